@@ -1,0 +1,5 @@
+#include "discovery/InvalidFileNameChars.h"
+
+const std::array<const char*, 10> InvalidFileNameChars = {
+    ":", "/", "\\", "*", ":", "?", "\"", "<", ">", "|",
+};
