@@ -391,6 +391,13 @@ bool SimDevice::WaitReceived(size_t count, int timeoutMs)
     return Ok(Exchange(info.control, line, timeoutMs + kCommandTimeoutMs, lastError));
 }
 
+std::vector<std::string> SimDevice::HttpReceived(bool clear)
+{
+    const std::string reply =
+        Command(std::string("{\"cmd\": \"http_received\", \"clear\": ") + (clear ? "true" : "false") + "}");
+    return Ok(reply) ? MemberStrings(reply, "requests") : std::vector<std::string>();
+}
+
 bool SimDevice::SendRaw(const std::vector<uint8_t>& bytes)
 {
     return Ok(Command("{\"cmd\": \"send\", \"hex\": \"" + ToHex(bytes) + "\"}"));
