@@ -56,6 +56,18 @@ REQ_WIZARD = 0x49
 ANS_WIZARD = 0x4A
 REQ_GETCONFIG = 0x91
 
+# Request code: (shortest valid length, handler of Device).
+REQUESTS = {
+    REQ_DISCOVER: (20, "on_discover"),
+    REQ_GETCONFIG: (18, "on_get_config"),
+    REQ_CONFIG: (60, "on_config"),
+    REQ_NETWORK: (56, "on_network"),
+    REQ_AUTH: (18, "on_auth"),
+    REQ_WIZARD: (56, "on_wizard"),
+}
+
+MAC_SETTINGS = ("mac1", "mac2", "nas_id", "header_mac")
+
 ANSWER_CODES = {ANS_DISCOVER, ANS_CONFIG, ANS_NETWORK, ANS_INIT, ANS_PROGRESS,
                 ANS_AUTH, ANS_WIZARD}
 
@@ -573,7 +585,7 @@ class Device:
         self.key = DeviceKey(self.workdir, args.key_bits)
         base = copy.deepcopy(DEFAULTS)
         if args.config:
-            base.update(json.loads(args.config))
+            base.update(checked_settings(json.loads(args.config)))
         self.initial = [self.swarm_settings(base, n) for n in range(args.swarm)]
         self.personas = [Persona(copy.deepcopy(s), self.key) for s in self.initial]
         self.recorder = Recorder()
@@ -668,17 +680,9 @@ class Device:
         if length < 12 or length > len(data):
             return
         data = data[:length]
-        handlers = {
-            REQ_DISCOVER: (20, self.on_discover),
-            REQ_GETCONFIG: (18, self.on_get_config),
-            REQ_CONFIG: (60, self.on_config),
-            REQ_NETWORK: (56, self.on_network),
-            REQ_AUTH: (18, self.on_auth),
-            REQ_WIZARD: (56, self.on_wizard),
-        }
-        if code not in handlers or len(data) < handlers[code][0]:
+        if code not in REQUESTS or len(data) < REQUESTS[code][0]:
             return
-        handler = handlers[code][1]
+        handler = getattr(self, REQUESTS[code][1])
         with self.lock:
             if code == REQ_DISCOVER:
                 targets = list(self.personas)
@@ -875,15 +879,10 @@ class Device:
         return list(self.personas)
 
     def control_set(self, request):
-        values = request.get("values", {})
-        unknown = [k for k in values if k not in DEFAULTS]
-        if unknown:
-            return {"ok": False, "error": "unknown setting(s): %s" % ", ".join(unknown)}
+        values = checked_settings(request.get("values", {}))
         with self.lock:
             for persona in self.chosen(request):
                 for key, value in values.items():
-                    if key in ("mac1", "mac2", "nas_id", "header_mac") and value:
-                        mac_bytes(value)
                     persona.s[key] = copy.deepcopy(value)
             if "http" in values or "web_token" in values:
                 first = self.personas[0].s
@@ -924,6 +923,15 @@ class Device:
                     reply = {"ok": False, "error": "%s: %s" % (type(err).__name__, err)}
                 stream.write(json.dumps(reply).encode() + b"\n")
                 stream.flush()
+
+
+def checked_settings(values):
+    """Settings with MACs in their canonical form; unknown names refused."""
+    unknown = [k for k in values if k not in DEFAULTS]
+    if unknown:
+        raise ValueError("unknown setting(s): %s" % ", ".join(unknown))
+    return {k: mac_text(mac_bytes(v)) if k in MAC_SETTINGS and v else v
+            for k, v in values.items()}
 
 
 def swarm_address(first, mask, n):
