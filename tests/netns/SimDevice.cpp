@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,8 +52,14 @@ bool ReadHex4(const std::string& s, size_t& i, unsigned long& code)
     if (i + 4 > s.size()) {
         return false;
     }
-    code = std::stoul(s.substr(i, 4), nullptr, 16);
-    i += 4;
+    code = 0;
+    for (size_t end = i + 4; i < end; ++i) {
+        const int digit = std::isxdigit(static_cast<unsigned char>(s[i])) ? std::stoi(s.substr(i, 1), nullptr, 16) : -1;
+        if (digit < 0) {
+            return false;
+        }
+        code = code * 16 + static_cast<unsigned long>(digit);
+    }
     return true;
 }
 
