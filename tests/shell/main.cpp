@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -14,9 +15,12 @@ namespace {
 
 class TestApp : public wxApp {
 public:
-    // The test runner's command line is not the toolkit's business.
+    // The test runner's command line is not the toolkit's business, and log
+    // messages go to standard error rather than into message boxes that
+    // would wait for a click.
     bool OnInit() override
     {
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         wxInitAllImageHandlers();
         return true;
     }
