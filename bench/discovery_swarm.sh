@@ -13,4 +13,4 @@ if [ ! -x "$binary" ]; then
   exit 1
 fi
 exec python3 tests/netns/harness.py --swarm "$size" --env LODESTAR_SWARM_SIZE="$size" -- \
-  "$binary" --gtest_brief=1
+  "$binary" --gtest_brief=1 --gtest_filter=Swarm.EveryAnswerOfOneDiscoveryIsStored
