@@ -1,9 +1,9 @@
 #pragma once
 
+#include "discovery/BeaconPacket.h"
 #include "discovery/NAS.h"
 
 #include <cstddef>
-#include <ctime>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -30,8 +30,8 @@ class wxEventLoopSource;
 class LodestarSocketHandler : public wxEvtHandler
 {
 public:
-    static constexpr size_t PacketSize = 4312;
-    static constexpr size_t HeaderSize = 12;
+    // A longer datagram is cut to the protocol's packet size.
+    static constexpr size_t PacketSize = BeaconPacket::BufferSize;
 
     LodestarSocketHandler(LodestarController& controller, DispatchObserver& observer);
     ~LodestarSocketHandler() override;
@@ -84,7 +84,7 @@ private:
 
     class SocketWatch;
 
-    bool IsAddressedHere(const unsigned char* data) const;
+    bool IsAddressedHere(const BeaconHeader& header) const;
     bool PrepareDiscovery(Answer& answer);
     bool IsForeignCustomer(const NAS& record) const;
     wxString ChooseKey(NAS& record, unsigned char version) const;
