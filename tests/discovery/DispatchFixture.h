@@ -101,7 +101,10 @@ public:
     std::vector<std::string> lines;
 
 protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { lines.push_back(text.ToStdString()); }
+    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override
+    {
+        lines.push_back(message.ToStdString());
+    }
 };
 
 // Adapters: lsa0 192.0.2.1/24 and lsa1 198.51.100.1/24 with addresses, lsa2

@@ -38,6 +38,20 @@ TEST_F(TwoAdapters, EveryUsableAdapterGetsASocket)
     EXPECT_EQ(controller->localInterface.ip, "192.0.2.1");
 }
 
+TEST_F(TwoAdapters, AdapterWhoseSocketFailsIsLoggedAndLeftOut)
+{
+    controller->sockets.clear();
+    AdapterInfo missing;
+    missing.adapterName = "lsa-missing";
+    missing.ip = "192.0.2.77";
+    missing.mask = "255.255.255.0";
+    controller->adapters.push_back(missing);
+    controller->InitSocket();
+    EXPECT_EQ(controller->sockets.size(), 2u);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "Error at wxDatagramSocket(): 19");
+}
+
 // The same request, bytes of the local interface lsa0, leaves on each
 // adapter; each device is known by the socket it answered on.
 TEST_F(TwoAdapters, DiscoveryGoesOutOnEachAdapter)
