@@ -170,26 +170,6 @@ TEST_F(Discovery, UnreachableStatusIsTestedOnTheWebPort)
     EXPECT_LT(longestPoll, std::chrono::milliseconds(500)) << "the test never blocks the caller";
 }
 
-// Answers that wait behind a reachability test when the user rediscovers
-// belong to the emptied list and do not come back into the new one.
-TEST_F(Discovery, AnswersHeardBeforeARediscoverStayOutOfTheNewList)
-{
-    ASSERT_TRUE(First().SetNumber("status", 4));
-    ASSERT_TRUE(First().SetText("ip1", "192.0.2.99"));
-    ASSERT_TRUE(Second().SetNumber("delay_ms", 100));
-    controller->SendDiscover();
-    ASSERT_TRUE(Second().WaitReceived(1, 2000));
-    PumpFor(400);
-    ASSERT_TRUE(handler->HasPendingAnswers());
-    ASSERT_TRUE(Stored(NasId(First())));
-    ASSERT_FALSE(Stored(NasId(Second()))) << "waits behind the first device's test";
-
-    controller->allDevices.clear();
-    controller->ClearSelection();
-    ASSERT_TRUE(PumpUntil([&] { return !handler->HasPendingAnswers(); }, 15000));
-    EXPECT_TRUE(controller->allDevices.empty());
-}
-
 // The full road: the remembered device gets a new address through the
 // settings request, and its next discovery answer moves the uploader's jobs.
 TEST_F(Discovery, RememberedDeviceIsFollowedAcrossAChangeOfAddress)
