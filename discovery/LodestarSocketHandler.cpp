@@ -105,6 +105,7 @@ LodestarSocketHandler::~LodestarSocketHandler()
 
 void LodestarSocketHandler::Attach()
 {
+    Detach();
     timer = std::make_unique<wxTimer>(this);
     for (const auto& socket : controller.sockets)
     {
