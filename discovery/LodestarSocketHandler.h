@@ -73,11 +73,15 @@ private:
         unsigned char version = 0;
         std::vector<unsigned char> bytes;
         DatagramSocket* socket = nullptr;
+        // The controller's selection epoch when the answer arrived.
         unsigned epoch = 0;
         Stage stage = Stage::Start;
+        // What goes into the device map, and the record with the address
+        // the program will use (they differ for version 2).
         NAS stored;
         NAS record;
         wxString key;
+        // "/Selected/MAC1" as read when the answer was recognised.
         wxString rememberedMac;
         std::unique_ptr<ReachabilityTest> test;
     };
