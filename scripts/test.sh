@@ -17,6 +17,6 @@ trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-(cd build && ctest --output-on-failure -j"$(nproc)")
-
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+
+(cd build && ctest --output-on-failure -j"$(nproc)")
