@@ -11,7 +11,7 @@
 #include "discovery/WIZ_ConfigRespPacket.h"
 #include "discovery/ReachabilityTest.h"
 #include "platform/DatagramSocket.h"
-#include "platform/UserDataDir.h"
+#include "platform/UserPaths.h"
 
 #include <algorithm>
 #include <ctime>
@@ -93,7 +93,7 @@ private:
 };
 
 LodestarSocketHandler::LodestarSocketHandler(LodestarController& controller, DispatchObserver& observer)
-    : controller(controller), observer(observer), customerMarker(UserDataDir() + "/BRAMBLE_ALL")
+    : controller(controller), observer(observer), customerMarker(UserPaths::AllCustomersMarker())
 {
     Bind(wxEVT_TIMER, &LodestarSocketHandler::OnTimer, this);
 }
