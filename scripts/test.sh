@@ -9,9 +9,11 @@ root=$(pwd)
 bash scripts/setup.sh
 bash scripts/build.sh
 
-# Windows are tested on a private display that goes away with this script.
+# Windows are tested on a private display that goes away with this script;
+# -noreset keeps it from resetting (and dropping clients that are just
+# connecting) each time the last test process disconnects.
 display=:97
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 export DISPLAY=$display
