@@ -14,7 +14,8 @@ struct LoginPrompt {
     wxString password;
     bool remember = false;
     bool guest = false;
-    // Whether the guest variable is handed to the pop-up at all.
+    // Whether the remember and guest variables are handed to the pop-up.
+    bool offersRemember = true;
     bool offersGuest = false;
     int flags = 0;
 };
