@@ -193,7 +193,7 @@ void LodestarMainTools::OpenSharedFolder(const NAS* device)
     MountNetDrive(wxString(), "\\\\" + ip, prompt.user, prompt.password, false);
     // The desktop's file manager browses the device's shares by their SMB
     // address and asks for credentials itself; none go into the address.
-    Launcher::Current().OpenFolder("smb://" + ip + "/");
+    Launcher::Current().OpenFolder(ShareURL("\\\\" + ip));
     StoreMountLogin(prompt);
 }
 

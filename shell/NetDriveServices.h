@@ -23,3 +23,7 @@ unsigned MountNetDrive(wxString localName, wxString remotePath, wxString userNam
 // program gave it in this run; every other letter comes back temporary.
 void RemountHostDrives(const wxString& host, const wxString& share, const wxString& userName,
                        const wxString& password);
+
+// The smb:// address by which the desktop's file manager opens a UNC path
+// (\\host\share\folder): each part percent-encoded as UTF-8.
+wxString ShareURL(const wxString& uncPath);
