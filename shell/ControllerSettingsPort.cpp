@@ -17,6 +17,12 @@ NAS& ControllerSettingsPort::EditDevice()
     return *controller.editDevice;
 }
 
+void ControllerSettingsPort::SnapshotCurrent()
+{
+    if (controller.currentDevice)
+        controller.SnapshotCurrent();
+}
+
 bool ControllerSettingsPort::IsReachable(const wxString& address) const
 {
     return controller.IsReachable(address);

@@ -14,6 +14,7 @@ public:
 
     NAS* CurrentDevice() override;
     NAS& EditDevice() override;
+    void SnapshotCurrent() override;
     bool IsReachable(const wxString& address) const override;
     void SendConfiguration() override;
     void RefreshMainWindow() override;

@@ -197,6 +197,57 @@ void LodestarMainTools::OpenSharedFolder(const NAS* device)
     StoreMountLogin(prompt);
 }
 
+LoginPrompt LodestarMainTools::FerryPrompt() const
+{
+    wxString group = "/Web";
+    if (config.HasEntry("/Ferry/Username"))
+        group = "/Ferry";
+    else if (config.HasEntry("/Mount/Username") && !config.ReadBool("/Mount/Guest", false))
+        group = "/Mount";
+    LoginPrompt prompt;
+    prompt.shareRequest = 1;
+    prompt.ftpRequest = 1;
+    prompt.user = config.Read(group + "/Username", wxString());
+    prompt.password = config.ReadPassword(group + "/Password");
+    prompt.remember = config.ReadBool(group + "/RememberMe", false);
+    prompt.flags = WebLoginFlags;
+    return prompt;
+}
+
+bool LodestarMainTools::LoginForFerry(const NAS* device)
+{
+    if (!device)
+        return false;
+    const wxString address = reachableAddress(*device);
+    if (!IsDeviceAddress(address)) {
+        RefuseDeviceValues(*device);
+        return false;
+    }
+    LoginPrompt prompt = FerryPrompt();
+    if (!askLogin(prompt))
+        return false;
+    StoreFerryLogin(prompt, *device, address);
+    return true;
+}
+
+void LodestarMainTools::StoreFerryLogin(const LoginPrompt& prompt, const NAS& device, const wxString& address)
+{
+    config.Write("/Ferry/Username", prompt.user);
+    config.WritePassword("/Ferry/Password", prompt.password);
+    config.Write("/Ferry/RememberMe", prompt.remember);
+    config.Write("/Ferry/MAC", device.GetMAC1String());
+    config.Write("/Ferry/IP", address);
+    config.Write("/Ferry/Port", static_cast<long>(device.ftpPort));
+    const std::vector<wxString> shares = device.GetShareList();
+    if (!shares.empty()) {
+        wxString list;
+        for (const wxString& share : shares)
+            list += share + ";";
+        config.Write("/Ferry/ShareList", list);
+    }
+    config.Flush();
+}
+
 void LodestarMainTools::StoreWebLogin(const LoginPrompt& prompt)
 {
     config.Write("/Web/Username", prompt.user);

@@ -58,11 +58,19 @@ public:
     // should be shown.
     bool LoginForNetworkDrive(const NAS* device);
 
+    // The uploader's login, with the uploader's stored credentials, else the
+    // drive credentials (unless they are a guest's), else the web ones; on
+    // acceptance the uploader's keys (credentials, device, address, FTP port,
+    // shares) are stored. True when the uploader's windows should be shown.
+    bool LoginForFerry(const NAS* device);
+
     static wxString HelpFile(bool classicModel);
     wxString SkyvaultURL() const;
 
 private:
     LoginPrompt MountPrompt(unsigned char shareRequest) const;
+    LoginPrompt FerryPrompt() const;
+    void StoreFerryLogin(const LoginPrompt& prompt, const NAS& device, const wxString& address);
     void StoreMountLogin(const LoginPrompt& prompt);
     void StoreWebLogin(const LoginPrompt& prompt);
 

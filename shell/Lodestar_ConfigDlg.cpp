@@ -12,6 +12,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/filefn.h>
 #include <wx/icon.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -33,6 +34,7 @@ namespace {
 const wxSize FieldSize(140, 21);
 const wxColour SeparatorColour(197, 207, 209);
 const char* const NoAddress = "0.0.0.0";
+const char* const AppIconFile = "resource/icons/AppIcon.ico";
 
 // The administrator login: user field shown, preset and locked, password
 // field shown; the user is always "admin".
@@ -65,9 +67,8 @@ Lodestar_ConfigDlg::Lodestar_ConfigDlg(wxWindow* parent, SettingsPort& port, Log
     SetFont(wxFont(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
     CreateControls();
     SelectLocalTimeZone();
-    const wxIcon icon("resource/icons/AppIcon.ico", wxBITMAP_TYPE_ICO);
-    if (icon.IsOk())
-        SetIcon(icon);
+    if (wxFileExists(AppIconFile))
+        SetIcon(wxIcon(AppIconFile, wxBITMAP_TYPE_ICO));
     autoIPRadio->SetValue(true);
     dhcpDNSRadio->SetValue(true);
     AutoIP();
@@ -122,6 +123,16 @@ int Lodestar_ConfigDlg::ZoneTextToRow(const wxString& text)
             return row;
     }
     return lastZone;
+}
+
+int Lodestar_ConfigDlg::ShowForCurrentDevice()
+{
+    NAS* current = port.CurrentDevice();
+    if (!current)
+        return -1;
+    port.SnapshotCurrent();
+    LoadFromDevice(*current);
+    return ShowModal();
 }
 
 int Lodestar_ConfigDlg::ChosenPort(const NAS& device) const

@@ -43,6 +43,10 @@ public:
     Lodestar_ConfigDlg(wxWindow* parent, SettingsPort& port, LoginAsker askLogin);
     ~Lodestar_ConfigDlg() override;
 
+    // The main window's menu entry: a fresh edit copy of the current device,
+    // the controls loaded from it, and the modal run. -1 without a device.
+    int ShowForCurrentDevice();
+
     void LoadFromDevice(const NAS& device);
 
     // The time-zone row for a device's zone text: an offset such as "+0530"

@@ -16,6 +16,8 @@ public:
     // Null while no device is selected.
     virtual NAS* CurrentDevice() = 0;
     virtual NAS& EditDevice() = 0;
+    // Replaces the edit copy with a fresh copy of the current device.
+    virtual void SnapshotCurrent() = 0;
     virtual bool IsReachable(const wxString& address) const = 0;
     // Sends the configuration request built from the current device and
     // the edit copy.

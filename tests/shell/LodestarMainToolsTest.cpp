@@ -282,3 +282,64 @@ TEST_F(DriveToolsTest, NetworkDriveLoginStoresTheMountCredentials)
 }
 
 } // namespace
+
+namespace {
+
+class FerryToolsTest : public MainToolsTest {
+protected:
+    void SetUp() override
+    {
+        MainToolsTest::SetUp();
+        device.ftpPort = 2121;
+    }
+};
+
+TEST_F(FerryToolsTest, CredentialsComeFromTheUploaderThenTheDrivesUnlessGuestThenTheWeb)
+{
+    struct Case {
+        bool ferry, mount, guest;
+        const char* offered;
+    } const cases[] = {
+        {true, true, false, "ferry-user"},
+        {false, true, false, "mount-user"},
+        {false, true, true, "web-user"},
+        {false, false, false, "web-user"},
+    };
+    for (const Case& c : cases) {
+        config->DeleteAll();
+        if (c.ferry)
+            config->Write("/Ferry/Username", "ferry-user");
+        if (c.mount)
+            config->Write("/Mount/Username", "mount-user");
+        config->Write("/Mount/Guest", c.guest);
+        config->Write("/Web/Username", "web-user");
+        prompts.clear();
+        EXPECT_TRUE(Tools("u", "p").LoginForFerry(&device));
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_EQ(prompts[0].user, c.offered);
+        EXPECT_EQ(prompts[0].flags, 0x111);
+    }
+}
+
+TEST_F(FerryToolsTest, AcceptedLoginStoresTheUploaderKeys)
+{
+    config->Write("/Ferry/ShareList", "old,rw;");
+    EXPECT_TRUE(Tools("bob", "pw").LoginForFerry(&device));
+    EXPECT_EQ(config->Read("/Ferry/ShareList", ""), "old,rw;") << "an empty share list leaves the stored one";
+    device.AddShare("music,rw");
+    device.AddShare("photo,r");
+    EXPECT_TRUE(Tools("bob", "pw").LoginForFerry(&device));
+
+    LodestarConfig reread(wxString(dir + "/Lodestar.conf"));
+    EXPECT_EQ(reread.Read("/Ferry/Username", ""), "bob");
+    EXPECT_EQ(reread.ReadPassword("/Ferry/Password"), "pw");
+    EXPECT_EQ(reread.Read("/Ferry/MAC", ""), "00:00:00:00:00:00");
+    EXPECT_EQ(reread.Read("/Ferry/IP", ""), "127.0.0.1");
+    EXPECT_EQ(reread.Read("/Ferry/Port", 0L), 2121);
+    EXPECT_EQ(reread.Read("/Ferry/ShareList", ""), "music,rw;photo,r;");
+
+    EXPECT_FALSE(Tools("eve", "x", false).LoginForFerry(&device));
+    EXPECT_EQ(config->Read("/Ferry/Username", ""), "bob");
+}
+
+} // namespace

@@ -62,6 +62,7 @@ class FakeSettingsPort : public SettingsPort {
 public:
     NAS* CurrentDevice() override { return &current; }
     NAS& EditDevice() override { return edit; }
+    void SnapshotCurrent() override { edit = current; }
     bool IsReachable(const wxString& address) const override { return reachable.count(address) > 0; }
     void SendConfiguration() override { ++sends; }
     void RefreshMainWindow() override { ++refreshes; }
@@ -100,9 +101,8 @@ protected:
             prompt.password = "adminpw";
             return acceptLogin;
         });
-        port.edit = port.current;
-        dialog.LoadFromDevice(port.current);
-        return dialog.ShowModal();
+        port.edit.hostName = "stale";
+        return dialog.ShowForCurrentDevice();
     }
 
     // The next message box is noted and closed (the generic box announces

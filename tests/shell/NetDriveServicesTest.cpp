@@ -98,3 +98,15 @@ TEST_F(NetDriveServicesTest, RemountWithoutLettersOnlyCancels)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShareURL, EncodesEachPartForTheFileManager)
+{
+    EXPECT_EQ(ShareURL("\\\\10.0.0.5"), "smb://10.0.0.5/");
+    EXPECT_EQ(ShareURL("\\\\10.0.0.5\\music"), "smb://10.0.0.5/music");
+    EXPECT_EQ(ShareURL("\\\\10.0.0.5\\my music\\a#b?c"), "smb://10.0.0.5/my%20music/a%23b%3Fc");
+    EXPECT_EQ(ShareURL(wxString::FromUTF8("\\\\10.0.0.5\\m\xc3\xbcsik")), "smb://10.0.0.5/m%C3%BCsik");
+}
+
+} // namespace
