@@ -1,6 +1,17 @@
 #include "shell/ControllerLoginPort.h"
 
 #include "discovery/LodestarController.h"
+#include "discovery/NAS.h"
+
+namespace {
+
+constexpr int NoAnswer = -1;
+
+} // namespace
+
+ControllerLoginPort::ControllerLoginPort(LodestarController& controller) : controller(controller)
+{
+}
 
 void ControllerLoginPort::SendAuth(const wxString& user, const wxString& password, bool shareRequest,
                                    bool ftpRequest)
@@ -10,7 +21,7 @@ void ControllerLoginPort::SendAuth(const wxString& user, const wxString& passwor
 
 int ControllerLoginPort::LoginResult() const
 {
-    return controller.currentDevice ? controller.currentDevice->result : -1;
+    return controller.currentDevice ? controller.currentDevice->result : NoAnswer;
 }
 
 void ControllerLoginPort::SetLoginResult(int result)
@@ -22,9 +33,8 @@ void ControllerLoginPort::SetLoginResult(int result)
 wxArrayString ControllerLoginPort::ShareList() const
 {
     wxArrayString shares;
-    if (controller.currentDevice) {
-        for (const wxString& entry : controller.currentDevice->GetShareList())
-            shares.push_back(entry);
-    }
+    if (controller.currentDevice)
+        for (const wxString& share : controller.currentDevice->GetShareList())
+            shares.Add(share);
     return shares;
 }

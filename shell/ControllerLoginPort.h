@@ -4,12 +4,12 @@
 
 class LodestarController;
 
-// The login pop-up's view of the real controller: requests go through it,
-// and the answer is read from its current device (none: no answer ever,
-// so the wait times out).
+// The login pop-up's view of the controller: the request goes out through
+// it, and the answer dispatch writes the result and the shares into its
+// current device.
 class ControllerLoginPort : public LoginPort {
 public:
-    explicit ControllerLoginPort(LodestarController& controller) : controller(controller) {}
+    explicit ControllerLoginPort(LodestarController& controller);
 
     void SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest) override;
     int LoginResult() const override;

@@ -97,13 +97,21 @@ TEST_F(LanguageSetupTest, GermanCatalogLoadsWithoutAGermanSystemLocale)
               wxString::FromUTF8("Das NAS antwortet nicht. Bitte überprüfen Sie es."));
 }
 
-TEST_F(LanguageSetupTest, EnglishAndUntranslatedLanguagesKeepTheEnglishTexts)
+TEST_F(LanguageSetupTest, EveryCodeFindsItsCatalog)
 {
     LinkCatalogs();
-    for (const char* line : { "en\n", "ru\n" }) {
-        WriteLang(line);
+    const struct {
+        const char* line;
+        const char* cancel;
+    } cases[] = {
+        { "de", "Abbrechen" }, { "nl", "Annuleren" }, { "fr", "Annuler" }, { "da", "Annuller" },
+        { "it", "Annulla" }, { "zh_tw", "取消" }, { "es", "Cancelar" }, { "ru", "Отмена" },
+        { "en", "Cancel" },
+    };
+    for (const auto& c : cases) {
+        WriteLang((std::string(c.line) + "\n").c_str());
         LanguageSetup::Apply(home.Path());
-        EXPECT_EQ(wxGetTranslation("Cancel"), "Cancel") << line;
+        EXPECT_EQ(wxGetTranslation("Cancel"), wxString::FromUTF8(c.cancel)) << c.line;
     }
 }
 
