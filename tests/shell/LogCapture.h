@@ -9,8 +9,15 @@
 // program would have written to the log.
 class LogCapture : public wxLog {
 public:
-    LogCapture() : previous(wxLog::SetActiveTarget(this)) { wxLog::SetLogLevel(wxLOG_Max); }
-    ~LogCapture() override { wxLog::SetActiveTarget(previous); }
+    LogCapture() : previous(wxLog::SetActiveTarget(this)), previousLevel(wxLog::GetLogLevel())
+    {
+        wxLog::SetLogLevel(wxLOG_Max);
+    }
+    ~LogCapture() override
+    {
+        wxLog::SetActiveTarget(previous);
+        wxLog::SetLogLevel(previousLevel);
+    }
 
     const std::vector<std::string>& Messages() const { return messages; }
 
@@ -28,5 +35,6 @@ protected:
 
 private:
     wxLog* previous;
+    wxLogLevel previousLevel;
     std::vector<std::string> messages;
 };
