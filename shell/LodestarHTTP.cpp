@@ -52,6 +52,13 @@ size_t HeadEnd(const std::string& data, size_t& separatorLength)
     return lf;
 }
 
+// A line break in the path or a header would let a value start a header
+// or a request of its own.
+bool IsSingleLine(const wxString& text)
+{
+    return !text.Contains("\r") && !text.Contains("\n");
+}
+
 bool LacksStatusLine(const std::string& data)
 {
     const size_t n = std::min<size_t>(5, data.size());
@@ -103,6 +110,10 @@ wxInputStream* LodestarHTTP::GetInputStream(const wxString& path)
     bodyComplete = false;
     if (!haveAddress)
         return nullptr;
+    if (!IsSingleLine(path) || !HeadersAreSingleLines()) {
+        error = wxPROTO_INVVAL;
+        return nullptr;
+    }
     const wxString method = postBuffer.empty() ? "GET" : "POST";
     wxLogMessage("HTTP request to %s: %s", Find(requestHeaders, "Host"), RedactedRequestLine(method, path));
     if (!OpenConnection())
@@ -171,6 +182,15 @@ bool LodestarHTTP::OpenConnection()
             Close();
             return false;
         }
+    }
+    return true;
+}
+
+bool LodestarHTTP::HeadersAreSingleLines() const
+{
+    for (const auto& [name, value] : requestHeaders) {
+        if (!IsSingleLine(name) || !IsSingleLine(value))
+            return false;
     }
     return true;
 }

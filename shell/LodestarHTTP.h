@@ -65,6 +65,7 @@ private:
     using Fields = std::vector<std::pair<wxString, wxString>>;
 
     bool OpenConnection();
+    bool HeadersAreSingleLines() const;
     bool SendAll(const std::string& data, long long deadline);
     bool ReadHead(std::string& head, std::string& rest, long long deadline);
     bool ParseHead(const std::string& head);

@@ -182,6 +182,15 @@ TEST(LodestarHTTPConnect, FailsAtOnceOnAClosedPortOrANameToResolve)
     EXPECT_EQ(unconnected.GetInputStream("/"), nullptr);
 }
 
+TEST_F(LodestarHTTPTest, RefusesLineBreaksInThePathOrAHeader)
+{
+    EXPECT_EQ(Get("/status/200 HTTP/1.0\r\nX-Injected: 1\r\n"), nullptr);
+    EXPECT_EQ(client.GetError(), wxPROTO_INVVAL);
+    client.SetHeader("Content-Type", "text/plain\nX-Injected: 1");
+    EXPECT_EQ(Get("/status/200"), nullptr);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(LodestarHTTPTest, LogsTheRequestLineWithoutQueryOrBody)
 {
     LogCapture log;
