@@ -1,0 +1,75 @@
+#include "shell/SettingsRefusal.h"
+
+#include "discovery/CheckIPAddress.h"
+
+#include <arpa/inet.h>
+
+namespace {
+
+bool IsAddress(const wxString& text)
+{
+    return CheckIPAddress(text.utf8_string().c_str()) == 0;
+}
+
+uint32_t AddressValue(const wxString& text)
+{
+    in_addr value{};
+    inet_pton(AF_INET, text.utf8_string().c_str(), &value);
+    return value.s_addr;
+}
+
+bool SameSubnet(const wxString& address, const wxString& gateway, const wxString& mask)
+{
+    const uint32_t m = AddressValue(mask);
+    return (AddressValue(address) & m) == (AddressValue(gateway) & m);
+}
+
+wxString AddressRefusal(const NetworkSettingsInput& input)
+{
+    if (input.address.empty())
+        return "Please enter IP address.";
+    if (!IsAddress(input.address))
+        return "Incorrect IP address setting.";
+    if (input.mask.empty())
+        return "Please enter Subnet Mask.";
+    if (!IsAddress(input.mask))
+        return "Incorrect IP Subnet Mask setting.";
+    if (input.gateway.empty())
+        return "Please enter Gateway address.";
+    if (!IsAddress(input.gateway) || !SameSubnet(input.address, input.gateway, input.mask))
+        return "Incorrect Gateway setting.";
+    return {};
+}
+
+wxString DNSRefusal(const NetworkSettingsInput& input)
+{
+    if (input.dns1.empty())
+        return "Please enter Primary DNS.";
+    if (!IsAddress(input.dns1))
+        return "Incorrect Primary DNS setting.";
+    if (!input.dns2.empty() && !IsAddress(input.dns2))
+        return "Incorrect Secondary DNS setting.";
+    return {};
+}
+
+} // namespace
+
+wxString NetworkSettingsRefusal(const NetworkSettingsInput& input)
+{
+    if (input.manualAddress) {
+        const wxString refusal = AddressRefusal(input);
+        return refusal.empty() ? DNSRefusal(input) : refusal;
+    }
+    return input.manualDNS ? DNSRefusal(input) : wxString();
+}
+
+wxString PPPoERefusal(bool enabled, const wxString& user, const wxString& password, const wxString& verify)
+{
+    if (!enabled)
+        return {};
+    if (user.empty() || password.empty())
+        return "Please input username and password.";
+    if (password != verify)
+        return "The password verification failed, please re-enter the password.";
+    return {};
+}
