@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   gettext python3 openssl
-  iproute2 procps
+  iproute2 procps xdg-utils
   xvfb xauth openbox x11-utils imagemagick
   libmediainfo0v5
 )
