@@ -137,22 +137,47 @@ public:
 
     // Datagrams of one packet code that arrive until the segment has been
     // quiet for `quietMs`.
-    std::vector<Bytes> Collect(uint8_t code, int quietMs = 400)
+    std::vector<Bytes> Collect(uint8_t code, int quietMs = 250)
     {
         std::vector<Bytes> found;
-        pollfd waiting{fd, POLLIN, 0};
-        while (::poll(&waiting, 1, quietMs) > 0) {
-            Bytes buffer(65536);
-            const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
-            if (n >= 4 && buffer[3] == code) {
-                buffer.resize(static_cast<size_t>(n));
-                found.push_back(buffer);
+        for (Bytes& datagram : Heard(quietMs)) {
+            if (datagram.size() >= 4 && datagram[3] == code) {
+                found.push_back(std::move(datagram));
+            }
+        }
+        return found;
+    }
+
+    // Every answer (not a request code) until the segment is quiet.
+    std::vector<Bytes> CollectAll(int quietMs = 250)
+    {
+        static const uint8_t kRequestCodes[] = {0x01, 0x03, 0x05, 0x41, 0x49, 0x91};
+        std::vector<Bytes> found;
+        for (Bytes& datagram : Heard(quietMs)) {
+            if (datagram.size() >= 18 &&
+                std::find(std::begin(kRequestCodes), std::end(kRequestCodes), datagram[3]) == std::end(kRequestCodes)) {
+                found.push_back(std::move(datagram));
             }
         }
         return found;
     }
 
 private:
+    std::vector<Bytes> Heard(int quietMs)
+    {
+        std::vector<Bytes> heard;
+        pollfd waiting{fd, POLLIN, 0};
+        while (::poll(&waiting, 1, quietMs) > 0) {
+            Bytes buffer(65536);
+            const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+            if (n >= 0) {
+                buffer.resize(static_cast<size_t>(n));
+                heard.push_back(std::move(buffer));
+            }
+        }
+        return heard;
+    }
+
     int fd = -1;
     bool bound = false;
 };
@@ -428,6 +453,78 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"OtherDevice", "02:4c:10:00:00:77", "USERNAME:admin\tPASSWORD:admin\tSHARE_REQ:1\tFTP_REQ:1",
                   nullptr}),
     [](const testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+
+// Network fixed part of codes 0x05 and 0x49 for device 0-0 (or another
+// target), taking host name "renamed".
+Bytes NetworkRequest(uint8_t code, const char* target, const std::string& text)
+{
+    Bytes request = RequestHeader(code);
+    AppendMac(request, SimDevices::ParseMac(target));
+    request.push_back(0);  // no DHCP
+    const std::string host = "renamed";
+    AppendText(request, host + std::string(16 - host.size(), '\0'));
+    for (const char* address : {"192.0.2.10", "255.255.255.0", "192.0.2.1"}) {
+        AppendAddress(request, address);
+    }
+    request.push_back(1);  // DNS from DHCP
+    AppendAddress(request, "192.0.2.1");
+    AppendAddress(request, "0.0.0.0");
+    AppendText(request, text);
+    return Finish(request);
+}
+
+struct RequestCase {
+    const char* name;
+    std::function<Bytes()> request;
+    std::vector<uint8_t> answerCodes;  // in the order they arrive
+};
+
+class RequestTest : public SimNetTest, public testing::WithParamInterface<RequestCase> {};
+
+TEST_P(RequestTest, IsAnsweredWithItsAnswerCodes)
+{
+    SegmentSocket segment("lsa0");
+    ASSERT_TRUE(segment.Broadcast(GetParam().request()));
+
+    std::vector<uint8_t> codes;
+    for (const Bytes& answer : segment.CollectAll()) {
+        codes.push_back(answer[3]);
+        EXPECT_EQ(LengthField(answer), answer.size());
+        EXPECT_EQ(Bytes(answer.begin() + 12, answer.begin() + 18), (Bytes{0x02, 0x4c, 0x10, 0x00, 0x00, 0x01}));
+    }
+    EXPECT_EQ(codes, GetParam().answerCodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, RequestTest,
+    testing::Values(
+        RequestCase{"SettingsQuery",
+                    [] {
+                        Bytes request = RequestHeader(0x91);
+                        AppendMac(request, SimDevices::ParseMac("02:4c:10:00:00:01"));
+                        return Finish(request);
+                    },
+                    {0x04}},
+        RequestCase{"SettingsQueryForAnotherDevice",
+                    [] {
+                        Bytes request = RequestHeader(0x91);
+                        AppendMac(request, SimDevices::ParseMac("02:4c:10:00:00:02"));
+                        return Finish(request);
+                    },
+                    {}},
+        RequestCase{"NetworkSettings",
+                    [] {
+                        return NetworkRequest(0x05, "02:4c:10:00:00:01",
+                                              "DEV_ID:1\tMOD_ID:m\tURL:u\tERROR:WizardNetworkSetting\tDDNS:1");
+                    },
+                    {0x06}},
+        RequestCase{"WizardSettings",
+                    [] {
+                        return NetworkRequest(0x49, "02:4c:10:00:00:01",
+                                              "\tTZCITY:Asia/Tokyo\tTZDATA:x\tCURDATE:2026/01/01\tCURTIME:12:00:00");
+                    },
+                    {0x4a, 0x09, 0x09, 0x09, 0x09, 0x09, 0x09, 0x09}}),
+    [](const testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
 
 class FullSettingsTest : public SimNetTest, public testing::WithParamInterface<const char*> {};
 

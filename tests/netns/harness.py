@@ -21,8 +21,11 @@ afterwards, also after a failure, Ctrl-C or SIGTERM.
 """
 
 import argparse
+import ctypes
+import glob
 import json
 import os
+import re
 import shutil
 import signal
 import socket
@@ -45,6 +48,7 @@ DEVICE_IFACE = "eth0"
 READY_TIMEOUT = 20.0
 # How long COMMAND may take to end after a forwarded signal.
 CHILD_GRACE = 10.0
+PR_SET_PDEATHSIG = 1
 
 
 class Interrupted(Exception):
@@ -199,7 +203,7 @@ class Network:
                    "--config", json.dumps(device_config(self.args, d)),
                    "--swarm", str(d["swarm"]), "--key-bits", str(self.args.key_bits)]
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                                   start_new_session=True)
+                                   start_new_session=True, preexec_fn=die_with_harness)
         self.devices.append((d, process))
 
     def wait_ready(self):
@@ -255,6 +259,38 @@ def kill_leftovers(ns):
             pass
 
 
+def sweep_stale():
+    """Removes what runs that were killed outright (a test time-out) left."""
+    listing = subprocess.run(["ip", "netns", "list"], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True, check=False).stdout
+    for line in listing.splitlines():
+        match = re.match(r"(lodestar(\d+)-\S+)", line)
+        if match and not alive(int(match.group(2))):
+            kill_leftovers(match.group(1))
+            subprocess.run(["ip", "netns", "del", match.group(1)], check=False,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for path in glob.glob(os.path.join(tempfile.gettempdir(), "lodestar-sim-*-*")):
+        match = re.match(r"lodestar-sim-(\d+)-", os.path.basename(path))
+        if match and not alive(int(match.group(1))):
+            shutil.rmtree(path, ignore_errors=True)
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    return True
+
+
+def die_with_harness():
+    """Child processes end when the harness itself is killed outright."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 def parse_args(argv):
     if "--" not in argv:
         print("usage: harness.py [options] -- COMMAND ARGS...", file=sys.stderr)
@@ -284,15 +320,18 @@ def preflight():
     if os.geteuid() != 0:
         print("harness.py: needs root to make network namespaces; skipped", file=sys.stderr)
         sys.exit(SKIP)
-    if shutil.which("ip") is None or shutil.which("openssl") is None:
-        print("harness.py: needs iproute2 and openssl; skipped", file=sys.stderr)
-        sys.exit(SKIP)
+    missing = [tool for tool in ("ip", "openssl") if shutil.which(tool) is None]
+    if missing:
+        print("harness.py: missing %s (Debian packages iproute2, openssl)" % ", ".join(missing),
+              file=sys.stderr)
+        sys.exit(1)
     probe = "lodestar%d-probe" % os.getpid()
     if subprocess.run(["ip", "netns", "add", probe], stdout=subprocess.DEVNULL,
                       stderr=subprocess.DEVNULL, check=False).returncode != 0:
         print("harness.py: cannot make network namespaces here; skipped", file=sys.stderr)
         sys.exit(SKIP)
     subprocess.run(["ip", "netns", "del", probe], check=False)
+    sweep_stale()
 
 
 def run_command(args, network):
@@ -303,7 +342,7 @@ def run_command(args, network):
         key, _, value = pair.partition("=")
         env[key] = value
     child = subprocess.Popen(["ip", "netns", "exec", network.topology["namespaces"]["pc"]]
-                             + args.command, env=env)
+                             + args.command, env=env, preexec_fn=die_with_harness)
     stopped_at = []
 
     def forward(signum, _frame):
