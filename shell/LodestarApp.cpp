@@ -9,6 +9,7 @@
 #include "shell/LodestarConfig.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/Lodestar_SeekerDlg.h"
+#include "shell/MacText.h"
 
 #include <wx/filename.h>
 #include <wx/imaggif.h>
@@ -17,6 +18,7 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -29,21 +31,6 @@ const char* const UploaderAccountKeys[] = {
     "/Ferry/Username", "/Ferry/Password", "/Ferry/RememberMe", "/Ferry/MAC",
     "/Ferry/IP",       "/Ferry/Port",     "/Ferry/ShareList",
 };
-
-// The remembered MAC text as the configuration keeps it: two hexadecimal
-// digits at positions 0, 3, ..., 15. A malformed text leaves the bytes zero,
-// which no device answers to, so the main window gives up on it in time.
-void ReadMacText(const wxString& text, uint8_t* mac)
-{
-    uint8_t bytes[MacSize] = {};
-    for (size_t i = 0; i < MacSize; ++i) {
-        unsigned long byte = 0;
-        if (text.length() < 17 || !text.Mid(i * 3, 2).ToULong(&byte, 16) || byte > 0xff)
-            return;
-        bytes[i] = static_cast<uint8_t>(byte);
-    }
-    std::copy(bytes, bytes + MacSize, mac);
-}
 
 bool HasResourceFolder(const wxString& folder)
 {
@@ -162,8 +149,12 @@ void LodestarApp::ReturnToRememberedDevice()
             config->DeleteEntry(key, true);
         config->Flush();
     }
+    // A malformed MAC text gives zero bytes, which no device answers to, so
+    // the main window gives up on it in time.
+    std::array<uint8_t, MacSize> bytes;
+    MacTextToBytes(mac, bytes);
     NAS& device = controller.currentRecord;
-    ReadMacText(mac, device.mac1);
+    std::copy(bytes.begin(), bytes.end(), device.mac1);
     device.SetModID(model.ToStdString());
     controller.SendGetConfig();
     // The device's answers are handled while the window waits, so the main
