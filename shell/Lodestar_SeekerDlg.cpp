@@ -75,7 +75,10 @@ wxBitmapButton* Lodestar_SeekerDlg::CreateToolbarButton(wxWindow* toolbar, int i
                                       wxBU_AUTODRAW | wxBU_LEFT | wxBORDER_NONE);
     button->SetBackgroundColour(ToolbarColour);
     button->SetCursor(wxCURSOR_HAND);
-    labelText = new wxStaticText(button, wxID_ANY, label, wxPoint(28, 7));
+    // A button holds no child windows in every toolkit port, so the label
+    // lies over it, as its sibling, and a click on it counts as a click on
+    // the button.
+    labelText = new wxStaticText(toolbar, wxID_ANY, label, position + wxPoint(28, 7));
     labelText->SetBackgroundColour(ToolbarColour);
     labelText->SetCursor(wxCURSOR_HAND);
     labelText->Bind(wxEVT_LEFT_DOWN, &Lodestar_SeekerDlg::OnLabelClick, this);

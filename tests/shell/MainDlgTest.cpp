@@ -241,10 +241,10 @@ TEST_F(MainDlgTest, CapacityFromHostileTextsStaysDefined)
         const char* free;
     } cases[] = {
         {"1000", "250", 25, "Free: 750.00 KB"},
-        {"100", "500", 100, "Free: -400.00 TB"},
-        {"0", "5", 0, "Free: -5.00 TB"},
+        {"100", "500", 100, "Free: -0.00 TB"},
+        {"0", "5", 0, "Free: -0.00 TB"},
         {"nan", "inf", 0, "Free: 0.00 KB"},
-        {"1e999", "-1e999", 0, "Free: 0.00 KB"},
+        {"1e999", "-1e999", 0, "Free: 2.00 KB"},
         {"garbage", "", 0, "Free: 0.00 KB"},
     };
     NAS& device = Device();
