@@ -63,10 +63,7 @@ bool LodestarApp::OnInit()
     wxImage::AddHandler(new wxGIFHandler);
     OpenConfiguration();
     LogToStandardError();
-    SessionEndSignals::Install([this] {
-        wxCloseEvent event(wxEVT_END_SESSION);
-        OnEndSession(event);
-    });
+    SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
     CreateWindows();
     if (config->HasGroup("/Selected"))
@@ -175,6 +172,11 @@ void LodestarApp::OnShowMainTimer(wxTimerEvent&)
 
 void LodestarApp::OnStartupTimer(wxTimerEvent&)
 {
+    StartupTick();
+}
+
+void LodestarApp::StartupTick()
+{
     if (mainDlg->IsShown()) {
         startupTimer.Stop();
         return;
@@ -186,6 +188,11 @@ void LodestarApp::OnStartupTimer(wxTimerEvent&)
 }
 
 void LodestarApp::OnEndSession(wxCloseEvent&)
+{
+    EndSession();
+}
+
+void LodestarApp::EndSession()
 {
     ExitMainLoop();
 }

@@ -37,9 +37,11 @@ public:
     bool OnInit() override;
     int OnExit() override;
 
-    void OnStartupTimer(wxTimerEvent& event);
-    void OnShowMainTimer(wxTimerEvent& event);
-    void OnEndSession(wxCloseEvent& event);
+    // One tick of the start-up timer: the device list comes up when no
+    // device was shown in time.
+    void StartupTick();
+    // Ends the program the way a session end does.
+    void EndSession();
 
     wxString GetDataDir() const { return dataDir; }
 
@@ -73,6 +75,10 @@ private:
     void CreateWindows();
     void ReturnToRememberedDevice();
     void StartStartupTimer();
+
+    void OnStartupTimer(wxTimerEvent& event);
+    void OnShowMainTimer(wxTimerEvent& event);
+    void OnEndSession(wxCloseEvent& event);
 
     std::unique_ptr<LodestarSocketHandler> socketHandler;
     int startupTicks = 0;

@@ -203,6 +203,7 @@ void Lodestar_MainDlg::CreateControls()
 
     myToolsLabel = new wxStaticText(this, wxID_ANY, _("My Tools"), wxPoint(45, 300));
     myToolsLabel->SetFont(ArialFont(12, wxFONTWEIGHT_BOLD));
+    myToolsLabel->SetSize(myToolsLabel->GetBestSize());
     myToolsLabel->SetBackgroundColour(PanelColour);
 }
 
