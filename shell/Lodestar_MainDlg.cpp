@@ -101,6 +101,15 @@ wxFont ArialFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
     return wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight, false, "Arial");
 }
 
+// A label as wide as its text in its own font. The toolkit may size a label
+// before its font takes effect, which would cut the text short.
+void FitLabel(wxStaticText* label)
+{
+    wxSize size = label->GetBestSize();
+    size.IncTo(label->GetTextExtent(label->GetLabel()) + wxSize(2, 0));
+    label->SetSize(size);
+}
+
 bool Contains(const int* first, const int* last, int id)
 {
     return std::find(first, last, id) != last;
@@ -201,9 +210,10 @@ void Lodestar_MainDlg::CreateControls()
 
     gauge = new wxGauge(this, wxID_ANY, 100, wxPoint(450, 222), wxSize(244, 14), wxGA_HORIZONTAL);
 
-    myToolsLabel = new wxStaticText(this, wxID_ANY, _("My Tools"), wxPoint(45, 300));
+    myToolsLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(45, 300));
     myToolsLabel->SetFont(ArialFont(12, wxFONTWEIGHT_BOLD));
-    myToolsLabel->SetSize(myToolsLabel->GetBestSize());
+    myToolsLabel->SetLabel(_("My Tools"));
+    FitLabel(myToolsLabel);
     myToolsLabel->SetBackgroundColour(PanelColour);
 }
 
@@ -218,8 +228,10 @@ void Lodestar_MainDlg::CreateTools()
             button->SetBitmapHover(hover);
         button->SetBackgroundColour(PanelColour);
         button->SetCursor(wxCURSOR_HAND);
-        auto* label = new wxStaticText(this, wxID_ANY, wxGetTranslation(info.label));
+        // The font first, so that the label takes the size of its text in it.
+        auto* label = new wxStaticText(this, wxID_ANY, wxEmptyString);
         label->SetFont(ArialFont(10, wxFONTWEIGHT_BOLD));
+        label->SetLabel(wxGetTranslation(info.label));
         label->SetBackgroundColour(PanelColour);
         label->SetCursor(wxCURSOR_HAND);
         button->Hide();
@@ -365,10 +377,10 @@ void Lodestar_MainDlg::PlaceTool(int id, wxPoint& position)
 {
     Tool& tool = tools[id];
     const wxSize buttonSize = tool.button->GetSize();
-    const wxSize labelSize = tool.label->GetBestSize();
+    FitLabel(tool.label);
+    const wxSize labelSize = tool.label->GetSize();
     tool.button->Move(position);
     tool.button->Show();
-    tool.label->SetSize(labelSize);
     tool.label->Move(position.x + (buttonSize.x - labelSize.x) / 2, position.y + buttonSize.y + 5);
     tool.label->Show();
     AdvanceToolPosition(position);
