@@ -25,6 +25,11 @@ struct ModelCase {
     bool cloud;
 };
 
+void PrintTo(const ModelCase& c, std::ostream* out)
+{
+    *out << '"' << c.model << '"';
+}
+
 class ModelListTest : public ::testing::TestWithParam<ModelCase> {};
 
 TEST_P(ModelListTest, ClassicAndCloudFollowTheTables)
@@ -47,6 +52,11 @@ struct PictureCase {
     const char* model;
     const char* file;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* out)
+{
+    *out << '"' << c.model << '"';
+}
 
 class ModelPictureTest : public ::testing::TestWithParam<PictureCase> {};
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,7 +20,7 @@
 
 namespace {
 
-class ProgramTest : public ::testing::TestWithParam<int> {
+class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -85,9 +88,26 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    // Whether a window with this title is on the screen.
+    static bool WindowShown(const std::string& title)
+    {
+        FILE* tree = popen("xwininfo -root -tree 2>/dev/null", "r");
+        if (!tree)
+            return false;
+        std::string text;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, tree)) > 0)
+            text.append(buffer, n);
+        pclose(tree);
+        return text.find("\"" + title + "\": (") != std::string::npos;
+    }
+
     std::string home;
     pid_t child = -1;
 };
+
+class ProgramTest : public ProgramRun, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ProgramTest, RemembersTheDeviceItFoundAndEndsInOrderOnTheSignal)
 {
@@ -101,6 +121,25 @@ TEST_P(ProgramTest, RemembersTheDeviceItFoundAndEndsInOrderOnTheSignal)
     EXPECT_EQ(WaitForExit(child, 15), 0);
     child = -1;
     EXPECT_NE(Configuration().find("ModelID="), std::string::npos);
+}
+
+TEST_F(ProgramRun, ASecondStartIsRefusedAndLeavesTheFirstAlone)
+{
+    child = Start();
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitFor([&] { return Configuration().find("[Selected]") != std::string::npos; }, 20));
+    const std::string before = Configuration();
+
+    const pid_t second = Start();
+    ASSERT_GT(second, 0);
+    EXPECT_TRUE(WaitFor([] { return WindowShown("Caution!"); }, 20)) << "no refusal shown";
+    kill(second, SIGKILL);
+    waitpid(second, nullptr, 0);
+    EXPECT_EQ(Configuration(), before);
+
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(child, 15), 0);
+    child = -1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramTest, ::testing::Values(SIGTERM, SIGHUP),
