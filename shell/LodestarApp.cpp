@@ -91,10 +91,12 @@ bool LodestarApp::CheckResourceDir()
 
 bool LodestarApp::CheckSingleInstance()
 {
+    // A lock that cannot be made does not keep the program from running;
+    // only another running instance does.
     wxLogNull quiet;
     instanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    if (instanceChecker->Create(UserPaths::InstanceLockName(), UserPaths::InstanceLockDir()) &&
-        !instanceChecker->IsAnotherRunning())
+    instanceChecker->Create(UserPaths::InstanceLockName(), UserPaths::InstanceLockDir());
+    if (!instanceChecker->IsAnotherRunning())
         return true;
     wxMessageBox(_("Another Lodestar exists and is running."), _("Caution!"), wxOK | wxICON_INFORMATION);
     instanceChecker.reset();
@@ -104,7 +106,6 @@ bool LodestarApp::CheckSingleInstance()
 void LodestarApp::OpenConfiguration()
 {
     UserPaths::EnsureDataDir();
-    dataDir = UserPaths::DataDir();
     config = std::make_unique<LodestarConfig>(UserPaths::ConfigFile());
     controller.SetConfig(config.get());
 }

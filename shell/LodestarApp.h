@@ -43,8 +43,6 @@ public:
     // Ends the program the way a session end does.
     void EndSession();
 
-    wxString GetDataDir() const { return dataDir; }
-
     // Answer dispatch entry points.
     void FillDeviceList() override;
     bool IsAutoSelectOn() const override;
@@ -64,7 +62,6 @@ public:
     Lodestar_MainDlg* mainDlg = nullptr;
     Lodestar_SeekerDlg* seekerDlg = nullptr;
     std::unique_ptr<LodestarConfig> config;
-    wxString dataDir;
 
 private:
     bool CheckResourceDir();
