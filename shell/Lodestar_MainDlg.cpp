@@ -12,7 +12,6 @@
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
 #include <wx/icon.h>
-#include <wx/settings.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -154,6 +153,7 @@ Lodestar_MainDlg::Lodestar_MainDlg(LodestarController& controller)
     SetBackgroundColour(PanelColour);
     pictureBitmap = LoadPngResource("resource/avocet23_p.png");
     helpBitmap = LoadPngResource("resource/hk_help.png");
+    arrowBitmap = LoadPngResource("resource/arrow_down.png");
 
     CreateControls();
     CreateTools();
@@ -521,11 +521,10 @@ void Lodestar_MainDlg::PaintTitle(wxDC& dc)
     dc.SetFont(ArialFont(10, wxFONTWEIGHT_BOLD));
     dc.SetTextForeground(*wxWHITE);
     dc.DrawText(_("Configuration"), 35, 56);
-    const wxBitmap arrow = LoadPngResource("resource/arrow_down.png");
-    if (arrow.IsOk()) {
+    if (arrowBitmap.IsOk()) {
         const int gap = LanguageFlags::traditionalChinese ? 46 : LanguageFlags::italian ? 100 : 92;
         const wxRect button = configButton->GetRect();
-        dc.DrawBitmap(arrow, button.x + button.width + gap, 60, true);
+        dc.DrawBitmap(arrowBitmap, button.x + button.width + gap, 60, true);
     }
 }
 
