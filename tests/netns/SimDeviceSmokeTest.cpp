@@ -528,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(
                         AppendMac(request, SimDevices::ParseMac("02:4c:10:00:00:01"));
                         return Finish(request);
                     },
-                    {0x04}},
+                    {0x02}},
         RequestCase{"SettingsQueryForAnotherDevice",
                     [] {
                         Bytes request = RequestHeader(0x91);

@@ -703,7 +703,10 @@ class Device:
         self.answer(persona, ANS_CONFIG, header_mac, body, source)
 
     def on_get_config(self, persona, header_mac, data, source):
-        self.config_answer(persona, header_mac, source)
+        # A device answers the settings query with a fresh discovery answer;
+        # the program takes configuration answers only after a full-settings
+        # request.
+        self.on_discover(persona, header_mac, data, source)
 
     def on_config(self, persona, header_mac, data, source):
         text = parse_text(data[60:])

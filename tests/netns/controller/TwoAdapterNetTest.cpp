@@ -121,18 +121,21 @@ TEST_F(TwoAdapters, AnswerToTheDisconnectedAdaptersMacIsTaken)
     EXPECT_TRUE(PumpUntil([&] { return Stored(OnFirst().Describe().nasId); }));
 }
 
-// The settings request admits one configuration answer; the answer to the
-// settings query that follows it finds the gate closed.
+// The settings request admits one configuration answer: the device's second
+// copy of it finds the gate closed, and only the discovery answer to the
+// settings query that follows refills the list again.
 TEST_F(TwoAdapters, ConfigurationGateAdmitsOneAnswer)
 {
     DiscoverBoth();
+    ASSERT_TRUE(OnFirst().Set("misbehave_codes", "[4]"));
+    ASSERT_TRUE(OnFirst().SetFlag("duplicate", true));
     controller->SelectNAS(controller->allDevices.at(OnFirst().Describe().nasId));
     NAS* edit = controller->SnapshotCurrent();
     edit->SetLoginPassword("admin");
     controller->SendConfiguration(*controller->currentDevice, *edit);
-    ASSERT_TRUE(PumpUntil([&] { return Count("FillDeviceList") > 0 && !handler->HasPendingAnswers(); }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return Count("FillDeviceList") > 1 && !handler->HasPendingAnswers(); }, 15000));
     ASSERT_TRUE(OnFirst().WaitReceived(2, 2000)) << "the settings request and the query";
     PumpFor(300);
     EXPECT_FALSE(configAnswerExpected);
-    EXPECT_EQ(Count("FillDeviceList"), 1u);
+    EXPECT_EQ(Count("FillDeviceList"), 2u);
 }

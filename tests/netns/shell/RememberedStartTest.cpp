@@ -66,10 +66,6 @@ TEST_F(RememberedStartTest, AsksTheRememberedDeviceAndDropsAnotherDevicesUploade
 TEST_F(RememberedStartTest, ShowsTheDeviceOnceItHasAnswered)
 {
     SimDevice& device = sim.Device(0, 1);
-    // The simulated device answers the settings query with a configuration
-    // answer, where a real one follows it with a discovery answer; a
-    // discovery request makes it send that answer.
-    app.controller.SendDiscover();
     ASSERT_TRUE(AppUnderTest::PumpUntil(
         [&] { return app.controller.currentDevice->GetHostname() == device.Describe().hostName; }));
 
