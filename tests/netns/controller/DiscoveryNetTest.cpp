@@ -185,13 +185,12 @@ TEST_F(Discovery, RememberedDeviceIsFollowedAcrossAChangeOfAddress)
     edit->SetLoginPassword("admin");
     controller->SendConfiguration(*controller->currentDevice, *edit);
     ASSERT_TRUE(configAnswerExpected);
-    ASSERT_TRUE(PumpUntil([&] { return !configAnswerExpected && !handler->HasPendingAnswers(); }, 15000));
-    EXPECT_EQ(First().Get("applied.PASS"), "admin");
-
-    observer.calls.clear();
-    controller->SendDiscover();
+    // The configuration answer is followed by a settings query, whose
+    // discovery answer brings the new address to the remembered device.
     const std::string moved = "UpdateDeviceIP " + First().Describe().mac + " 192.0.2.50";
-    ASSERT_TRUE(PumpUntil([&] { return Count(moved) == 1; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return Count(moved) == 1 && !handler->HasPendingAnswers(); }, 15000));
+    EXPECT_FALSE(configAnswerExpected);
+    EXPECT_EQ(First().Get("applied.PASS"), "admin");
     EXPECT_EQ(controller->currentDevice->GetIP1(), "192.0.2.50");
     EXPECT_EQ(controller->currentDevice->status, 1);
     EXPECT_EQ(config->Read("/Ferry/IP", ""), "192.0.2.50");
