@@ -11,6 +11,7 @@
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/ModelPicture.h"
 #include "shell/PngResource.h"
+#include "shell/ToolMessageBox.h"
 
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
@@ -718,7 +719,7 @@ void Lodestar_MainDlg::OnHelp(wxCommandEvent&)
 {
     // Help needs no device: the pages are installed beside the program.
     if (mainTools && mainTools->OpenHelp(classicModel))
-        wxMessageBox(LodestarMainTools::BuildTimeText(), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
+        ShowToolMessageBox(LodestarMainTools::BuildTimeText(), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
 }
 
 void Lodestar_MainDlg::OnWebTool(wxCommandEvent& event)
