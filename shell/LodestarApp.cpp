@@ -144,8 +144,9 @@ void LodestarApp::CreateWindows()
     mainDlg->SetSeeker(seekerDlg);
     // The administrator login of the settings dialog opens over the dialog
     // itself, which exists only once this asker is handed to it.
-    configDlg = new Lodestar_ConfigDlg(mainDlg, settingsPort,
-                                       [this](LoginPrompt& prompt) { return PopLoginAsker(loginPort, configDlg)(prompt); });
+    configDlg = new Lodestar_ConfigDlg(mainDlg, settingsPort, [this](LoginPrompt& prompt) {
+        return PopLoginAsker(loginPort, configDlg)(prompt);
+    });
     mainTools = std::make_unique<LodestarMainTools>(
         *config, [this](const NAS& device) { return controller.ReachableAddress(device); },
         PopLoginAsker(loginPort, mainDlg));

@@ -291,7 +291,8 @@ void Lodestar_MainDlg::SetSeeker(Lodestar_SeekerDlg* seekerDlg)
     seeker = seekerDlg;
 }
 
-void Lodestar_MainDlg::SetTools(LodestarMainTools* tools, Lodestar_ConfigDlg* settingsDlg, LodestarConfig* configuration)
+void Lodestar_MainDlg::SetTools(LodestarMainTools* tools, Lodestar_ConfigDlg* settingsDlg,
+                                LodestarConfig* configuration)
 {
     mainTools = tools;
     configDlg = settingsDlg;
