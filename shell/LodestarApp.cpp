@@ -7,9 +7,12 @@
 #include "platform/UserPaths.h"
 #include "shell/LanguageSetup.h"
 #include "shell/LodestarConfig.h"
+#include "shell/LodestarMainTools.h"
+#include "shell/Lodestar_ConfigDlg.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/MacText.h"
+#include "shell/PopLoginAsker.h"
 
 #include <wx/filename.h>
 #include <wx/imaggif.h>
@@ -45,7 +48,11 @@ wxBEGIN_EVENT_TABLE(LodestarApp, wxApp)
     EVT_TIMER(LodestarApp::ID_ShowMainTimer, LodestarApp::OnShowMainTimer)
 wxEND_EVENT_TABLE()
 
-LodestarApp::LodestarApp() : startupTimer(this, ID_StartupTimer), showMainTimer(this, ID_ShowMainTimer)
+LodestarApp::LodestarApp()
+    : loginPort(controller),
+      settingsPort(controller, [this] { UpdateInfo(); }),
+      startupTimer(this, ID_StartupTimer),
+      showMainTimer(this, ID_ShowMainTimer)
 {
 }
 
@@ -135,6 +142,15 @@ void LodestarApp::CreateWindows()
     mainDlg = new Lodestar_MainDlg(controller);
     seekerDlg = new Lodestar_SeekerDlg(mainDlg, controller);
     mainDlg->SetSeeker(seekerDlg);
+    // The administrator login of the settings dialog opens over the dialog
+    // itself, which exists only once this asker is handed to it.
+    configDlg = new Lodestar_ConfigDlg(mainDlg, settingsPort, [this](LoginPrompt& prompt) {
+        return PopLoginAsker(loginPort, configDlg)(prompt);
+    });
+    mainTools = std::make_unique<LodestarMainTools>(
+        *config, [this](const NAS& device) { return controller.ReachableAddress(device); },
+        PopLoginAsker(loginPort, mainDlg));
+    mainDlg->SetTools(mainTools.get(), configDlg, config.get());
 }
 
 void LodestarApp::ReturnToRememberedDevice()
@@ -204,6 +220,9 @@ int LodestarApp::OnExit()
     showMainTimer.Stop();
     if (socketHandler)
         socketHandler->Detach();
+    if (mainDlg)
+        mainDlg->SetTools(nullptr, nullptr, nullptr);
+    mainTools.reset();
     controller.SetConfig(nullptr);
     if (config) {
         config->Flush();

@@ -2,6 +2,8 @@
 
 #include "discovery/DispatchObserver.h"
 #include "discovery/LodestarController.h"
+#include "shell/ControllerLoginPort.h"
+#include "shell/ControllerSettingsPort.h"
 
 #include <memory>
 
@@ -10,7 +12,9 @@
 #include <wx/timer.h>
 
 class LodestarConfig;
+class LodestarMainTools;
 class LodestarSocketHandler;
+class Lodestar_ConfigDlg;
 class Lodestar_MainDlg;
 class Lodestar_SeekerDlg;
 
@@ -61,7 +65,13 @@ public:
     std::unique_ptr<wxSingleInstanceChecker> instanceChecker;
     Lodestar_MainDlg* mainDlg = nullptr;
     Lodestar_SeekerDlg* seekerDlg = nullptr;
+    Lodestar_ConfigDlg* configDlg = nullptr;
     std::unique_ptr<LodestarConfig> config;
+    // The login pop-ups and the settings dialog reach the controller
+    // through these.
+    ControllerLoginPort loginPort;
+    ControllerSettingsPort settingsPort;
+    std::unique_ptr<LodestarMainTools> mainTools;
 
 private:
     bool CheckResourceDir();

@@ -132,6 +132,10 @@ wxInputStream* LodestarHTTP::GetInputStream(const wxString& path)
     }
     ReadBody(body, deadline);
     error = wxPROTO_NOERR;
+    // The toolkit refuses to copy an empty memory stream, and devices
+    // answer the web login with an empty body.
+    if (body.empty())
+        return new wxMemoryInputStream("", 0);
     wxMemoryOutputStream copy;
     copy.Write(body.data(), body.size());
     return new wxMemoryInputStream(copy);

@@ -5,13 +5,18 @@
 #include "shell/DeviceCapacity.h"
 #include "shell/DeviceStatusName.h"
 #include "shell/LanguageFlags.h"
+#include "shell/LodestarMainTools.h"
+#include "shell/LodestarMapNetDriveDlg.h"
+#include "shell/Lodestar_ConfigDlg.h"
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/ModelPicture.h"
 #include "shell/PngResource.h"
+#include "shell/ToolMessageBox.h"
 
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
 #include <wx/icon.h>
+#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -77,6 +82,24 @@ const PackageTool PackageTools[] = {
     {"gallery", Lodestar_MainDlg::ID_Gallery},
 };
 
+// The tools and the menu entry that open a page of the device's web
+// interface after a web login.
+struct WebToolCommand {
+    int id;
+    WebTool tool;
+};
+const WebToolCommand WebToolCommands[] = {
+    {Lodestar_MainDlg::ID_Desktop, WebTool::Desktop},
+    {Lodestar_MainDlg::ID_EMule, WebTool::EMule},
+    {Lodestar_MainDlg::ID_PyLoad, WebTool::PyLoad},
+    {Lodestar_MainDlg::ID_P2PDownload, WebTool::P2PDownload},
+    {Lodestar_MainDlg::ID_WordPress, WebTool::WordPress},
+    {Lodestar_MainDlg::ID_Gallery, WebTool::Gallery},
+    {Lodestar_MainDlg::ID_Smart, WebTool::Smart},
+    {Lodestar_MainDlg::ID_Dropbox, WebTool::Dropbox},
+    {Lodestar_MainDlg::ID_MenuAdministration, WebTool::Administration},
+};
+
 // Tools that a device still busy or unreachable can serve.
 const int ToolsWhileBusy[] = {
     Lodestar_MainDlg::ID_Ferry,
@@ -139,6 +162,21 @@ wxBEGIN_EVENT_TABLE(Lodestar_MainDlg, wxDialog)
     EVT_BUTTON(Lodestar_MainDlg::ID_Seeker, Lodestar_MainDlg::OnSeeker)
     EVT_BUTTON(Lodestar_MainDlg::ID_Close, Lodestar_MainDlg::OnCloseButton)
     EVT_BUTTON(Lodestar_MainDlg::ID_Configuration, Lodestar_MainDlg::OnConfigButton)
+    EVT_BUTTON(Lodestar_MainDlg::ID_RunWizard, Lodestar_MainDlg::OnRunWizard)
+    EVT_BUTTON(Lodestar_MainDlg::ID_Help, Lodestar_MainDlg::OnHelp)
+    EVT_BUTTON(Lodestar_MainDlg::ID_Desktop, Lodestar_MainDlg::OnWebTool)
+    EVT_BUTTON(Lodestar_MainDlg::ID_EMule, Lodestar_MainDlg::OnWebTool)
+    EVT_BUTTON(Lodestar_MainDlg::ID_PyLoad, Lodestar_MainDlg::OnWebTool)
+    EVT_BUTTON(Lodestar_MainDlg::ID_P2PDownload, Lodestar_MainDlg::OnWebTool)
+    EVT_BUTTON(Lodestar_MainDlg::ID_WordPress, Lodestar_MainDlg::OnWebTool)
+    EVT_BUTTON(Lodestar_MainDlg::ID_Gallery, Lodestar_MainDlg::OnWebTool)
+    EVT_BUTTON(Lodestar_MainDlg::ID_Smart, Lodestar_MainDlg::OnWebTool)
+    EVT_BUTTON(Lodestar_MainDlg::ID_Dropbox, Lodestar_MainDlg::OnWebTool)
+    EVT_BUTTON(Lodestar_MainDlg::ID_NetworkDrive, Lodestar_MainDlg::OnNetworkDrive)
+    EVT_BUTTON(Lodestar_MainDlg::ID_SharedFolder, Lodestar_MainDlg::OnSharedFolder)
+    EVT_BUTTON(Lodestar_MainDlg::ID_Skyvault, Lodestar_MainDlg::OnSkyvault)
+    EVT_MENU(Lodestar_MainDlg::ID_MenuSettings, Lodestar_MainDlg::OnMenuSettings)
+    EVT_MENU(Lodestar_MainDlg::ID_MenuAdministration, Lodestar_MainDlg::OnWebTool)
 wxEND_EVENT_TABLE()
 
 Lodestar_MainDlg::Lodestar_MainDlg(LodestarController& controller)
@@ -251,6 +289,14 @@ void Lodestar_MainDlg::CreateConfigMenu()
 void Lodestar_MainDlg::SetSeeker(Lodestar_SeekerDlg* seekerDlg)
 {
     seeker = seekerDlg;
+}
+
+void Lodestar_MainDlg::SetTools(LodestarMainTools* tools, Lodestar_ConfigDlg* settingsDlg,
+                                LodestarConfig* configuration)
+{
+    mainTools = tools;
+    configDlg = settingsDlg;
+    config = configuration;
 }
 
 wxBitmapButton* Lodestar_MainDlg::GetToolButton(int id) const
@@ -636,4 +682,81 @@ void Lodestar_MainDlg::OnCloseButton(wxCommandEvent&)
 void Lodestar_MainDlg::OnConfigButton(wxCommandEvent&)
 {
     PopupMenu(configMenu, 12, 77);
+}
+
+bool Lodestar_MainDlg::IsCommandOpen(int id) const
+{
+    // Commands can reach the window by other roads than a click (a queued
+    // event, another window), so a tool the status has disabled or the
+    // model has hidden stays shut here too.
+    if (const wxBitmapButton* button = GetToolButton(id))
+        return button->IsShown() && button->IsEnabled();
+    if (id == ID_RunWizard)
+        return wizardButton->IsShown() && wizardButton->IsEnabled();
+    if (id == ID_MenuSettings || id == ID_MenuAdministration) {
+        const wxMenuItem* item = configMenu->FindChildItem(id);
+        return item && item->IsEnabled();
+    }
+    return true;
+}
+
+NAS* Lodestar_MainDlg::CommandDevice(int id) const
+{
+    if (!mainTools || !configDlg || !config || !IsCommandOpen(id))
+        return nullptr;
+    return controller.currentDevice;
+}
+
+void Lodestar_MainDlg::OnRunWizard(wxCommandEvent&)
+{
+    // The classic models' initialization wizard is not part of the program
+    // yet; the others open their desktop login page instead.
+    NAS* device = CommandDevice(ID_RunWizard);
+    if (device && !classicModel)
+        mainTools->OpenDesktopLogin(device);
+}
+
+void Lodestar_MainDlg::OnHelp(wxCommandEvent&)
+{
+    // Help needs no device: the pages are installed beside the program.
+    if (mainTools && mainTools->OpenHelp(classicModel))
+        ShowToolMessageBox(LodestarMainTools::BuildTimeText(), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
+}
+
+void Lodestar_MainDlg::OnWebTool(wxCommandEvent& event)
+{
+    NAS* device = CommandDevice(event.GetId());
+    if (!device)
+        return;
+    for (const WebToolCommand& command : WebToolCommands)
+        if (command.id == event.GetId())
+            mainTools->OpenWebTool(device, command.tool, classicModel);
+}
+
+void Lodestar_MainDlg::OnNetworkDrive(wxCommandEvent&)
+{
+    NAS* device = CommandDevice(ID_NetworkDrive);
+    if (!device || !mainTools->LoginForNetworkDrive(device))
+        return;
+    LodestarMapNetDriveDlg mapDlg(this, *device, *config,
+                                  [this](const NAS& record) { return controller.ReachableAddress(record); });
+    mapDlg.ShowModal();
+}
+
+void Lodestar_MainDlg::OnSharedFolder(wxCommandEvent&)
+{
+    if (NAS* device = CommandDevice(ID_SharedFolder))
+        mainTools->OpenSharedFolder(device);
+}
+
+void Lodestar_MainDlg::OnSkyvault(wxCommandEvent&)
+{
+    if (CommandDevice(ID_Skyvault))
+        mainTools->OpenSkyvault();
+}
+
+void Lodestar_MainDlg::OnMenuSettings(wxCommandEvent&)
+{
+    if (CommandDevice(ID_MenuSettings))
+        configDlg->ShowForCurrentDevice();
 }

@@ -11,7 +11,10 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+class LodestarConfig;
 class LodestarController;
+class LodestarMainTools;
+class Lodestar_ConfigDlg;
 class Lodestar_SeekerDlg;
 class NAS;
 
@@ -59,6 +62,11 @@ public:
 
     // The device list that the seeker command and the give-up road show.
     void SetSeeker(Lodestar_SeekerDlg* seeker);
+
+    // What the tool and menu commands reach: the tools, the settings dialog
+    // and the configuration that the drive-mapping dialog reads. Until they
+    // are given, the commands do nothing.
+    void SetTools(LodestarMainTools* tools, Lodestar_ConfigDlg* configDlg, LodestarConfig* config);
 
     // Shows the current device again; does nothing without one.
     void UpdateInfo();
@@ -126,11 +134,27 @@ private:
     void OnSeeker(wxCommandEvent& event);
     void OnCloseButton(wxCommandEvent& event);
     void OnConfigButton(wxCommandEvent& event);
+    void OnRunWizard(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnWebTool(wxCommandEvent& event);
+    void OnNetworkDrive(wxCommandEvent& event);
+    void OnSharedFolder(wxCommandEvent& event);
+    void OnSkyvault(wxCommandEvent& event);
+    void OnMenuSettings(wxCommandEvent& event);
+
+    // Whether the control or menu item behind a command is there for the
+    // user now: shown and enabled.
+    bool IsCommandOpen(int id) const;
+    // The current device when the command may run on it, else null.
+    NAS* CommandDevice(int id) const;
 
     static bool InCaptionArea(const wxPoint& position);
 
     LodestarController& controller;
     Lodestar_SeekerDlg* seeker = nullptr;
+    LodestarMainTools* mainTools = nullptr;
+    Lodestar_ConfigDlg* configDlg = nullptr;
+    LodestarConfig* config = nullptr;
 
     wxBitmap background;
     wxPoint dragOffset;
