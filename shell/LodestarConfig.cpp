@@ -1,0 +1,43 @@
+#include "shell/LodestarConfig.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/StoredPassword.h"
+
+#include <wx/mstream.h>
+
+LodestarConfig::LodestarConfig(const wxString& path)
+    : wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                   wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto()),
+      path(path)
+{
+    // The base class would save non-atomically on destruction; this class
+    // saves in its own destructor instead.
+    DisableAutoSave();
+    SetUmask(0077);
+}
+
+LodestarConfig::~LodestarConfig()
+{
+    Flush();
+}
+
+bool LodestarConfig::Flush(bool)
+{
+    wxMemoryOutputStream text;
+    if (!Save(text, wxConvUTF8))
+        return false;
+    const size_t length = text.GetLength();
+    std::string bytes(length, '\0');
+    text.CopyTo(bytes.data(), length);
+    return WriteFileAtomically(path.fn_str().data(), bytes, 0600);
+}
+
+wxString LodestarConfig::ReadPassword(const wxString& key) const
+{
+    return StoredPassword::Decode(Read(key, wxString()));
+}
+
+bool LodestarConfig::WritePassword(const wxString& key, const wxString& password)
+{
+    return Write(key, StoredPassword::Encode(password));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <wx/fileconf.h>
+
+// The per-user configuration file Lodestar.conf, read and written with the
+// toolkit's configuration calls and absolute key paths ("/Selected/MAC1",
+// "/Ferry/Password", ...). Saving is atomic and the file is the user's alone:
+// the text goes to a temporary file beside it (mode 0600), is flushed, and
+// is renamed over the old file, so a crash never leaves half a file.
+class LodestarConfig : public wxFileConfig {
+public:
+    // Opens (or starts) the configuration in the given file; the program
+    // passes UserPaths::ConfigFile().
+    explicit LodestarConfig(const wxString& path);
+    ~LodestarConfig() override;
+
+    bool Flush(bool currentOnly = false) override;
+
+    const wxString& FilePath() const { return path; }
+
+    // A stored password is kept in its Base64 form (see StoredPassword).
+    wxString ReadPassword(const wxString& key) const;
+    bool WritePassword(const wxString& key, const wxString& password);
+
+private:
+    wxString path;
+};
