@@ -1,0 +1,30 @@
+#include "discovery/ConfigNetworkPacket.h"
+
+#include "discovery/NAS.h"
+#include "discovery/PasswordCipher.h"
+#include "discovery/TextPartWriter.h"
+
+bool ConfigNetworkPacket::Build(const NAS& record, const uint8_t* localMac)
+{
+    AppendNetworkFixedPart(record);
+
+    TextPartWriter text;
+    if (record.pppoeEnable) {
+        PasswordCipher cipher;
+        std::string pppoePassword;
+        if (!cipher.LoadKey(record.GetKey()) || !cipher.Encrypt(record.GetPPPoEPassword(), pppoePassword))
+            Refuse();
+        text.Narrow("PPPoE_Enable", "1");
+        text.Text("PPPoE_ID", record.GetPPPoEUser());
+        text.Narrow("PPPoE_PW", pppoePassword);
+    }
+    text.Text("DEV_ID", record.GetDevID());
+    text.Text("MOD_ID", record.GetModID());
+    text.Text("URL", record.GetURL());
+    text.Text("ERROR", record.GetError());
+    text.Flag("DDNS", record.dnsFromDhcp);
+    if (text.Failed())
+        Refuse();
+    AppendText(text.Content());
+    return Finish(localMac);
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "discovery/NASStatus.h"
+
+class DatagramSocket;
+
+constexpr size_t MacSize = 6;
+
+// Six bytes as two lower-case hex digits each, joined by ':'.
+wxString MacText(const uint8_t* mac);
+
+// One storage device as the program knows it. Answer parsers fill it,
+// request builders read it; maps hold it by value.
+class NAS
+{
+public:
+    NAS();
+    // A copy takes the second port's address and MAC only from a two-port
+    // source, so a one-port answer never wipes what is known of port 2.
+    NAS(const NAS& other);
+    NAS& operator=(const NAS& other);
+    virtual ~NAS();
+
+    wxString GetHostname() const { return hostName; }
+
+    void SetMAC2(const uint8_t* mac);
+    wxString GetMAC1String() const { return MacText(mac1); }
+    wxString GetMAC2String() const { return MacText(mac2); }
+    void SetNASID(const uint8_t* id);
+    wxString GetNASIDString() const { return MacText(nasId); }
+
+    wxString GetIP1() const { return ip1; }
+    wxString GetIP2() const { return ip2; }
+    wxString GetMask1() const { return mask1; }
+    wxString GetMask2() const { return mask2; }
+    wxString GetGateway1() const { return gateway1; }
+    wxString GetGateway2() const { return gateway2; }
+    wxString GetDNS1() const { return dns1; }
+    wxString GetDNS2() const { return dns2; }
+
+    // 32-bit addresses in network byte order; all ones when the text is not
+    // a dotted quad.
+    uint32_t GetIP1Addr() const;
+    uint32_t GetIP2Addr() const;
+    uint32_t GetMask1Addr() const;
+    uint32_t GetMask2Addr() const;
+    uint32_t GetGateway1Addr() const;
+    uint32_t GetGateway2Addr() const;
+    uint32_t GetDNS1Addr() const;
+    uint32_t GetDNS2Addr() const;
+
+    // From 32-bit addresses in network byte order, stored as dotted text.
+    void SetIP2Addr(uint32_t addr);
+    void SetMask2Addr(uint32_t addr);
+    void SetGateway2Addr(uint32_t addr);
+    void SetPPPoEIPAddr(uint32_t addr);
+    void SetPPPoEMaskAddr(uint32_t addr);
+    void SetPPPoEDNSAddr(uint32_t addr);
+    wxString GetPPPoEIP() const { return pppoeIP; }
+    wxString GetPPPoEMask() const { return pppoeMask; }
+    wxString GetPPPoEDNS() const { return pppoeDns; }
+
+    // Narrow setters take text in the process locale's multi-byte encoding.
+    void SetDevID(const std::string& narrow);
+    wxString GetDevID() const { return devId; }
+    void SetModID(const std::string& narrow);
+    wxString GetModID() const { return modId; }
+    void SetURL(const std::string& narrow);
+    wxString GetURL() const { return url; }
+    void SetError(const std::string& narrow);
+    wxString GetError() const { return error; }
+    void SetWebGUIPort(const std::string& narrow);
+    wxString GetWebGUIPort() const { return webGuiPort; }
+    void SetKey(const std::string& narrow);
+    wxString GetKey() const { return key; }
+
+    void SetPPPoEUser(const wxString& user);
+    void SetPPPoEUser(const std::string& narrow);
+    wxString GetPPPoEUser() const { return pppoeUser; }
+    void SetPPPoEPassword(const wxString& password);
+    void SetPPPoEPassword(const std::string& narrow);
+    wxString GetPPPoEPassword() const { return pppoePassword; }
+
+    void SetLoginPassword(const wxString& password) { loginPassword = password; }
+    wxString GetLoginPassword() const { return loginPassword; }
+    void SetAdminPW(const wxString& password) { adminPW = password; }
+    wxString GetAdminPW() const { return adminPW; }
+
+    void SetDevNode(const wxString& text) { devNode = text; }
+    wxString GetDevNode() const { return devNode; }
+    void SetDisk(const wxString& text) { disk = text; }
+    wxString GetDisk() const { return disk; }
+    void SetInterface(const wxString& text) { diskInterface = text; }
+    wxString GetInterface() const { return diskInterface; }
+    void SetFSType(const wxString& text) { fsType = text; }
+    wxString GetFSType() const { return fsType; }
+    void SetRAIDType(const wxString& text) { raidType = text; }
+    wxString GetRAIDType() const { return raidType; }
+
+    void SetTZCity(const wxString& text) { tzCity = text; }
+    wxString GetTZCity() const { return tzCity; }
+    void SetTZData(const wxString& text) { tzData = text; }
+    wxString GetTZData() const { return tzData; }
+    void SetTZValue(const wxString& text) { tzValue = text; }
+    wxString GetTZValue() const { return tzValue; }
+    void SetCurDate(const wxString& text) { curDate = text; }
+    wxString GetCurDate() const { return curDate; }
+    void SetCurTime(const wxString& text) { curTime = text; }
+    wxString GetCurTime() const { return curTime; }
+
+    void SetTotalVolSize(const wxString& text) { totalVolSize = text; }
+    wxString GetTotalVolSize() const { return totalVolSize; }
+    void SetTotalUsedSize(const wxString& text) { totalUsedSize = text; }
+    wxString GetTotalUsedSize() const { return totalUsedSize; }
+    void SetDisk1Size(const wxString& text) { disk1Size = text; }
+    wxString GetDisk1Size() const { return disk1Size; }
+    void SetDisk2Size(const wxString& text) { disk2Size = text; }
+    wxString GetDisk2Size() const { return disk2Size; }
+
+    void SetAuthToken(const wxString& text) { authToken = text; }
+    wxString GetAuthToken() const { return authToken; }
+    void SetRevision(const wxString& text) { revision = text; }
+    wxString GetRevision() const { return revision; }
+    void SetCustomer(const wxString& text) { customer = text; }
+    wxString GetCustomer() const { return customer; }
+
+    // Also points the web address at the new address.
+    void SetActiveIP(const wxString& address);
+    wxString GetActiveIP() const { return activeIP; }
+
+    void AddUser(const wxString& entry) { addedUsers.push_back(entry); }
+    std::vector<wxString> GetAddedUsers() const { return addedUsers; }
+    void AddShare(const wxString& entry) { shareList.push_back(entry); }
+    std::vector<wxString> GetShareList() const { return shareList; }
+    // An empty list leaves the one held unchanged.
+    void SetShareList(const std::vector<wxString>& shares);
+    void SetPkgInstalled(const std::vector<wxString>& packages);
+    std::vector<wxString> GetPkgInstalled() const { return pkgInstalled; }
+
+    wxString GetStatusText() const;
+    // Appends the device summary, one "label value\n" line per item.
+    void GetInfoText(wxString& text) const;
+
+    // Fields that parsers, the controller and the windows use directly.
+    DatagramSocket* discoverySocket = nullptr;
+    wxString hostName;
+    uint8_t mac1[MacSize] = {};
+    wxString ip1;
+    wxString mask1;
+    wxString gateway1;
+    wxString dns1;
+    wxString dns2;
+    uint8_t status = NAS_ONLINE;
+    uint8_t lan1Dhcp = 0;
+    uint8_t lan2Dhcp = 0;
+    uint8_t dnsFromDhcp = 0;
+    int32_t bayNum = 0;
+    int64_t discoveryTime = 0;
+    int64_t configSentTime = 0;
+    uint8_t deviceNum = 1;
+    uint8_t dualPortMode = 0;
+    uint8_t pppoeEnable = 0;
+    uint8_t initHdd = 0;
+    uint8_t hddExist = 0;
+    uint8_t isWireless = 0;
+    uint8_t isAdmin = 0;
+    int32_t result = 0;
+    int32_t hdAmount = 0;
+    uint16_t ftpPort = 21;
+
+private:
+    void CopyFrom(const NAS& other);
+
+    uint8_t mac2[MacSize] = {};
+    wxString ip2;
+    wxString activeIP;
+    wxString mask2;
+    wxString gateway2;
+    wxString devId;
+    wxString modId;
+    wxString url;
+    wxString key;
+    wxString loginPassword;
+    wxString error;
+    wxString webGuiPort = "80";
+    uint8_t nasId[MacSize] = {};
+    wxString pppoeIP;
+    wxString pppoeUser;
+    wxString pppoePassword;
+    wxString pppoeDns;
+    wxString pppoeMask;
+    wxString adminPW;
+    wxString tzCity;
+    wxString tzData;
+    wxString tzValue;
+    wxString curDate;
+    wxString curTime;
+    wxString devNode;
+    wxString disk;
+    wxString diskInterface;
+    wxString fsType;
+    wxString raidType = "N/A";
+    std::vector<wxString> addedUsers;
+    std::vector<wxString> shareList;
+    wxString totalVolSize = "0";
+    wxString totalUsedSize = "0";
+    wxString disk1Size = "0";
+    wxString disk2Size = "0";
+    wxString authToken;
+    wxString revision;
+    std::vector<wxString> pkgInstalled;
+    wxString customer;
+};

@@ -1,0 +1,68 @@
+#include "discovery/TextPartWriter.h"
+
+#include "discovery/InetAddr.h"
+#include "discovery/ValueForms.h"
+
+void TextPartWriter::Separate()
+{
+    if (started)
+        content += '\t';
+    started = true;
+}
+
+void TextPartWriter::Narrow(const char* key, const std::string& value)
+{
+    Separate();
+    content += key;
+    content += ':';
+    content += value;
+}
+
+void TextPartWriter::Text(const char* key, const wxString& value)
+{
+    std::string narrow;
+    if (!WideToNarrow(value, narrow))
+        failed = true;
+    Narrow(key, narrow);
+}
+
+void TextPartWriter::Flag(const char* key, bool value)
+{
+    Narrow(key, value ? "1" : "0");
+}
+
+void TextPartWriter::Number(const char* key, long long value)
+{
+    Narrow(key, std::to_string(value));
+}
+
+void TextPartWriter::Address(const char* key, const wxString& dotted)
+{
+    uint32_t addr = 0;
+    if (!RequestAddress(dotted, addr))
+        failed = true;
+    Narrow(key, DecimalAddressText(addr));
+}
+
+void TextPartWriter::MacPair(const char* key, const uint8_t* mac)
+{
+    Narrow(key, MacPairText(mac));
+}
+
+void TextPartWriter::List(const char* key, const std::vector<wxString>& entries)
+{
+    std::string value;
+    for (const wxString& entry : entries) {
+        std::string narrow;
+        if (!WideToNarrow(entry, narrow))
+            failed = true;
+        value += narrow;
+        value += ';';
+    }
+    Narrow(key, value);
+}
+
+void TextPartWriter::EmptyField()
+{
+    Separate();
+}
