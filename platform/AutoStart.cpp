@@ -101,7 +101,8 @@ bool ReadEntry(Entry& entry)
     wxTextFile file(path);
     if (!file.Open(wxConvUTF8))
         return false;
-    for (wxString line = file.GetFirstLine(); !file.Eof(); line = file.GetNextLine()) {
+    for (size_t i = 0; i < file.GetLineCount(); ++i) {
+        const wxString& line = file[i];
         const wxString key = line.BeforeFirst('=').Trim();
         const wxString value = UnescapeValue(line.AfterFirst('=').Trim(false));
         if (key == "Exec")
