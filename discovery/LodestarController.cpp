@@ -1,0 +1,213 @@
+#include "discovery/LodestarController.h"
+
+#include "discovery/InetAddr.h"
+#include "discovery/IsSameSubnet.h"
+#include "discovery/ReachabilityTest.h"
+#include "discovery/Packets.h"
+#include "platform/DatagramSocket.h"
+
+#include <ctime>
+#include <wx/confbase.h>
+#include <wx/log.h>
+
+bool configAnswerExpected = false;
+
+namespace
+{
+
+const char* const BroadcastAddress = "255.255.255.255";
+const wxString NoAddress = "0.0.0.0";
+const wxString Loopback = "127.0.0.1";
+const wxString SelectedGroup = "/Selected";
+
+} // namespace
+
+LodestarController::LodestarController(AdapterScanner scanner)
+    : currentDevice(&currentRecord), editDevice(std::make_unique<NAS>()), scanner(std::move(scanner))
+{
+    allDevices.reserve(100);
+    ScanAdapters();
+}
+
+LodestarController::~LodestarController() = default;
+
+void LodestarController::ScanAdapters()
+{
+    adapters.clear();
+    for (const NetworkAdapter& adapter : scanner.Scan())
+        adapters.emplace_back(adapter);
+}
+
+int LodestarController::UseAdapter(int index)
+{
+    localInterface.Take(adapters.at(static_cast<size_t>(index)));
+    return InitSocket();
+}
+
+int LodestarController::InitSocket()
+{
+    for (const AdapterInfo& adapter : adapters)
+    {
+        if (!IsUsableAdapter(adapter))
+            continue;
+        auto socket = std::make_unique<DatagramSocket>(adapter.adapterName.ToStdString(), port);
+        if (socket->LastError() != 0)
+        {
+            wxLogMessage("Error at wxDatagramSocket(): %d", socket->LastError());
+            continue;
+        }
+        socket->Notify(false);
+        sockets.push_back(std::move(socket));
+    }
+    return 0;
+}
+
+bool LodestarController::IsUsableAdapter(const AdapterInfo& adapter) const
+{
+    return adapter.ip != NoAddress && adapter.ip != Loopback;
+}
+
+void LodestarController::Broadcast(const BeaconPacket& packet, DatagramSocket* only)
+{
+    for (const auto& socket : sockets)
+    {
+        if (only && socket.get() != only)
+            continue;
+        socket->Notify(true);
+        socket->SendTo(BroadcastAddress, port, packet.GetBuffer(), packet.GetLength());
+    }
+}
+
+void LodestarController::SendGetConfig()
+{
+    if (!currentDevice)
+        return;
+    GetConfigPacket packet;
+    packet.Build(*currentDevice, localInterface.mac);
+    Broadcast(packet);
+}
+
+void LodestarController::SendDiscover()
+{
+    DiscoverPacket packet;
+    packet.Build(localInterface.GetIPAddr(), localInterface.GetMaskAddr(), localInterface.mac);
+    Broadcast(packet);
+}
+
+void LodestarController::SendConfiguration(NAS& current, NAS& settings)
+{
+    // Without the device's key the passwords cannot be encrypted, and no
+    // request goes out half built.
+    ConfigurationPacket packet;
+    if (!packet.Build(current, localInterface.mac, settings))
+        return;
+    configAnswerExpected = true;
+    configAnswerDevice = current.GetMAC1String();
+    Broadcast(packet);
+    if (currentDevice)
+    {
+        currentDevice->status = 0;
+        currentDevice->configSentTime = std::time(nullptr);
+    }
+}
+
+void LodestarController::SendConfigNetwork(NAS& settings)
+{
+    ConfigNetworkPacket packet;
+    if (packet.Build(settings, localInterface.mac))
+        Broadcast(packet);
+}
+
+void LodestarController::SendAuth(const wxString& user, const wxString& password, bool shareRequest,
+                                  bool ftpRequest)
+{
+    if (!currentDevice)
+        return;
+    AuthPacket packet;
+    packet.Build(localInterface.mac, *currentDevice, user, password, shareRequest, ftpRequest);
+    Broadcast(packet);
+}
+
+void LodestarController::SendWizConfig(NAS& settings)
+{
+    for (const auto& socket : sockets)
+    {
+        if (socket.get() != settings.discoverySocket)
+            continue;
+        WIZ_ConfigPacket packet;
+        packet.Build(settings, localInterface.mac);
+        Broadcast(packet, socket.get());
+    }
+}
+
+NAS* LodestarController::SnapshotCurrent()
+{
+    editDevice = std::make_unique<NAS>(*currentDevice);
+    return editDevice.get();
+}
+
+void LodestarController::ClearSelection()
+{
+    ++selectionEpoch;
+    if (config && config->HasGroup(SelectedGroup))
+    {
+        config->DeleteGroup(SelectedGroup);
+        config->Flush();
+    }
+    currentDevice = nullptr;
+}
+
+void LodestarController::SelectNAS(const NAS& record)
+{
+    currentRecord = record;
+    currentDevice = &currentRecord;
+    if (!config)
+        return;
+    config->Write("/Selected/MAC1", currentRecord.GetMAC1String());
+    config->Write("/Selected/ModelID", currentRecord.GetModID());
+    config->Flush();
+}
+
+bool LodestarController::IsReachable(const wxString& address) const
+{
+    for (const AdapterInfo& adapter : adapters)
+        if (IsUsableAdapter(adapter) && IsSameSubnet(adapter.ip, address, adapter.mask))
+            return true;
+    return false;
+}
+
+wxString LodestarController::ReachableAddress(const NAS& record) const
+{
+    if (record.GetIP1() != NoAddress && IsReachable(record.GetIP1()))
+        return record.GetIP1();
+    if (record.GetIP2() != NoAddress && IsReachable(record.GetIP2()))
+        return record.GetIP2();
+    return record.GetIP1();
+}
+
+void LodestarController::ChooseActiveIP(NAS& record) const
+{
+    const uint32_t local = localInterface.GetIPAddr() & localInterface.GetMaskAddr();
+    const uint32_t mask = localInterface.GetMaskAddr();
+    const bool in1 = (InetAddr(record.GetIP1()) & mask) == local;
+    const bool in2 = (InetAddr(record.GetIP2()) & mask) == local;
+    record.SetActiveIP(in2 && !in1 ? record.GetIP2() : record.GetIP1());
+}
+
+std::unique_ptr<ReachabilityTest> LodestarController::TestConnection(const NAS& record) const
+{
+    wxString host = record.GetURL();
+    host.Replace("http://", "");
+    wxString localAddress = ReachableAddress(record);
+    wxString localMask = localAddress;
+    for (const AdapterInfo& adapter : adapters)
+    {
+        if (IsUsableAdapter(adapter) && IsSameSubnet(adapter.ip, host, adapter.mask))
+        {
+            localAddress = adapter.ip;
+            localMask = adapter.mask;
+            break;
+        }
+    }
+    return std::make_unique<ReachabilityTest>(record.GetURL(), host, localAddress, localMask);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "discovery/AdapterInfo.h"
+#include "discovery/LocalInterface.h"
+#include "discovery/NAS.h"
+#include "platform/AdapterScanner.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+#include <wx/string.h>
+
+class BeaconPacket;
+class DatagramSocket;
+class ReachabilityTest;
+class wxConfigBase;
+
+// Every answering device by its key: the MAC text of a port or of its device
+// identifier. Records are held by value and stay where they are until the
+// map is emptied.
+using NASHashMap = std::unordered_map<wxString, NAS>;
+
+// Set by a full-settings request, used up by the configuration answer of the
+// device it was sent to.
+extern bool configAnswerExpected;
+
+// The program's only speaker of the device protocol: the local adapters, one
+// broadcast socket per usable adapter, the device map, the current device
+// and the edit copy. Lives on the GUI thread.
+class LodestarController
+{
+public:
+    static constexpr uint16_t Port = 50127;
+
+    explicit LodestarController(AdapterScanner scanner = AdapterScanner());
+    virtual ~LodestarController();
+    LodestarController(const LodestarController&) = delete;
+    LodestarController& operator=(const LodestarController&) = delete;
+
+    // The application's configuration, where the remembered device is kept;
+    // until it is handed over nothing is written.
+    void SetConfig(wxConfigBase* config) { this->config = config; }
+    wxConfigBase* GetConfig() const { return config; }
+
+    void ScanAdapters();
+    int UseAdapter(int index);
+    int InitSocket();
+
+    void SendGetConfig();
+    void SendDiscover();
+    void SendConfiguration(NAS& current, NAS& settings);
+    void SendConfigNetwork(NAS& settings);
+    void SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest);
+    void SendWizConfig(NAS& settings);
+
+    NAS* SnapshotCurrent();
+    void ClearSelection();
+    void SelectNAS(const NAS& record);
+
+    // Starts the web-port test of a device; the caller watches it to the end.
+    std::unique_ptr<ReachabilityTest> TestConnection(const NAS& record) const;
+    bool IsReachable(const wxString& address) const;
+    void ChooseActiveIP(NAS& record) const;
+    // The reachable-address rule: IP1, else IP2, when on a local subnet.
+    wxString ReachableAddress(const NAS& record) const;
+
+    // Counts the times the selection was cleared, so that answers heard
+    // before a rediscover are not stored into the new device list.
+    unsigned SelectionEpoch() const { return selectionEpoch; }
+
+    std::vector<std::unique_ptr<DatagramSocket>> sockets;
+    uint16_t port = Port;
+    LocalInterface localInterface;
+    NASHashMap allDevices;
+    std::vector<AdapterInfo> adapters;
+    bool networkAnswerExpected = false;
+    NAS currentRecord;
+    NAS* currentDevice;
+    std::unique_ptr<NAS> editDevice;
+    // MAC1 text of the device whose configuration answer is awaited.
+    wxString configAnswerDevice;
+
+private:
+    void Broadcast(const BeaconPacket& packet, DatagramSocket* only = nullptr);
+    bool IsUsableAdapter(const AdapterInfo& adapter) const;
+
+    AdapterScanner scanner;
+    wxConfigBase* config = nullptr;
+    unsigned selectionEpoch = 0;
+};

@@ -1,0 +1,486 @@
+#include "discovery/LodestarSocketHandler.h"
+
+#include "discovery/DispatchObserver.h"
+#include "discovery/LodestarController.h"
+#include "discovery/Packets.h"
+#include "discovery/ReachabilityTest.h"
+#include "platform/DatagramSocket.h"
+#include "platform/UserDataDir.h"
+
+#include <algorithm>
+#include <poll.h>
+#include <wx/confbase.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
+#include <wx/filefn.h>
+#include <wx/intl.h>
+
+namespace
+{
+
+enum AnswerCode : unsigned char
+{
+    DiscoveryAnswer = 0x02,
+    ConfigurationAnswer = 0x04,
+    NetworkSettingsAnswer = 0x06,
+    ProgressAnswer = 0x09,
+    LoginAnswer = 0x42,
+    WizardSettingsAnswer = 0x4a,
+};
+
+const unsigned char HandledCodes[] = {DiscoveryAnswer,  ConfigurationAnswer, NetworkSettingsAnswer,
+                                      ProgressAnswer,   LoginAnswer,         WizardSettingsAnswer};
+
+// Older models that are listed but never chosen without the user.
+const wxString ExcludedModels[] = {"Avocet-11", "Avocet-11 PLUS", "Petrel", "Gull-2",
+                                   "Gull-4",    "Avocet-31",      "Avocet-32"};
+
+const wxString ForeignCustomer = "bramble";
+const wxString NoAddress = "0.0.0.0";
+const wxString SelectedGroup = "/Selected";
+const int StatusConfigFailed = 2;
+const int StatusUnreachable = 4;
+const int StatusOnline = 1;
+// How often answers that wait for a reachability test are looked at.
+const int TestCheckMilliseconds = 100;
+
+bool IsHandledCode(unsigned char code)
+{
+    return std::find(std::begin(HandledCodes), std::end(HandledCodes), code) != std::end(HandledCodes);
+}
+
+bool IsExcludedModel(const wxString& model)
+{
+    return std::find(std::begin(ExcludedModels), std::end(ExcludedModels), model) != std::end(ExcludedModels);
+}
+
+const wxString NoIdentifier = "00:00:00:00:00:00";
+
+// The remembered MAC text, read pair by pair as the configuration keeps it;
+// a text too short or not hexadecimal matches no device.
+bool MatchesMac(const wxString& text, const unsigned char* mac)
+{
+    if (text.length() < 17)
+        return false;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        unsigned long byte;
+        if (!text.Mid(i * 3, 2).ToULong(&byte, 16) || byte != mac[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class LodestarSocketHandler::SocketWatch : public wxEventLoopSourceHandler
+{
+public:
+    SocketWatch(LodestarSocketHandler& handler, DatagramSocket& socket) : handler(handler), socket(socket) {}
+    void OnReadWaiting() override { handler.OnUDPHandler(socket); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+
+private:
+    LodestarSocketHandler& handler;
+    DatagramSocket& socket;
+};
+
+LodestarSocketHandler::LodestarSocketHandler(LodestarController& controller, DispatchObserver& observer)
+    : controller(controller), observer(observer), customerMarker(UserDataDir() + "/BRAMBLE_ALL")
+{
+    Bind(wxEVT_TIMER, &LodestarSocketHandler::OnTimer, this);
+}
+
+LodestarSocketHandler::~LodestarSocketHandler()
+{
+    Detach();
+}
+
+void LodestarSocketHandler::Attach()
+{
+    timer = std::make_unique<wxTimer>(this);
+    for (const auto& socket : controller.sockets)
+    {
+        watches.push_back(std::make_unique<SocketWatch>(*this, *socket));
+        if (wxEventLoopSource* source =
+                wxEventLoopBase::AddSourceForFD(socket->Fd(), watches.back().get(), wxEVENT_SOURCE_INPUT))
+            sources.push_back(source);
+    }
+}
+
+void LodestarSocketHandler::Detach()
+{
+    if (timer)
+        timer->Stop();
+    for (wxEventLoopSource* source : sources)
+        delete source;
+    sources.clear();
+    watches.clear();
+}
+
+void LodestarSocketHandler::OnUDPHandler(DatagramSocket& socket)
+{
+    unsigned char buffer[PacketSize];
+    ssize_t size;
+    while ((size = socket.Receive(buffer, sizeof buffer)) >= 0)
+    {
+        // A socket reports nothing before its first request went out.
+        if (socket.IsNotifying())
+            HandleDatagram(buffer, static_cast<size_t>(size), &socket);
+    }
+}
+
+void LodestarSocketHandler::Poll(int timeoutMs)
+{
+    std::vector<pollfd> watch;
+    for (const auto& socket : controller.sockets)
+        watch.push_back({socket->Fd(), POLLIN, 0});
+    if (!pending.empty())
+        timeoutMs = std::min(timeoutMs, TestCheckMilliseconds);
+    if (poll(watch.data(), watch.size(), timeoutMs) > 0)
+        for (size_t i = 0; i < watch.size(); ++i)
+            if (watch[i].revents & POLLIN)
+                OnUDPHandler(*controller.sockets[i]);
+    CheckTests();
+}
+
+void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t size, DatagramSocket* socket)
+{
+    if (size < HeaderSize || data[0] != 0x00 || data[1] != 0x42 || static_cast<size_t>((data[10] << 8) | data[11]) < HeaderSize)
+        return;
+    if (!IsAddressedHere(data) || !IsHandledCode(data[3]))
+        return;
+    Answer answer;
+    answer.code = data[3];
+    answer.version = data[2];
+    answer.bytes.assign(data, data + std::min(size, PacketSize));
+    answer.socket = socket;
+    answer.epoch = controller.SelectionEpoch();
+    if (answer.code == DiscoveryAnswer && !PrepareDiscovery(answer))
+        return;
+    pending.push_back(std::move(answer));
+    Advance();
+}
+
+// Every listed adapter counts, a disconnected one too.
+bool LodestarSocketHandler::IsAddressedHere(const unsigned char* data) const
+{
+    for (const AdapterInfo& adapter : controller.adapters)
+        if (std::equal(adapter.mac, adapter.mac + 6, data + 4))
+            return true;
+    return false;
+}
+
+// What a discovery answer is depends only on its bytes and the adapters, so
+// it is parsed and its reachability test started at once.
+bool LodestarSocketHandler::PrepareDiscovery(Answer& answer)
+{
+    NAS& record = answer.record;
+    if (!DiscoverRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), record))
+        return false;
+    record.discoveryTime = std::time(nullptr);
+    if (IsForeignCustomer(record))
+        return false;
+    record.discoverySocket = answer.socket;
+    answer.key = ChooseKey(record, answer.version);
+    answer.stored = record;
+    if (answer.version == 2)
+        controller.ChooseActiveIP(record);
+    if (record.status == StatusUnreachable)
+        answer.test = controller.TestConnection(record);
+    return true;
+}
+
+bool LodestarSocketHandler::IsForeignCustomer(const NAS& record) const
+{
+    return record.GetCustomer() == ForeignCustomer && !wxFileExists(customerMarker);
+}
+
+// Version 1 keys a device by the port it can be reached on; later versions by
+// the device identifier, or by MAC1 when the answer carries none, so that
+// such answers do not overwrite one another.
+wxString LodestarSocketHandler::ChooseKey(NAS& record, unsigned char version) const
+{
+    if (version != 1)
+        return record.GetNASIDString() == NoIdentifier ? record.GetMAC1String() : record.GetNASIDString();
+    const bool ip1 = record.GetIP1() != NoAddress && controller.IsReachable(record.GetIP1());
+    const bool ip2 = record.GetIP2() != NoAddress && controller.IsReachable(record.GetIP2());
+    if (!ip1 && ip2)
+    {
+        record.SetActiveIP(record.GetIP2());
+        return record.GetMAC2String();
+    }
+    record.SetActiveIP(record.GetIP1());
+    return record.GetMAC1String();
+}
+
+void LodestarSocketHandler::Advance()
+{
+    // A window called from here may run a nested event loop; the answers it
+    // lets in wait their turn behind the one being handled.
+    if (advancing)
+        return;
+    advancing = true;
+    while (!pending.empty() && Step(pending.front()))
+        pending.pop_front();
+    advancing = false;
+    UpdateTimer();
+}
+
+void LodestarSocketHandler::CheckTests()
+{
+    Advance();
+}
+
+bool LodestarSocketHandler::Step(Answer& answer)
+{
+    switch (answer.code)
+    {
+    case DiscoveryAnswer:
+        return StepDiscovery(answer);
+    case ConfigurationAnswer:
+        return StepConfiguration(answer);
+    case NetworkSettingsAnswer:
+        HandleNetworkSettings(answer);
+        return true;
+    case ProgressAnswer:
+        HandleProgress(answer);
+        return true;
+    case LoginAnswer:
+        HandleLogin(answer);
+        return true;
+    default:
+        HandleWizardSettings(answer);
+        return true;
+    }
+}
+
+bool LodestarSocketHandler::StepDiscovery(Answer& answer)
+{
+    switch (answer.stage)
+    {
+    case Stage::Start:
+        // Heard before a rediscover: it belongs to the list that was emptied.
+        if (answer.epoch != controller.SelectionEpoch())
+            return true;
+        controller.allDevices[answer.key] = answer.stored;
+        answer.stage = Stage::StoredTest;
+        [[fallthrough]];
+    case Stage::StoredTest:
+        if (!WaitForTest(answer, answer.key))
+            return false;
+        answer.stage = Stage::Remembered;
+        [[fallthrough]];
+    case Stage::Remembered:
+        answer.stage = FollowRemembered(answer) ? Stage::CurrentTest : Stage::Finish;
+        if (answer.stage == Stage::Finish)
+            ChooseAutomatically(answer);
+        [[fallthrough]];
+    case Stage::CurrentTest:
+        if (answer.stage == Stage::CurrentTest)
+        {
+            if (answer.test && !answer.test->IsDone())
+                return false;
+            FinishRemembered(answer);
+        }
+        [[fallthrough]];
+    case Stage::Finish:
+        observer.FillDeviceList();
+        return true;
+    }
+    return true;
+}
+
+// Ends the answer's test when it is over; a success marks the stored device
+// Online, unless the device list was emptied meanwhile.
+bool LodestarSocketHandler::WaitForTest(Answer& answer, const wxString& key)
+{
+    if (!answer.test)
+        return true;
+    if (!answer.test->IsDone())
+        return false;
+    const auto stored = controller.allDevices.find(key);
+    if (answer.test->Result() && stored != controller.allDevices.end())
+        stored->second.status = StatusOnline;
+    answer.test.reset();
+    return true;
+}
+
+// Whether the answer is the remembered device's; then it becomes the current
+// device and its reachability test starts.
+bool LodestarSocketHandler::FollowRemembered(Answer& answer)
+{
+    wxConfigBase* config = controller.GetConfig();
+    if (!config || !config->HasGroup(SelectedGroup))
+        return false;
+    answer.rememberedMac = config->Read("/Selected/MAC1", wxString());
+    if (!MatchesMac(answer.rememberedMac, answer.record.mac1) || !controller.currentDevice)
+        return false;
+    *controller.currentDevice = answer.record;
+    answer.test = controller.TestConnection(*controller.currentDevice);
+    return true;
+}
+
+void LodestarSocketHandler::FinishRemembered(const Answer& answer)
+{
+    NAS* current = controller.currentDevice;
+    // The user may have picked another device while the test ran.
+    if (!current || !MatchesMac(answer.rememberedMac, current->mac1))
+        return;
+    if (answer.test->Result())
+        current->status = StatusOnline;
+    observer.UpdateInfo();
+    RestoreShareList();
+    wxConfigBase* config = controller.GetConfig();
+    const wxString oldAddress = config->Read("/Ferry/IP", wxString());
+    const wxString newAddress = controller.ReachableAddress(*current);
+    if (oldAddress != newAddress)
+        observer.UpdateDeviceIP(answer.rememberedMac, newAddress);
+    config->Write("/Ferry/IP", newAddress);
+    config->Flush();
+}
+
+// The answer carries no shares; the ones the uploader stored come back.
+void LodestarSocketHandler::RestoreShareList()
+{
+    wxConfigBase* config = controller.GetConfig();
+    if (!config->HasEntry("/Ferry/ShareList"))
+        return;
+    wxString rest = config->Read("/Ferry/ShareList", wxString());
+    for (size_t n = rest.Freq(';'); n > 0; --n)
+    {
+        controller.currentDevice->AddShare(rest.BeforeFirst(';'));
+        rest = rest.AfterFirst(';');
+    }
+}
+
+void LodestarSocketHandler::ChooseAutomatically(const Answer& answer)
+{
+    wxConfigBase* config = controller.GetConfig();
+    if (!config || config->HasGroup(SelectedGroup) || !observer.IsAutoSelectOn()
+        || IsExcludedModel(answer.record.GetModID()))
+        return;
+    const auto stored = controller.allDevices.find(answer.key);
+    controller.SelectNAS(stored != controller.allDevices.end() ? stored->second : answer.stored);
+    config->Write("/Selected/MAC1", controller.currentDevice->GetMAC1String());
+    config->Write("/Selected/ModelID", controller.currentDevice->GetModID());
+    config->Flush();
+    observer.ShowMainWindow();
+}
+
+bool LodestarSocketHandler::StepConfiguration(Answer& answer)
+{
+    if (answer.stage == Stage::Start)
+    {
+        // The gate waits for the answer of the device the request went to; a
+        // refused or foreign answer leaves it open.
+        NAS& record = answer.record;
+        if (!configAnswerExpected
+            || !ConfigurationRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), record)
+            || record.GetMAC1String() != controller.configAnswerDevice)
+            return true;
+        configAnswerExpected = false;
+        answer.key = ChooseKey(record, answer.version);
+        if (answer.version == 2)
+            controller.ChooseActiveIP(record);
+        controller.allDevices[answer.key] = record;
+        if (record.status != StatusConfigFailed)
+            answer.test = controller.TestConnection(record);
+        answer.stage = Stage::StoredTest;
+    }
+    if (!WaitForTest(answer, answer.key))
+        return false;
+    controller.SendGetConfig();
+    observer.FillDeviceList();
+    return true;
+}
+
+void LodestarSocketHandler::HandleNetworkSettings(const Answer& answer)
+{
+    NAS record;
+    if (!controller.networkAnswerExpected
+        || !ConfigNetworkRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), record))
+        return;
+    const wxString tag = record.GetError();
+    if (record.status == StatusConfigFailed)
+    {
+        if (tag == "WizardNetworkSetting")
+            observer.OnNetworkSetFailed();
+        return;
+    }
+    if (tag == "NetworkSetting")
+        controller.allDevices[record.GetMAC1String()] = record;
+    else if (tag == "WizardNetworkSetting")
+        observer.OnNetworkSetSucceeded(record);
+}
+
+void LodestarSocketHandler::HandleProgress(const Answer& answer)
+{
+    NAS scratch;
+    unsigned char percent = 0;
+    unsigned char stage = 0;
+    if (!ProgressPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch, percent, stage)
+        || !observer.HasWizardPages())
+        return;
+    observer.SetProgress(percent);
+    observer.SetStatusText(StageText(stage));
+    observer.ResetProgressTicks();
+}
+
+wxString LodestarSocketHandler::StageText(int stage) const
+{
+    const bool volumeChanges = controller.editDevice->GetRAIDType() != _("None");
+    switch (stage)
+    {
+    case 1:
+        return observer.IsPasswordChangeRequested() ? _("Changing the password of admin...") : wxString();
+    case 2:
+        return _("Setting the hostname...");
+    case 3:
+        return _("Setting time zone...");
+    case 4:
+        return _("Setting date/time...");
+    case 5:
+        return volumeChanges ? _("Deleting volume...") : wxString();
+    case 6:
+    case 7:
+        return volumeChanges ? _("Creating volume...") : wxString();
+    default:
+        return wxString();
+    }
+}
+
+void LodestarSocketHandler::HandleLogin(const Answer& answer)
+{
+    NAS scratch;
+    NAS* current = controller.currentDevice;
+    if (!current || !AuthRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch))
+        return;
+    current->SetShareList(scratch.GetShareList());
+    current->isAdmin = scratch.isAdmin;
+    current->result = scratch.result;
+}
+
+void LodestarSocketHandler::HandleWizardSettings(const Answer& answer)
+{
+    NAS scratch;
+    NAS* current = controller.currentDevice;
+    if (current && WIZ_ConfigRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch))
+        current->result = scratch.result;
+}
+
+void LodestarSocketHandler::UpdateTimer()
+{
+    if (!timer)
+        return;
+    if (pending.empty())
+        timer->Stop();
+    else if (!timer->IsRunning())
+        timer->Start(TestCheckMilliseconds);
+}
+
+void LodestarSocketHandler::OnTimer(wxTimerEvent&)
+{
+    CheckTests();
+}

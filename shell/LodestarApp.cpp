@@ -1,0 +1,263 @@
+#include "shell/LodestarApp.h"
+
+#include "discovery/LodestarSocketHandler.h"
+#include "platform/AutoStart.h"
+#include "platform/ExecutableDir.h"
+#include "platform/SessionEndSignals.h"
+#include "platform/UserPaths.h"
+#include "shell/LanguageSetup.h"
+#include "shell/LodestarConfig.h"
+#include "shell/Lodestar_MainDlg.h"
+#include "shell/Lodestar_SeekerDlg.h"
+#include "shell/MacText.h"
+
+#include <wx/filename.h>
+#include <wx/imaggif.h>
+#include <wx/imagpng.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const wxString NoAddress = "0.0.0.0";
+const wxString Loopback = "127.0.0.1";
+
+// The uploader's account belongs to one device; these keys go when another
+// device is remembered.
+const char* const UploaderAccountKeys[] = {
+    "/Ferry/Username", "/Ferry/Password", "/Ferry/RememberMe", "/Ferry/MAC",
+    "/Ferry/IP",       "/Ferry/Port",     "/Ferry/ShareList",
+};
+
+bool HasResourceFolder(const wxString& folder)
+{
+    return !folder.empty() && wxDirExists(folder + wxFILE_SEP_PATH + "resource");
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(LodestarApp, wxApp)
+    EVT_END_SESSION(LodestarApp::OnEndSession)
+    EVT_TIMER(LodestarApp::ID_StartupTimer, LodestarApp::OnStartupTimer)
+    EVT_TIMER(LodestarApp::ID_ShowMainTimer, LodestarApp::OnShowMainTimer)
+wxEND_EVENT_TABLE()
+
+LodestarApp::LodestarApp() : startupTimer(this, ID_StartupTimer), showMainTimer(this, ID_ShowMainTimer)
+{
+}
+
+LodestarApp::~LodestarApp() = default;
+
+bool LodestarApp::OnInit()
+{
+    configAnswerExpected = false;
+    LanguageSetup::Apply(ExecutableDir());
+    if (!CheckResourceDir() || !CheckSingleInstance())
+        return false;
+    if (!wxApp::OnInit())
+        return false;
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxGIFHandler);
+    OpenConfiguration();
+    LogToStandardError();
+    SessionEndSignals::Install([this] {
+        wxCloseEvent event(wxEVT_END_SESSION);
+        OnEndSession(event);
+    });
+    CheckNICNumber();
+    CreateWindows();
+    if (config->HasGroup("/Selected"))
+        ReturnToRememberedDevice();
+    else {
+        controller.SendDiscover();
+        StartStartupTimer();
+    }
+    return true;
+}
+
+bool LodestarApp::CheckResourceDir()
+{
+    // Pictures are loaded by paths relative to the executable's folder, so
+    // that folder becomes the working folder whatever the program was
+    // started from.
+    for (const wxString& folder : {wxString(ExecutableDir()), wxPathOnly(RunAtStartupProgram())}) {
+        if (HasResourceFolder(folder) && wxSetWorkingDirectory(folder))
+            return true;
+    }
+    wxMessageBox(_("The Lodestar program may be corrupted. Please re-install it."), _("Warning"),
+                 wxOK | wxICON_INFORMATION);
+    return false;
+}
+
+bool LodestarApp::CheckSingleInstance()
+{
+    wxLogNull quiet;
+    instanceChecker = std::make_unique<wxSingleInstanceChecker>();
+    if (instanceChecker->Create(UserPaths::InstanceLockName(), UserPaths::InstanceLockDir()) &&
+        !instanceChecker->IsAnotherRunning())
+        return true;
+    wxMessageBox(_("Another Lodestar exists and is running."), _("Caution!"), wxOK | wxICON_INFORMATION);
+    instanceChecker.reset();
+    return false;
+}
+
+void LodestarApp::OpenConfiguration()
+{
+    UserPaths::EnsureDataDir();
+    dataDir = UserPaths::DataDir();
+    config = std::make_unique<LodestarConfig>(UserPaths::ConfigFile());
+    controller.SetConfig(config.get());
+}
+
+void LodestarApp::LogToStandardError()
+{
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+}
+
+void LodestarApp::CheckNICNumber()
+{
+    for (size_t i = 0; i < controller.adapters.size(); ++i) {
+        const wxString& ip = controller.adapters[i].ip;
+        if (ip != NoAddress && ip != Loopback) {
+            controller.UseAdapter(static_cast<int>(i));
+            socketHandler = std::make_unique<LodestarSocketHandler>(controller, *this);
+            socketHandler->SetCustomerMarker(UserPaths::AllCustomersMarker());
+            socketHandler->Attach();
+            return;
+        }
+    }
+    wxLogError("Active NIC is 0");
+}
+
+void LodestarApp::CreateWindows()
+{
+    mainDlg = new Lodestar_MainDlg(controller);
+    seekerDlg = new Lodestar_SeekerDlg(mainDlg, controller);
+    mainDlg->SetSeeker(seekerDlg);
+}
+
+void LodestarApp::ReturnToRememberedDevice()
+{
+    const wxString mac = config->Read("/Selected/MAC1", wxString());
+    const wxString model = config->Read("/Selected/ModelID", wxString());
+    wxString uploaderMac;
+    if (config->Read("/Ferry/MAC", &uploaderMac) && uploaderMac != mac) {
+        for (const char* key : UploaderAccountKeys)
+            config->DeleteEntry(key, true);
+        config->Flush();
+    }
+    // A malformed MAC text gives zero bytes, which no device answers to, so
+    // the main window gives up on it in time.
+    std::array<uint8_t, MacSize> bytes;
+    MacTextToBytes(mac, bytes);
+    NAS& device = controller.currentRecord;
+    std::copy(bytes.begin(), bytes.end(), device.mac1);
+    device.SetModID(model.ToStdString());
+    controller.SendGetConfig();
+    // The device's answers are handled while the window waits, so the main
+    // window shows what already came.
+    showMainTimer.StartOnce(RememberedDeviceWaitMs);
+}
+
+void LodestarApp::StartStartupTimer()
+{
+    startupTicks = 0;
+    startupTimer.Start(1000);
+}
+
+void LodestarApp::OnShowMainTimer(wxTimerEvent&)
+{
+    ShowMainWindow();
+}
+
+void LodestarApp::OnStartupTimer(wxTimerEvent&)
+{
+    if (mainDlg->IsShown()) {
+        startupTimer.Stop();
+        return;
+    }
+    if (++startupTicks > StartupTickLimit) {
+        startupTimer.Stop();
+        seekerDlg->Show();
+    }
+}
+
+void LodestarApp::OnEndSession(wxCloseEvent&)
+{
+    ExitMainLoop();
+}
+
+int LodestarApp::OnExit()
+{
+    startupTimer.Stop();
+    showMainTimer.Stop();
+    if (socketHandler)
+        socketHandler->Detach();
+    controller.SetConfig(nullptr);
+    if (config) {
+        config->Flush();
+        config.reset();
+    }
+    instanceChecker.reset();
+    return wxApp::OnExit();
+}
+
+void LodestarApp::FillDeviceList()
+{
+    seekerDlg->FillDeviceList();
+}
+
+bool LodestarApp::IsAutoSelectOn() const
+{
+    return seekerDlg->IsAutoSelect();
+}
+
+void LodestarApp::UpdateInfo()
+{
+    mainDlg->UpdateInfo();
+}
+
+void LodestarApp::ShowMainWindow()
+{
+    mainDlg->Show();
+    SetTopWindow(mainDlg);
+}
+
+// The wizard and the uploader's job queue are not part of the program yet:
+// their entry points have nothing to reach.
+void LodestarApp::OnNetworkSetSucceeded(const NAS&)
+{
+}
+
+void LodestarApp::OnNetworkSetFailed()
+{
+}
+
+bool LodestarApp::HasWizardPages() const
+{
+    return false;
+}
+
+bool LodestarApp::IsPasswordChangeRequested() const
+{
+    return false;
+}
+
+void LodestarApp::SetProgress(int)
+{
+}
+
+void LodestarApp::SetStatusText(const wxString&)
+{
+}
+
+void LodestarApp::ResetProgressTicks()
+{
+}
+
+void LodestarApp::UpdateDeviceIP(const wxString&, const wxString&)
+{
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "discovery/DispatchObserver.h"
+#include "discovery/LodestarController.h"
+
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/snglinst.h>
+#include <wx/timer.h>
+
+class LodestarConfig;
+class LodestarSocketHandler;
+class Lodestar_MainDlg;
+class Lodestar_SeekerDlg;
+
+// The application: starts the program as one instance with its language,
+// resource folder and configuration, binds to the network, returns to the
+// remembered device or discovers devices, and ends in order. The answer
+// dispatch reaches the windows through it.
+class LodestarApp : public wxApp, public DispatchObserver {
+public:
+    enum {
+        ID_StartupTimer = 6528,
+        ID_ShowMainTimer = 6529,
+    };
+
+    // Seconds the device list waits for a device to be chosen at start.
+    static constexpr int StartupTickLimit = 5;
+    // The remembered device's answer gets this long before the main window
+    // shows it.
+    static constexpr int RememberedDeviceWaitMs = 3000;
+
+    LodestarApp();
+    ~LodestarApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    void OnStartupTimer(wxTimerEvent& event);
+    void OnShowMainTimer(wxTimerEvent& event);
+    void OnEndSession(wxCloseEvent& event);
+
+    wxString GetDataDir() const { return dataDir; }
+
+    // Answer dispatch entry points.
+    void FillDeviceList() override;
+    bool IsAutoSelectOn() const override;
+    void UpdateInfo() override;
+    void ShowMainWindow() override;
+    void OnNetworkSetSucceeded(const NAS& answer) override;
+    void OnNetworkSetFailed() override;
+    bool HasWizardPages() const override;
+    bool IsPasswordChangeRequested() const override;
+    void SetProgress(int percent) override;
+    void SetStatusText(const wxString& text) override;
+    void ResetProgressTicks() override;
+    void UpdateDeviceIP(const wxString& mac, const wxString& ip) override;
+
+    LodestarController controller;
+    std::unique_ptr<wxSingleInstanceChecker> instanceChecker;
+    Lodestar_MainDlg* mainDlg = nullptr;
+    Lodestar_SeekerDlg* seekerDlg = nullptr;
+    std::unique_ptr<LodestarConfig> config;
+    wxString dataDir;
+
+private:
+    bool CheckResourceDir();
+    bool CheckSingleInstance();
+    void OpenConfiguration();
+    void LogToStandardError();
+    void CheckNICNumber();
+    void CreateWindows();
+    void ReturnToRememberedDevice();
+    void StartStartupTimer();
+
+    std::unique_ptr<LodestarSocketHandler> socketHandler;
+    int startupTicks = 0;
+    wxTimer startupTimer;
+    wxTimer showMainTimer;
+
+    wxDECLARE_EVENT_TABLE();
+};

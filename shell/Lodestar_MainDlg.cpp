@@ -1,0 +1,627 @@
+#include "shell/Lodestar_MainDlg.h"
+
+#include "discovery/LodestarController.h"
+#include "discovery/NAS.h"
+#include "shell/DeviceCapacity.h"
+#include "shell/DeviceStatusName.h"
+#include "shell/LanguageFlags.h"
+#include "shell/Lodestar_SeekerDlg.h"
+#include "shell/ModelPicture.h"
+#include "shell/PngResource.h"
+
+#include <wx/dcclient.h>
+#include <wx/filefn.h>
+#include <wx/icon.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+const wxColour PanelColour(226, 236, 240);
+const wxColour LineColour(197, 207, 209);
+const wxColour OnlineColour(0, 128, 0);
+const wxColour OfflineColour(128, 0, 0);
+
+const char* const ClassicModels =
+    "|Avocet23 v2|Avocet23|Avocet22S|Avocet22|Avocet21S|Avocet21a|Avocet21|Avocet-32|Avocet-31|Petrel|Avocet13|Avocet12|";
+// The classic models that have no cloud portal: the classic list without the
+// two Avocet23 entries.
+const char* const NonCloudModels =
+    "|Avocet22S|Avocet22|Avocet21S|Avocet21a|Avocet21|Avocet-32|Avocet-31|Petrel|Avocet13|Avocet12|";
+
+bool InModelList(const char* list, const wxString& model)
+{
+    return wxString(list).Find("|" + model + "|") != wxNOT_FOUND;
+}
+
+struct ToolInfo {
+    int id;
+    const char* stem;
+    const char* label;
+};
+
+// Every tool of the grid; the first one's label depends on the model.
+const ToolInfo ToolTable[] = {
+    {Lodestar_MainDlg::ID_Desktop, "mediaplay", "Media Player"},
+    {Lodestar_MainDlg::ID_Ferry, "ferry", "Ferry"},
+    {Lodestar_MainDlg::ID_NetworkDrive, "networkdrive", "Network Drive"},
+    {Lodestar_MainDlg::ID_SharedFolder, "sharedfolder", "Shared Folder"},
+    {Lodestar_MainDlg::ID_EMule, "emule", "eMule"},
+    {Lodestar_MainDlg::ID_PyLoad, "pyload", "pyLoad"},
+    {Lodestar_MainDlg::ID_P2PDownload, "btdownload", "P2P Download"},
+    {Lodestar_MainDlg::ID_WordPress, "wordpress", "WordPress"},
+    {Lodestar_MainDlg::ID_Gallery, "gallery", "Gallery"},
+    {Lodestar_MainDlg::ID_Smart, "smart", "SMART"},
+    {Lodestar_MainDlg::ID_Dropbox, "dropbox", "Dropbox"},
+    {Lodestar_MainDlg::ID_Skyvault, "skyvault", "Skyvault"},
+};
+
+// The tools that disks and volume decide; the package tools follow status.
+const int BaseTools[] = {
+    Lodestar_MainDlg::ID_Desktop,      Lodestar_MainDlg::ID_Ferry,   Lodestar_MainDlg::ID_NetworkDrive,
+    Lodestar_MainDlg::ID_SharedFolder, Lodestar_MainDlg::ID_P2PDownload, Lodestar_MainDlg::ID_Dropbox,
+    Lodestar_MainDlg::ID_Skyvault,
+};
+
+// Installed packages that bring a tool of their own (whole, case-sensitive
+// names as the device reports them).
+struct PackageTool {
+    const char* package;
+    int id;
+};
+const PackageTool PackageTools[] = {
+    {"eMule", Lodestar_MainDlg::ID_EMule},         {"pyLoad", Lodestar_MainDlg::ID_PyLoad},
+    {"SMART", Lodestar_MainDlg::ID_Smart},         {"WordPress", Lodestar_MainDlg::ID_WordPress},
+    {"gallery", Lodestar_MainDlg::ID_Gallery},
+};
+
+// Tools that a device still busy or unreachable can serve.
+const int ToolsWhileBusy[] = {
+    Lodestar_MainDlg::ID_Ferry,
+    Lodestar_MainDlg::ID_NetworkDrive,
+    Lodestar_MainDlg::ID_SharedFolder,
+};
+
+const wxPoint ToolGridStart(54, 331);
+constexpr int ToolStep = 97;
+constexpr int ToolStepLongLabels = 116;
+constexpr int ToolRowHeight = 107;
+constexpr int ToolRowEnd = 636;
+constexpr int LastToolRow = 438;
+constexpr int PictureTop = 95;
+
+// The "Configuration" caption, inclusive bounds in window coordinates.
+constexpr int CaptionLeft = 34, CaptionRight = 134, CaptionTop = 53, CaptionBottom = 72;
+
+wxFont ArialFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
+{
+    return wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight, false, "Arial");
+}
+
+bool Contains(const int* first, const int* last, int id)
+{
+    return std::find(first, last, id) != last;
+}
+
+} // namespace
+
+bool IsClassicModel(const wxString& model)
+{
+    return InModelList(ClassicModels, model);
+}
+
+bool IsCloudModel(const wxString& model)
+{
+    return !InModelList(NonCloudModels, model);
+}
+
+wxBEGIN_EVENT_TABLE(Lodestar_MainDlg, wxDialog)
+    EVT_PAINT(Lodestar_MainDlg::OnPaint)
+    EVT_INIT_DIALOG(Lodestar_MainDlg::OnInitDialog)
+    EVT_KEY_DOWN(Lodestar_MainDlg::OnKeyDown)
+    EVT_CHAR_HOOK(Lodestar_MainDlg::OnCharHook)
+    EVT_LEFT_DOWN(Lodestar_MainDlg::OnLeftDown)
+    EVT_LEFT_UP(Lodestar_MainDlg::OnLeftUp)
+    EVT_MOUSE_CAPTURE_LOST(Lodestar_MainDlg::OnCaptureLost)
+    EVT_MOTION(Lodestar_MainDlg::OnMotion)
+    EVT_TIMER(Lodestar_MainDlg::ID_WaitTimer, Lodestar_MainDlg::OnTimer)
+    EVT_BUTTON(Lodestar_MainDlg::ID_Seeker, Lodestar_MainDlg::OnSeeker)
+    EVT_BUTTON(Lodestar_MainDlg::ID_Close, Lodestar_MainDlg::OnCloseButton)
+    EVT_BUTTON(Lodestar_MainDlg::ID_Configuration, Lodestar_MainDlg::OnConfigButton)
+wxEND_EVENT_TABLE()
+
+Lodestar_MainDlg::Lodestar_MainDlg(LodestarController& controller)
+    : wxDialog(nullptr, ID_Dialog, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+               wxBORDER_SIMPLE | wxWANTS_CHARS | wxFRAME_SHAPED),
+      controller(controller),
+      timer(this, ID_WaitTimer)
+{
+    background = LoadPngResource("resource/main_bg.png");
+    if (background.IsOk())
+        SetClientSize(background.GetWidth(), background.GetHeight());
+    SetBackgroundColour(PanelColour);
+    pictureBitmap = LoadPngResource("resource/avocet23_p.png");
+    helpBitmap = LoadPngResource("resource/hk_help.png");
+
+    CreateControls();
+    CreateTools();
+    CreateConfigMenu();
+
+    if (wxFileExists("resource/icons/AppIcon.ico"))
+        SetIcon(wxIcon("resource/icons/AppIcon.ico", wxBITMAP_TYPE_ICO));
+    SetTitle("Lodestar");
+    Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+    Refresh();
+}
+
+Lodestar_MainDlg::~Lodestar_MainDlg()
+{
+    // Items taken out of the menu are ours; those in it go with the menu.
+    for (wxMenuItem* item : {menuWizardItem, menuSettingsItem, menuAdminItem})
+        if (!configMenu->FindChildItem(item->GetId()))
+            delete item;
+    delete configMenu;
+}
+
+void Lodestar_MainDlg::CreateControls()
+{
+    seekerButton = new wxButton(this, ID_Seeker, _("NAS Seeker"), wxPoint(100, 230), wxSize(100, 24));
+    seekerButton->SetFont(ArialFont(9));
+    seekerButton->SetCursor(wxCURSOR_HAND);
+
+    const bool russian = LanguageFlags::russian;
+    wizardButton = new wxButton(this, ID_RunWizard, _("Run Initialization Wizard"),
+                                russian ? wxPoint(594, 179) : wxPoint(561, 179),
+                                russian ? wxSize(142, 24) : wxSize(175, 24));
+    wizardButton->SetFont(ArialFont(9));
+    wizardButton->SetCursor(wxCURSOR_HAND);
+
+    helpButton = new wxBitmapButton(this, ID_Help, helpBitmap, wxPoint(683, 9), wxDefaultSize,
+                                    wxBORDER_NONE | wxBU_EXACTFIT);
+    helpButton->SetCursor(wxCURSOR_HAND);
+
+    auto* closeButton = new wxBitmapButton(this, ID_Close, LoadPngResource("resource/hk_close.png"),
+                                           wxPoint(714, 9), wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT);
+    closeButton->SetCursor(wxCURSOR_HAND);
+
+    configButton = new wxBitmapButton(this, ID_Configuration, LoadPngResource("resource/i_configuration.png"),
+                                      wxPoint(12, 52), wxDefaultSize, wxBORDER_NONE);
+    configButton->SetToolTip(_("Configuration"));
+    configButton->SetFont(ArialFont(10, wxFONTWEIGHT_BOLD));
+    configButton->SetBackgroundColour(PanelColour);
+    configButton->SetCursor(wxCURSOR_HAND);
+
+    pictureButton = new wxBitmapButton(this, ID_Picture, pictureBitmap, wxPoint(100, 93), wxDefaultSize,
+                                       wxBORDER_NONE | wxBU_EXACTFIT);
+    pictureButton->SetBackgroundColour(PanelColour);
+    pictureButton->SetCursor(wxCURSOR_HAND);
+
+    gauge = new wxGauge(this, wxID_ANY, 100, wxPoint(450, 222), wxSize(244, 14), wxGA_HORIZONTAL);
+
+    myToolsLabel = new wxStaticText(this, wxID_ANY, _("My Tools"), wxPoint(45, 300));
+    myToolsLabel->SetFont(ArialFont(12, wxFONTWEIGHT_BOLD));
+    myToolsLabel->SetBackgroundColour(PanelColour);
+}
+
+void Lodestar_MainDlg::CreateTools()
+{
+    for (const ToolInfo& info : ToolTable) {
+        const wxString stem = wxString("resource/tool/") + info.stem;
+        auto* button = new wxBitmapButton(this, info.id, LoadPngResource(stem + ".png"), wxDefaultPosition,
+                                          wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT);
+        const wxBitmap hover = LoadPngResource(stem + "_on.png");
+        if (hover.IsOk())
+            button->SetBitmapHover(hover);
+        button->SetBackgroundColour(PanelColour);
+        button->SetCursor(wxCURSOR_HAND);
+        auto* label = new wxStaticText(this, wxID_ANY, wxGetTranslation(info.label));
+        label->SetFont(ArialFont(10, wxFONTWEIGHT_BOLD));
+        label->SetBackgroundColour(PanelColour);
+        label->SetCursor(wxCURSOR_HAND);
+        button->Hide();
+        label->Hide();
+        tools[info.id] = {button, label};
+    }
+}
+
+void Lodestar_MainDlg::CreateConfigMenu()
+{
+    configMenu = new wxMenu;
+    menuWizardItem = new wxMenuItem(configMenu, ID_MenuWizard, _("Initialization wizard"));
+    menuSettingsItem = new wxMenuItem(configMenu, ID_MenuSettings, _("System Setting"));
+    menuAdminItem = new wxMenuItem(configMenu, ID_MenuAdministration, _("Administration"));
+}
+
+void Lodestar_MainDlg::SetSeeker(Lodestar_SeekerDlg* seekerDlg)
+{
+    seeker = seekerDlg;
+}
+
+wxBitmapButton* Lodestar_MainDlg::GetToolButton(int id) const
+{
+    const auto tool = tools.find(id);
+    return tool == tools.end() ? nullptr : tool->second.button;
+}
+
+wxStaticText* Lodestar_MainDlg::GetToolLabel(int id) const
+{
+    const auto tool = tools.find(id);
+    return tool == tools.end() ? nullptr : tool->second.label;
+}
+
+void Lodestar_MainDlg::UpdateInfo()
+{
+    const NAS* device = controller.currentDevice;
+    if (!device)
+        return;
+    if (gaveUp) {
+        gaveUp = false;
+        ShowSeeker();
+        EnableToolsForStatus(NAS_DOWN);
+        return;
+    }
+    const wxString model = device->GetModID();
+    classicModel = IsClassicModel(model);
+    cloudModel = IsCloudModel(model);
+    RebuildConfigMenu();
+    HideTools();
+    if (device->GetHostname().empty())
+        ShowWaiting();
+    else
+        ShowDevice(*device);
+    Refresh();
+    Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+}
+
+void Lodestar_MainDlg::RebuildConfigMenu()
+{
+    while (configMenu->GetMenuItemCount() > 0)
+        configMenu->Remove(configMenu->FindItemByPosition(0));
+    if (classicModel)
+        configMenu->Append(menuWizardItem);
+    configMenu->Append(menuSettingsItem);
+    if (classicModel)
+        configMenu->Append(menuAdminItem);
+}
+
+void Lodestar_MainDlg::HideTools()
+{
+    for (auto& [id, tool] : tools) {
+        tool.button->Hide();
+        tool.label->Hide();
+    }
+}
+
+void Lodestar_MainDlg::ShowWaiting()
+{
+    if (!timer.IsRunning()) {
+        tickCount = 0;
+        timer.Start(1000);
+    }
+    const wxString loading = _("Loading ...");
+    nameText = ipText = macText = firmwareText = loading;
+    totalText = usedText = freeText = loading;
+    shownStatus = NAS_UNREACHABLE;
+    gauge->SetValue(0);
+    EnableToolsForStatus(NAS_DOWN);
+    pictureButton->Hide();
+    wizardButton->Hide();
+}
+
+void Lodestar_MainDlg::ShowDevice(const NAS& device)
+{
+    // The MAC shown is that of the port whose address is shown.
+    ipText = controller.ReachableAddress(device);
+    macText = ipText == device.GetIP1() ? device.GetMAC1String() : device.GetMAC2String();
+    nameText = device.GetHostname();
+    firmwareText = device.GetDevID();
+    shownStatus = static_cast<int8_t>(device.status);
+    EnableToolsForStatus(shownStatus);
+    ShowCapacity(device);
+    LayOutTools(device);
+    ShowPicture(device);
+    ShowDiskState(device);
+}
+
+void Lodestar_MainDlg::ShowCapacity(const NAS& device)
+{
+    const double total = DeviceCapacity::LeadingNumber(device.GetTotalVolSize());
+    const double used = DeviceCapacity::LeadingNumber(device.GetTotalUsedSize());
+    const bool compact = LanguageFlags::russian;
+    totalText = DeviceCapacity::Line(_("Total:"), total, false);
+    usedText = DeviceCapacity::Line(_("Used:"), used, compact);
+    freeText = DeviceCapacity::Line(_("Free:"), total - used, compact);
+    gauge->SetValue(DeviceCapacity::UsedPercent(total, used));
+}
+
+void Lodestar_MainDlg::LayOutTools(const NAS& device)
+{
+    tools[ID_Desktop].label->SetLabel(classicModel ? _("Media Player") : _("DeskTop"));
+    wxPoint position = ToolGridStart;
+    PlaceTool(ID_Desktop, position);
+    if (classicModel)
+        PlaceTool(ID_Ferry, position);
+    PlaceTool(ID_NetworkDrive, position);
+    PlaceTool(ID_SharedFolder, position);
+    if (classicModel) {
+        PlaceTool(ID_P2PDownload, position);
+        PlaceTool(ID_Dropbox, position);
+    }
+    if (cloudModel)
+        PlaceTool(ID_Skyvault, position);
+    if (!classicModel)
+        return;
+    for (const wxString& package : device.GetPkgInstalled())
+        for (const PackageTool& entry : PackageTools)
+            if (package == entry.package)
+                PlaceTool(entry.id, position);
+}
+
+void Lodestar_MainDlg::PlaceTool(int id, wxPoint& position)
+{
+    Tool& tool = tools[id];
+    const wxSize buttonSize = tool.button->GetSize();
+    const wxSize labelSize = tool.label->GetBestSize();
+    tool.button->Move(position);
+    tool.button->Show();
+    tool.label->SetSize(labelSize);
+    tool.label->Move(position.x + (buttonSize.x - labelSize.x) / 2, position.y + buttonSize.y + 5);
+    tool.label->Show();
+    AdvanceToolPosition(position);
+}
+
+void Lodestar_MainDlg::AdvanceToolPosition(wxPoint& position)
+{
+    position.x += LanguageFlags::longLabels ? ToolStepLongLabels : ToolStep;
+    if (position.x > ToolRowEnd) {
+        position.y += ToolRowHeight;
+        if (position.y <= LastToolRow)
+            position.x = ToolGridStart.x;
+    }
+}
+
+void Lodestar_MainDlg::ShowPicture(const NAS& device)
+{
+    const wxBitmap bitmap = LoadModelPicture(device);
+    const wxSize size = bitmap.IsOk() ? bitmap.GetSize() : wxSize(0, 0);
+    if (bitmap.IsOk())
+        pictureButton->SetBitmapLabel(bitmap);
+    pictureButton->SetSize(size);
+    pictureButton->SetBackgroundColour(PanelColour);
+    const wxRect seekerRect = seekerButton->GetRect();
+    pictureButton->Move(seekerRect.x + (seekerRect.width - size.x) / 2, PictureTop);
+    pictureButton->Show(bitmap.IsOk());
+    seekerButton->Move(seekerRect.x, PictureTop + size.y + 40);
+}
+
+void Lodestar_MainDlg::ShowDiskState(const NAS& device)
+{
+    const wxString raidType = device.GetRAIDType();
+    if (device.hdAmount == 0) {
+        shownStatus = NAS_NO_HD;
+        wizardButton->Hide();
+        EnableBaseTools(false);
+    } else if (raidType.empty() || raidType == "NONE") {
+        shownStatus = NAS_UNINITIALIZED;
+        wizardButton->Show();
+        EnableBaseTools(false);
+    } else {
+        wizardButton->Hide();
+        EnableBaseTools(true);
+    }
+}
+
+void Lodestar_MainDlg::EnableBaseTools(bool enable)
+{
+    for (const int id : BaseTools) {
+        Tool& tool = tools[id];
+        tool.button->Enable(enable);
+        tool.button->SetCursor(enable ? wxCURSOR_HAND : wxCURSOR_ARROW);
+        tool.label->Enable(enable);
+    }
+}
+
+void Lodestar_MainDlg::EnableToolsForStatus(int status)
+{
+    const int code = static_cast<int8_t>(status);
+    const size_t items = configMenu->GetMenuItemCount();
+    if (code == NAS_DOWN) {
+        for (size_t i = 0; i < items; ++i)
+            configMenu->FindItemByPosition(i)->Enable(false);
+        for (auto& [id, tool] : tools)
+            tool.button->Enable(false);
+    } else if (code == NAS_CONFIGURING || code == NAS_CONFIG_FAILED || code == NAS_UNREACHABLE) {
+        // Classic models: wizard and settings, not administration; others
+        // have the settings alone.
+        for (size_t i = 0; i < items; ++i)
+            configMenu->FindItemByPosition(i)->Enable(i < 2);
+        for (auto& [id, tool] : tools)
+            tool.button->Enable(Contains(std::begin(ToolsWhileBusy), std::end(ToolsWhileBusy), id));
+    } else {
+        for (size_t i = 0; i < items; ++i)
+            configMenu->FindItemByPosition(i)->Enable(true);
+        for (auto& [id, tool] : tools)
+            tool.button->Enable(id != ID_Skyvault);
+    }
+}
+
+wxBitmap Lodestar_MainDlg::LoadModelPicture(const NAS& device)
+{
+    const wxString file = ModelPictureFile(device.GetModID());
+    if (file.empty())
+        return wxNullBitmap;
+    const wxBitmap bitmap = LoadPngResource("resource/" + file);
+    if (bitmap.IsOk())
+        pictureBitmap = bitmap;
+    return bitmap;
+}
+
+void Lodestar_MainDlg::OnWaitTick()
+{
+    const NAS* device = controller.currentDevice;
+    if (!device)
+        return;
+    if (!device->GetHostname().empty()) {
+        timer.Stop();
+        gaveUp = false;
+        return;
+    }
+    if (++tickCount > WaitTickLimit) {
+        timer.Stop();
+        gaveUp = true;
+        UpdateInfo();
+        Refresh();
+    }
+}
+
+void Lodestar_MainDlg::ShowSeeker()
+{
+    Hide();
+    if (!seeker)
+        return;
+    seeker->Rediscover();
+    seeker->Show();
+}
+
+bool Lodestar_MainDlg::InCaptionArea(const wxPoint& position)
+{
+    return position.x >= CaptionLeft && position.x <= CaptionRight && position.y >= CaptionTop &&
+           position.y <= CaptionBottom;
+}
+
+void Lodestar_MainDlg::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    if (background.IsOk())
+        dc.DrawBitmap(background, 0, 0, true);
+    PaintTitle(dc);
+    PaintDeviceTexts(dc);
+    dc.SetPen(wxPen(LineColour, 1, wxPENSTYLE_SOLID));
+    dc.DrawLine(120, 310, 710, 310);
+}
+
+void Lodestar_MainDlg::PaintTitle(wxDC& dc)
+{
+    dc.SetFont(ArialFont(10, wxFONTWEIGHT_BOLD));
+    dc.SetTextForeground(*wxWHITE);
+    dc.DrawText(_("Configuration"), 35, 56);
+    const wxBitmap arrow = LoadPngResource("resource/arrow_down.png");
+    if (arrow.IsOk()) {
+        const int gap = LanguageFlags::traditionalChinese ? 46 : LanguageFlags::italian ? 100 : 92;
+        const wxRect button = configButton->GetRect();
+        dc.DrawBitmap(arrow, button.x + button.width + gap, 60, true);
+    }
+}
+
+void Lodestar_MainDlg::PaintDeviceTexts(wxDC& dc)
+{
+    dc.SetFont(ArialFont(10));
+    dc.SetTextForeground(*wxBLACK);
+    const char* const labels[] = {"Server Name:", "IP Address:", "MAC Address:", "Firmware Version:", "Status:",
+                                  "Capacity:"};
+    int y = 102;
+    for (const char* label : labels) {
+        dc.DrawText(wxGetTranslation(label), 290, y);
+        y += 20;
+    }
+    dc.DrawText(nameText, 450, 102);
+    dc.DrawText(ipText, 450, 122);
+    dc.DrawText(macText, 450, 142);
+    dc.DrawText(firmwareText, 450, 162);
+    dc.DrawText(totalText, 450, 202);
+    dc.DrawText(usedText, 450, 242);
+    const bool wideFree = LanguageFlags::french || LanguageFlags::italian || LanguageFlags::russian;
+    dc.DrawText(freeText, wideFree ? 605 : 580, 242);
+
+    const bool good = shownStatus == NAS_ONLINE || shownStatus == NAS_INIT_NETWORK_SUCCESS;
+    dc.SetTextForeground(good ? OnlineColour : OfflineColour);
+    dc.DrawText(DeviceStatusName(shownStatus), 450, 182);
+
+    // The device's name and address, centred under the picture.
+    dc.SetFont(ArialFont(13, wxFONTWEIGHT_BOLD));
+    dc.SetTextForeground(*wxBLACK);
+    const wxRect seekerRect = seekerButton->GetRect();
+    const bool loading = nameText == _("Loading ...");
+    const wxString title = loading ? nameText : nameText + "(" + ipText + ")";
+    const int x = seekerRect.x - (static_cast<int>(title.length()) * 9 - seekerRect.width) / 2;
+    const wxRect picture = pictureButton->GetRect();
+    dc.DrawText(title, x, loading ? 185 : picture.y + picture.height + 10);
+}
+
+void Lodestar_MainDlg::OnInitDialog(wxInitDialogEvent&)
+{
+    UpdateInfo();
+}
+
+void Lodestar_MainDlg::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetEventObject() != this) {
+        event.Skip();
+        return;
+    }
+    if (event.GetKeyCode() == WXK_ESCAPE)
+        Hide();
+}
+
+void Lodestar_MainDlg::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetEventObject() != this || event.GetKeyCode() != WXK_ESCAPE) {
+        event.Skip();
+        return;
+    }
+    Close(true);
+}
+
+void Lodestar_MainDlg::OnLeftDown(wxMouseEvent& event)
+{
+    if (InCaptionArea(event.GetPosition())) {
+        if (HasCapture())
+            ReleaseMouse();
+        wxPostEvent(this, wxCommandEvent(wxEVT_BUTTON, ID_Configuration));
+        return;
+    }
+    CaptureMouse();
+    dragOffset = ClientToScreen(event.GetPosition()) - GetPosition();
+}
+
+void Lodestar_MainDlg::OnLeftUp(wxMouseEvent&)
+{
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void Lodestar_MainDlg::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    // The toolkit has taken the capture back; handling the event is all it
+    // asks, and the drag ends with it.
+}
+
+void Lodestar_MainDlg::OnMotion(wxMouseEvent& event)
+{
+    SetCursor(InCaptionArea(event.GetPosition()) ? wxCURSOR_HAND : wxCURSOR_DEFAULT);
+    if (event.Dragging() && event.LeftIsDown() && HasCapture())
+        Move(ClientToScreen(event.GetPosition()) - dragOffset);
+}
+
+void Lodestar_MainDlg::OnTimer(wxTimerEvent&)
+{
+    OnWaitTick();
+}
+
+void Lodestar_MainDlg::OnSeeker(wxCommandEvent&)
+{
+    ShowSeeker();
+}
+
+void Lodestar_MainDlg::OnCloseButton(wxCommandEvent&)
+{
+    Hide();
+}
+
+void Lodestar_MainDlg::OnConfigButton(wxCommandEvent&)
+{
+    PopupMenu(configMenu, 12, 77);
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <map>
+
+#include <wx/bitmap.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+class LodestarController;
+class Lodestar_SeekerDlg;
+class NAS;
+
+// The classic models run the initialization wizard and the uploader; the
+// cloud models reach the cloud portal. Exact, case-sensitive model names.
+bool IsClassicModel(const wxString& model);
+bool IsCloudModel(const wxString& model);
+
+// The main window: shows the current device (picture, name, addresses,
+// firmware, status, capacity) above the grid of tools, and sends the user
+// back to the device list when the device never answers.
+class Lodestar_MainDlg : public wxDialog {
+public:
+    enum {
+        ID_Dialog = 6469,
+        ID_WaitTimer = 6470,
+        ID_Seeker = 6471,
+        ID_RunWizard = 6472,
+        ID_Help = 6474,
+        ID_Close = 6475,
+        ID_Configuration = 6476,
+        ID_Picture = 6478,
+        ID_Desktop = 6479,
+        ID_Ferry = 6481,
+        ID_NetworkDrive = 6482,
+        ID_SharedFolder = 6483,
+        ID_EMule = 6484,
+        ID_PyLoad = 6485,
+        ID_P2PDownload = 6486,
+        ID_WordPress = 6487,
+        ID_Gallery = 6488,
+        ID_Smart = 6490,
+        ID_Dropbox = 6491,
+        ID_Skyvault = 6492,
+        ID_MenuWizard = 6495,
+        ID_MenuSettings = 6496,
+        ID_MenuAdministration = 6497,
+    };
+
+    // Ticks of the one-second wait for the device's name before giving up.
+    static constexpr int WaitTickLimit = 30;
+
+    explicit Lodestar_MainDlg(LodestarController& controller);
+    ~Lodestar_MainDlg() override;
+
+    // The device list that the seeker command and the give-up road show.
+    void SetSeeker(Lodestar_SeekerDlg* seeker);
+
+    // Shows the current device again; does nothing without one.
+    void UpdateInfo();
+
+    // One tick of the wait for the device's name (the timer's handler).
+    void OnWaitTick();
+
+    // Hides this window, starts a new discovery and shows the device list.
+    void ShowSeeker();
+
+    void EnableToolsForStatus(int status);
+
+    // What the window shows, for those who check it.
+    int GetShownStatus() const { return shownStatus; }
+    const wxString& GetNameText() const { return nameText; }
+    const wxString& GetIPText() const { return ipText; }
+    const wxString& GetMACText() const { return macText; }
+    const wxString& GetFirmwareText() const { return firmwareText; }
+    const wxString& GetTotalText() const { return totalText; }
+    const wxString& GetUsedText() const { return usedText; }
+    const wxString& GetFreeText() const { return freeText; }
+    int GetGaugeValue() const { return gauge->GetValue(); }
+    bool IsWaiting() const { return timer.IsRunning(); }
+    wxMenu* GetConfigMenu() const { return configMenu; }
+    wxBitmapButton* GetToolButton(int id) const;
+    wxStaticText* GetToolLabel(int id) const;
+    wxBitmapButton* GetPictureButton() const { return pictureButton; }
+    wxButton* GetWizardButton() const { return wizardButton; }
+
+private:
+    struct Tool {
+        wxBitmapButton* button;
+        wxStaticText* label;
+    };
+
+    void CreateControls();
+    void CreateTools();
+    void CreateConfigMenu();
+
+    void ShowWaiting();
+    void ShowDevice(const NAS& device);
+    void RebuildConfigMenu();
+    void HideTools();
+    void ShowCapacity(const NAS& device);
+    void LayOutTools(const NAS& device);
+    void PlaceTool(int id, wxPoint& position);
+    void ShowPicture(const NAS& device);
+    void ShowDiskState(const NAS& device);
+    void EnableBaseTools(bool enable);
+
+    wxBitmap LoadModelPicture(const NAS& device);
+    static void AdvanceToolPosition(wxPoint& position);
+
+    void OnPaint(wxPaintEvent& event);
+    void PaintDeviceTexts(wxDC& dc);
+    void PaintTitle(wxDC& dc);
+    void OnInitDialog(wxInitDialogEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnSeeker(wxCommandEvent& event);
+    void OnCloseButton(wxCommandEvent& event);
+    void OnConfigButton(wxCommandEvent& event);
+
+    static bool InCaptionArea(const wxPoint& position);
+
+    LodestarController& controller;
+    Lodestar_SeekerDlg* seeker = nullptr;
+
+    wxBitmap background;
+    wxPoint dragOffset;
+    wxBitmap pictureBitmap;
+    wxBitmap helpBitmap;
+    wxBitmapButton* helpButton = nullptr;
+    wxBitmapButton* configButton = nullptr;
+    wxBitmapButton* pictureButton = nullptr;
+    std::map<int, Tool> tools;
+    wxStaticText* myToolsLabel = nullptr;
+    wxString nameText;
+    wxString ipText;
+    wxString macText;
+    wxString firmwareText;
+    int shownStatus = 0;
+    wxString totalText;
+    wxString usedText;
+    wxString freeText;
+    wxGauge* gauge = nullptr;
+    wxTimer timer;
+    int tickCount = 0;
+    bool gaveUp = false;
+    wxButton* seekerButton = nullptr;
+    wxButton* wizardButton = nullptr;
+    wxMenu* configMenu = nullptr;
+    wxMenuItem* menuWizardItem = nullptr;
+    wxMenuItem* menuSettingsItem = nullptr;
+    wxMenuItem* menuAdminItem = nullptr;
+    bool classicModel = false;
+    bool cloudModel = false;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,185 @@
+#include "shell/Lodestar_SeekerDlg.h"
+
+#include "discovery/LodestarController.h"
+#include "discovery/NAS.h"
+#include "shell/DeviceStatusName.h"
+#include "shell/LanguageFlags.h"
+#include "shell/Lodestar_MainDlg.h"
+#include "shell/PngResource.h"
+
+#include <wx/confbase.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/tooltip.h>
+
+#include <iterator>
+
+namespace {
+
+const wxColour ToolbarColour(197, 206, 211);
+
+const char* const ColumnTitles[] = {"Status", "Server Name", "IP Address"};
+constexpr int ColumnWidth = 100;
+
+wxFont ListFont()
+{
+    return wxFont(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial");
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(Lodestar_SeekerDlg, wxDialog)
+    EVT_BUTTON(Lodestar_SeekerDlg::ID_Connect, Lodestar_SeekerDlg::OnConnect)
+    EVT_BUTTON(Lodestar_SeekerDlg::ID_Refresh, Lodestar_SeekerDlg::OnRefresh)
+    EVT_INIT_DIALOG(Lodestar_SeekerDlg::OnInitDialog)
+    EVT_CLOSE(Lodestar_SeekerDlg::OnClose)
+    EVT_LIST_ITEM_SELECTED(Lodestar_SeekerDlg::ID_DeviceList, Lodestar_SeekerDlg::OnItemSelected)
+    EVT_LIST_ITEM_ACTIVATED(Lodestar_SeekerDlg::ID_DeviceList, Lodestar_SeekerDlg::OnItemActivated)
+wxEND_EVENT_TABLE()
+
+Lodestar_SeekerDlg::Lodestar_SeekerDlg(Lodestar_MainDlg* mainDlg, LodestarController& controller)
+    : wxDialog(mainDlg, ID_Dialog, _("NAS Seeker"), wxDefaultPosition, wxSize(416, 276),
+               wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU),
+      mainDlg(mainDlg),
+      controller(controller)
+{
+    SetFont(ListFont());
+    CreateControls();
+    InsertColumns();
+}
+
+void Lodestar_SeekerDlg::CreateControls()
+{
+    description = new wxStaticText(this, wxID_ANY, _("The following shows the discovered device in the network"),
+                                   wxPoint(20, 10));
+
+    auto* toolbar = new wxPanel(this, wxID_ANY, wxPoint(20, 33), wxSize(360, 30), wxBORDER_THEME);
+    toolbar->SetBackgroundColour(ToolbarColour);
+    const int buttonWidth = LanguageFlags::longLabels ? 115 : 85;
+    connectButton = CreateToolbarButton(toolbar, ID_Connect, "./resource/toolbar/connect.png", _("Connect"),
+                                        wxPoint(0, 0), connectLabel);
+    refreshButton = CreateToolbarButton(toolbar, ID_Refresh, "./resource/toolbar/refresh.png", _("Refresh"),
+                                        wxPoint(buttonWidth, 0), refreshLabel);
+
+    deviceList = new wxListCtrl(this, ID_DeviceList, wxPoint(20, 70), wxSize(360, 150),
+                                wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_THEME);
+    deviceList->SetFont(ListFont());
+}
+
+wxBitmapButton* Lodestar_SeekerDlg::CreateToolbarButton(wxWindow* toolbar, int id, const wxString& image,
+                                                        const wxString& label, const wxPoint& position,
+                                                        wxStaticText*& labelText)
+{
+    const int width = LanguageFlags::longLabels ? 115 : 85;
+    auto* button = new wxBitmapButton(toolbar, id, LoadPngResource(image), position, wxSize(width, 27),
+                                      wxBU_AUTODRAW | wxBU_LEFT | wxBORDER_NONE);
+    button->SetBackgroundColour(ToolbarColour);
+    button->SetCursor(wxCURSOR_HAND);
+    labelText = new wxStaticText(button, wxID_ANY, label, wxPoint(28, 7));
+    labelText->SetBackgroundColour(ToolbarColour);
+    labelText->SetCursor(wxCURSOR_HAND);
+    labelText->Bind(wxEVT_LEFT_DOWN, &Lodestar_SeekerDlg::OnLabelClick, this);
+    return button;
+}
+
+void Lodestar_SeekerDlg::InsertColumns()
+{
+    for (int column = 0; column < static_cast<int>(std::size(ColumnTitles)); ++column)
+        deviceList->InsertColumn(column, wxGetTranslation(ColumnTitles[column]), wxLIST_FORMAT_CENTRE, ColumnWidth);
+}
+
+void Lodestar_SeekerDlg::ClearSelection()
+{
+    selectedIndex = -1;
+    selectedDevice = nullptr;
+}
+
+void Lodestar_SeekerDlg::FillDeviceList()
+{
+    deviceList->DeleteAllItems();
+    long row = 0;
+    for (auto& entry : controller.allDevices) {
+        NAS& device = entry.second;
+        const long item = deviceList->InsertItem(row++, DeviceStatusName(static_cast<int8_t>(device.status)));
+        deviceList->SetItemPtrData(item, reinterpret_cast<wxUIntPtr>(&device));
+        deviceList->SetItem(item, 1, device.GetHostname());
+        deviceList->SetItem(item, 2, controller.ReachableAddress(device));
+    }
+    ClearSelection();
+}
+
+void Lodestar_SeekerDlg::Rediscover()
+{
+    autoSelect = false;
+    deviceList->ClearAll();
+    InsertColumns();
+    ClearSelection();
+    controller.allDevices.clear();
+    controller.ClearSelection();
+    controller.SendDiscover();
+}
+
+void Lodestar_SeekerDlg::ConnectSelected()
+{
+    if (!selectedDevice)
+        return;
+    controller.SelectNAS(*selectedDevice);
+    mainDlg->UpdateInfo();
+    Hide();
+    mainDlg->Show();
+}
+
+void Lodestar_SeekerDlg::OnConnect(wxCommandEvent&)
+{
+    if (deviceList->GetSelectedItemCount() > 0 && selectedIndex != -1)
+        ConnectSelected();
+    else
+        wxMessageBox(_("Please select a NAS to connect."), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+}
+
+void Lodestar_SeekerDlg::OnRefresh(wxCommandEvent&)
+{
+    Rediscover();
+}
+
+void Lodestar_SeekerDlg::OnLabelClick(wxMouseEvent& event)
+{
+    if (event.GetEventObject() == connectLabel) {
+        wxCommandEvent click(wxEVT_BUTTON, ID_Connect);
+        OnConnect(click);
+    } else if (event.GetEventObject() == refreshLabel) {
+        Rediscover();
+    }
+}
+
+void Lodestar_SeekerDlg::OnInitDialog(wxInitDialogEvent&)
+{
+    FillDeviceList();
+    Refresh();
+}
+
+void Lodestar_SeekerDlg::OnClose(wxCloseEvent&)
+{
+    Hide();
+    const wxConfigBase* config = controller.GetConfig();
+    if (config && config->HasGroup("/Selected") && !config->Read("/Selected/MAC1", wxString()).empty())
+        mainDlg->Show();
+}
+
+void Lodestar_SeekerDlg::OnItemSelected(wxListEvent& event)
+{
+    selectedIndex = event.GetIndex();
+    selectedDevice = reinterpret_cast<NAS*>(event.GetData());
+    if (selectedDevice) {
+        wxString info;
+        selectedDevice->GetInfoText(info);
+        deviceList->SetToolTip(info);
+        wxToolTip::Enable(true);
+    }
+    event.Skip();
+}
+
+void Lodestar_SeekerDlg::OnItemActivated(wxListEvent&)
+{
+    ConnectSelected();
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+// A controller over a made-up machine (adapter facts in a temporary folder),
+// a configuration file of its own, and an observer and log that record what
+// the dispatch did. Nothing here opens a socket: the made-up adapters'
+// addresses are not this machine's, so a reachability test fails at its
+// bind before anything is sent.
+
+#include "discovery/DispatchObserver.h"
+#include "discovery/LodestarController.h"
+#include "discovery/LodestarSocketHandler.h"
+#include "platform/AdapterScanner.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+#include <wx/fileconf.h>
+#include <wx/log.h>
+
+class TempDir
+{
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/lodestar-test-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+    const std::string& Path() const { return path; }
+
+    void Write(const std::string& relative, const std::string& content) const
+    {
+        MakeFolders(relative);
+        std::ofstream(path + "/" + relative) << content;
+    }
+    void MakeFolders(const std::string& relative) const
+    {
+        for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
+            mkdir((path + "/" + relative.substr(0, slash)).c_str(), 0700);
+    }
+
+private:
+    std::string path;
+};
+
+// The kernel's files for one interface.
+struct FakeInterface
+{
+    std::string name;
+    int index;
+    int type; // ARPHRD_*
+    std::string mac;
+    bool wireless = false;
+};
+
+inline void WriteInterface(const TempDir& root, const FakeInterface& i)
+{
+    const std::string dir = "sys/class/net/" + i.name + "/";
+    root.Write(dir + "ifindex", std::to_string(i.index) + "\n");
+    root.Write(dir + "type", std::to_string(i.type) + "\n");
+    root.Write(dir + "address", i.mac + "\n");
+    if (i.wireless)
+        root.MakeFolders(dir + "phy80211/");
+}
+
+class RecordingObserver : public DispatchObserver
+{
+public:
+    void FillDeviceList() override { calls.push_back("FillDeviceList"); }
+    bool IsAutoSelectOn() const override { return autoSelect; }
+    void UpdateInfo() override { calls.push_back("UpdateInfo"); }
+    void ShowMainWindow() override { calls.push_back("ShowMainWindow"); }
+    void OnNetworkSetSucceeded(const NAS& answer) override
+    {
+        calls.push_back("OnNetworkSetSucceeded " + answer.GetIP1().ToStdString());
+    }
+    void OnNetworkSetFailed() override { calls.push_back("OnNetworkSetFailed"); }
+    bool HasWizardPages() const override { return wizardPages; }
+    bool IsPasswordChangeRequested() const override { return passwordChange; }
+    void SetProgress(int percent) override { calls.push_back("SetProgress " + std::to_string(percent)); }
+    void SetStatusText(const wxString& text) override { calls.push_back("SetStatusText " + text.ToStdString()); }
+    void ResetProgressTicks() override { calls.push_back("ResetProgressTicks"); }
+    void UpdateDeviceIP(const wxString& mac, const wxString& ip) override
+    {
+        calls.push_back("UpdateDeviceIP " + mac.ToStdString() + " " + ip.ToStdString());
+    }
+
+    std::vector<std::string> calls;
+    bool autoSelect = true;
+    bool wizardPages = true;
+    bool passwordChange = false;
+};
+
+class LogRecorder : public wxLog
+{
+public:
+    std::vector<std::string> lines;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { lines.push_back(text.ToStdString()); }
+};
+
+// Adapters: lsa0 192.0.2.1/24 and lsa1 198.51.100.1/24 with addresses, lsa2
+// disconnected, and loopback, which the scan leaves out.
+class DispatchFixture : public ::testing::Test
+{
+protected:
+    static constexpr const char* Mac0 = "02:4c:53:00:00:01";
+    static constexpr const char* Mac1 = "02:4c:53:00:00:02";
+    static constexpr const char* DeadMac = "02:4c:53:00:00:03";
+
+    DispatchFixture()
+    {
+        WriteInterface(root, {"lo", 1, 772, "00:00:00:00:00:00"});
+        WriteInterface(root, {"lsa0", 2, 1, Mac0});
+        WriteInterface(root, {"lsa1", 3, 1, Mac1});
+        WriteInterface(root, {"lsa2", 4, 1, DeadMac});
+        root.Write("proc/net/route", "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n");
+        controller = std::make_unique<LodestarController>(AdapterScanner(root.Path(), [] {
+            return std::vector<InterfaceAddress>{{"lo", "127.0.0.1", "255.0.0.0"},
+                                                 {"lsa0", "192.0.2.1", "255.255.255.0"},
+                                                 {"lsa1", "198.51.100.1", "255.255.255.0"}};
+        }));
+        controller->localInterface.Take(controller->adapters.at(0));
+        config = std::make_unique<wxFileConfig>("", "", root.Path() + "/Lodestar.conf", "",
+                                                wxCONFIG_USE_LOCAL_FILE);
+        controller->SetConfig(config.get());
+        handler = std::make_unique<LodestarSocketHandler>(*controller, observer);
+        handler->SetCustomerMarker(root.Path() + "/BRAMBLE_ALL");
+        previousLog = wxLog::SetActiveTarget(&log);
+        configAnswerExpected = false;
+    }
+
+    ~DispatchFixture() override
+    {
+        wxLog::SetActiveTarget(previousLog);
+        handler.reset();
+        controller.reset();
+    }
+
+    void Feed(const std::vector<uint8_t>& datagram)
+    {
+        handler->HandleDatagram(datagram.data(), datagram.size(), nullptr);
+    }
+
+    void Remember(const std::string& mac)
+    {
+        config->Write("/Selected/MAC1", wxString(mac));
+        config->Write("/Selected/ModelID", wxString("Avocet41"));
+    }
+
+    size_t Count(const std::string& call) const
+    {
+        return static_cast<size_t>(std::count(observer.calls.begin(), observer.calls.end(), call));
+    }
+
+    TempDir root;
+    RecordingObserver observer;
+    LogRecorder log;
+    wxLog* previousLog = nullptr;
+    std::unique_ptr<LodestarController> controller;
+    std::unique_ptr<wxFileConfig> config;
+    std::unique_ptr<LodestarSocketHandler> handler;
+};

@@ -1,0 +1,428 @@
+#include "AnswerDatagram.h"
+#include "DispatchFixture.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+
+namespace
+{
+
+using answer::Bytes;
+using answer::MacOf;
+
+const std::string DeviceMac = "02:4c:10:00:00:01";
+const std::string OtherMac = "02:4c:10:01:00:01";
+
+// The device identifier differs from MAC1 in its third byte.
+std::string NasIdOf(const std::string& mac)
+{
+    return mac.substr(0, 6) + "30" + mac.substr(8);
+}
+
+answer::Device Device(const std::string& mac, const std::string& ip, const std::string& model = "Avocet41",
+                      const std::string& extra = "")
+{
+    answer::Device d;
+    d.mac1 = mac;
+    d.ip1 = ip;
+    d.text = "MOD_ID:" + model + "\tNAS_ID:" + answer::MacPair(NasIdOf(mac)) + extra;
+    return d;
+}
+
+class Dispatch : public DispatchFixture
+{
+protected:
+    Bytes Discovery(const answer::Device& d, uint8_t version = 2) const
+    {
+        return answer::Discovery(d, version, MacOf(Mac0));
+    }
+
+    bool Stored(const std::string& key) const { return controller->allDevices.count(key) == 1; }
+    const NAS& At(const std::string& key) const { return controller->allDevices.at(key); }
+};
+
+} // namespace
+
+// Nothing that is not a protocol answer meant for this computer, of a code
+// the program takes, and within its own length, gets past the first checks.
+TEST_F(Dispatch, DropsDatagramsThatAreNoAnswerForThisComputer)
+{
+    const Bytes good = Discovery(Device(DeviceMac, "192.0.2.10"));
+    auto with = [&](size_t at, uint8_t value) {
+        Bytes b = good;
+        b[at] = value;
+        return b;
+    };
+    struct Case
+    {
+        const char* what;
+        Bytes datagram;
+    };
+    std::vector<Case> cases = {
+        {"empty", {}},
+        {"shorter than the header", Bytes(good.begin(), good.begin() + 11)},
+        {"header only, length 12", answer::Packet(0x02, 2, MacOf(Mac0), {}, "")},
+        {"wrong magic", with(1, 0x43)},
+        {"length field below the header", with(11, 11)},
+        {"length field beyond the datagram", answer::Discovery(Device(DeviceMac, "192.0.2.10"), 2, MacOf(Mac0))},
+        {"another computer's MAC", answer::Discovery(Device(DeviceMac, "192.0.2.10"), 2, MacOf("02:99:00:00:00:01"))},
+        {"initialisation answer", with(3, 0x08)},
+        {"code 7", with(3, 0x07)},
+    };
+    cases[5].datagram.pop_back();
+    for (uint8_t own : {0x01, 0x03, 0x05, 0x41, 0x49, 0x91})
+        cases.push_back({"the program's own request", with(3, own)});
+
+    for (const Case& c : cases)
+    {
+        configAnswerExpected = true;
+        controller->networkAnswerExpected = true;
+        Feed(c.datagram);
+        EXPECT_TRUE(controller->allDevices.empty()) << c.what;
+        EXPECT_TRUE(observer.calls.empty()) << c.what;
+    }
+}
+
+TEST_F(Dispatch, DatagramLongerThanAPacketIsCutAndRefused)
+{
+    answer::Device d = Device(DeviceMac, "192.0.2.10");
+    d.text += "\tpad:" + std::string(5000, 'x');
+    Feed(Discovery(d));
+    EXPECT_TRUE(controller->allDevices.empty());
+}
+
+TEST_F(Dispatch, AnswerToADisconnectedAdaptersMacIsTaken)
+{
+    Feed(answer::Discovery(Device(DeviceMac, "192.0.2.10"), 2, MacOf(DeadMac)));
+    EXPECT_TRUE(Stored(NasIdOf(DeviceMac)));
+}
+
+// Version 1 keys a device by the port the computer can reach.
+TEST_F(Dispatch, Version1KeysByTheReachablePort)
+{
+    struct Case
+    {
+        const char *ip1, *ip2;
+        bool keyIsMac2;
+        const char* active;
+    };
+    const Case cases[] = {
+        {"192.0.2.10", "198.51.100.10", false, "192.0.2.10"},
+        {"203.0.113.10", "198.51.100.10", true, "198.51.100.10"},
+        {"0.0.0.0", "192.0.2.11", true, "192.0.2.11"},
+        {"203.0.113.10", "203.0.113.11", false, "203.0.113.10"},
+    };
+    const std::string mac2 = "02:4c:20:00:00:01";
+    for (const Case& c : cases)
+    {
+        controller->allDevices.clear();
+        answer::Device d = Device(DeviceMac, c.ip1, "Avocet41",
+                                  "\tDeviceNum:2\tIP_2:" + answer::DecimalAddress(c.ip2) + "\tMAC_2:" + answer::MacPair(mac2));
+        Feed(Discovery(d, 1));
+        const std::string key = c.keyIsMac2 ? mac2 : DeviceMac;
+        ASSERT_TRUE(Stored(key)) << c.ip1 << " " << c.ip2;
+        EXPECT_EQ(At(key).GetActiveIP(), c.active);
+    }
+}
+
+// The stored copy of a version-2 answer keeps what the answer said; the
+// current device, when it is the remembered one, gets the chosen address.
+TEST_F(Dispatch, Version2StoresTheAnswerAndGivesTheCurrentDeviceTheChosenAddress)
+{
+    Remember(DeviceMac);
+    answer::Device d = Device(DeviceMac, "198.51.100.10", "Avocet41",
+                              "\tDeviceNum:2\tIP_2:" + answer::DecimalAddress("192.0.2.11"));
+    Feed(Discovery(d));
+    ASSERT_TRUE(Stored(NasIdOf(DeviceMac)));
+    EXPECT_EQ(At(NasIdOf(DeviceMac)).GetActiveIP(), "");
+    ASSERT_NE(controller->currentDevice, nullptr);
+    EXPECT_EQ(controller->currentDevice->GetActiveIP(), "192.0.2.11");
+}
+
+TEST_F(Dispatch, Version2AnswersWithoutIdentifierKeepApartByMac1)
+{
+    for (const std::string& mac : {DeviceMac, OtherMac})
+    {
+        answer::Device d = Device(mac, "192.0.2.10");
+        d.text = "MOD_ID:Avocet41";
+        Feed(Discovery(d));
+    }
+    EXPECT_EQ(controller->allDevices.size(), 2u);
+    EXPECT_TRUE(Stored(DeviceMac));
+    EXPECT_TRUE(Stored(OtherMac));
+}
+
+TEST_F(Dispatch, AnswerOfTheForeignCustomerIsDroppedUnlessTheMarkerExists)
+{
+    struct Case
+    {
+        const char* customer;
+        bool marker;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"", false, true},       {"bramble", false, false}, {"bramble", true, true},
+        {"Bramble", false, true}, {"lodestar", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        controller->allDevices.clear();
+        observer.calls.clear();
+        if (c.marker)
+            root.Write("BRAMBLE_ALL", "");
+        else
+            wxRemoveFile(root.Path() + "/BRAMBLE_ALL");
+        Feed(Discovery(Device(DeviceMac, "192.0.2.10", "Avocet41", std::string("\tcustomer:") + c.customer)));
+        EXPECT_EQ(Stored(NasIdOf(DeviceMac)), c.stored) << c.customer << " " << c.marker;
+        EXPECT_EQ(Count("FillDeviceList"), c.stored ? 1u : 0u) << c.customer << " " << c.marker;
+    }
+}
+
+TEST_F(Dispatch, FirstSuitableAnswerIsChosenAutomaticallyAndOnlyIt)
+{
+    Feed(Discovery(Device(DeviceMac, "192.0.2.10")));
+    Feed(Discovery(Device(OtherMac, "192.0.2.11")));
+    EXPECT_EQ(observer.calls,
+              (std::vector<std::string>{"ShowMainWindow", "FillDeviceList", "FillDeviceList"}));
+    ASSERT_NE(controller->currentDevice, nullptr);
+    EXPECT_EQ(controller->currentDevice->GetMAC1String(), DeviceMac);
+    EXPECT_EQ(config->Read("/Selected/MAC1", ""), DeviceMac);
+    EXPECT_EQ(config->Read("/Selected/ModelID", ""), "Avocet41");
+    EXPECT_EQ(controller->allDevices.size(), 2u);
+}
+
+TEST_F(Dispatch, ExcludedModelsAreListedButNeverChosen)
+{
+    for (const char* model : {"Avocet-11", "Avocet-11 PLUS", "Petrel", "Gull-2", "Gull-4", "Avocet-31", "Avocet-32"})
+    {
+        Feed(Discovery(Device(DeviceMac, "192.0.2.10", model)));
+        EXPECT_FALSE(config->HasGroup("/Selected")) << model;
+    }
+    Feed(Discovery(Device(OtherMac, "192.0.2.11", "avocet-31")));
+    EXPECT_EQ(config->Read("/Selected/MAC1", ""), OtherMac);
+    EXPECT_EQ(Count("ShowMainWindow"), 1u);
+}
+
+TEST_F(Dispatch, NothingIsChosenOnceTheAutomaticChoiceIsOff)
+{
+    observer.autoSelect = false;
+    Feed(Discovery(Device(DeviceMac, "192.0.2.10")));
+    EXPECT_FALSE(config->HasGroup("/Selected"));
+    EXPECT_EQ(observer.calls, std::vector<std::string>{"FillDeviceList"});
+}
+
+// The remembered device's answer becomes the current device, the main window
+// refreshes, the stored shares come back and the uploader follows a new
+// address; the MAC text is matched by its hexadecimal bytes.
+TEST_F(Dispatch, RememberedDeviceIsFollowedToItsNewAddress)
+{
+    Remember("02:4C:10:00:00:01");
+    config->Write("/Ferry/IP", "192.0.2.10");
+    config->Write("/Ferry/ShareList", "public,rw;music,r;");
+    Feed(Discovery(Device(DeviceMac, "192.0.2.20")));
+
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"UpdateInfo", "UpdateDeviceIP 02:4C:10:00:00:01 192.0.2.20",
+                                                        "FillDeviceList"}));
+    ASSERT_NE(controller->currentDevice, nullptr);
+    EXPECT_EQ(controller->currentDevice->GetIP1(), "192.0.2.20");
+    EXPECT_EQ(controller->currentDevice->GetShareList(), (std::vector<wxString>{"public,rw", "music,r"}));
+    EXPECT_EQ(config->Read("/Ferry/IP", ""), "192.0.2.20");
+}
+
+TEST_F(Dispatch, RememberedDeviceAtAnUnchangedAddressLeavesTheJobsAlone)
+{
+    Remember(DeviceMac);
+    config->Write("/Ferry/IP", "192.0.2.10");
+    Feed(Discovery(Device(DeviceMac, "192.0.2.10")));
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"UpdateInfo", "FillDeviceList"}));
+}
+
+TEST_F(Dispatch, StoredShareListTakesOnlyEntriesEndedBySemicolons)
+{
+    struct Case
+    {
+        const char* stored;
+        std::vector<wxString> shares;
+    };
+    const Case cases[] = {
+        {"a,rw;b,r;", {"a,rw", "b,r"}},
+        {"a,rw;b,r", {"a,rw"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+    {
+        Remember(DeviceMac);
+        config->Write("/Ferry/ShareList", c.stored);
+        Feed(Discovery(Device(DeviceMac, "192.0.2.10")));
+        EXPECT_EQ(controller->currentDevice->GetShareList(), c.shares) << c.stored;
+    }
+}
+
+TEST_F(Dispatch, AnotherDeviceDoesNotDisturbTheRememberedOne)
+{
+    Remember(DeviceMac);
+    controller->currentDevice->hostName = "remembered";
+    Feed(Discovery(Device(OtherMac, "192.0.2.11")));
+    EXPECT_EQ(controller->currentDevice->hostName, "remembered");
+    EXPECT_EQ(observer.calls, std::vector<std::string>{"FillDeviceList"});
+}
+
+// Status 4 runs one test for the map and, for the remembered device, one for
+// the current device; failed tests leave the status alone.
+TEST_F(Dispatch, UnreachableStatusIsTestedAndKeptWhenTheTestFails)
+{
+    Remember(DeviceMac);
+    answer::Device d = Device(DeviceMac, "192.0.2.10");
+    d.status = 4;
+    Feed(Discovery(d));
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(At(NasIdOf(DeviceMac)).status, 4);
+    EXPECT_EQ(controller->currentDevice->status, 4);
+}
+
+TEST_F(Dispatch, ConfigurationAnswerPassesItsGateOnlyForTheAwaitedDevice)
+{
+    const Bytes awaited = answer::Settings(0x04, Device(DeviceMac, "192.0.2.10"), 2, MacOf(Mac0));
+    const Bytes other = answer::Settings(0x04, Device(OtherMac, "192.0.2.11"), 2, MacOf(Mac0));
+    Bytes refused = awaited;
+    refused[11] += 1;
+
+    Feed(awaited);
+    EXPECT_TRUE(controller->allDevices.empty()) << "gate closed";
+
+    configAnswerExpected = true;
+    controller->configAnswerDevice = DeviceMac;
+    Feed(other);
+    Feed(refused);
+    EXPECT_TRUE(configAnswerExpected);
+    EXPECT_TRUE(controller->allDevices.empty());
+
+    Feed(awaited);
+    EXPECT_FALSE(configAnswerExpected);
+    EXPECT_TRUE(Stored(NasIdOf(DeviceMac)));
+    EXPECT_EQ(observer.calls, std::vector<std::string>{"FillDeviceList"});
+    EXPECT_EQ(log.lines.size(), 1u) << "one reachability test";
+
+    controller->allDevices.clear();
+    Feed(awaited);
+    EXPECT_TRUE(controller->allDevices.empty()) << "the gate is used up";
+}
+
+TEST_F(Dispatch, FailedConfigurationIsStoredWithoutATest)
+{
+    answer::Device d = Device(DeviceMac, "192.0.2.10");
+    d.status = 2;
+    configAnswerExpected = true;
+    controller->configAnswerDevice = DeviceMac;
+    Feed(answer::Settings(0x04, d, 2, MacOf(Mac0)));
+    EXPECT_TRUE(Stored(NasIdOf(DeviceMac)));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(observer.calls, std::vector<std::string>{"FillDeviceList"});
+}
+
+TEST_F(Dispatch, NetworkSettingsAnswersFollowTheirTagAndStatus)
+{
+    struct Case
+    {
+        bool gate;
+        const char* tag;
+        uint8_t status;
+        std::vector<std::string> calls;
+        bool stored;
+    };
+    const Case cases[] = {
+        {false, "WizardNetworkSetting", 1, {}, false},
+        {true, "WizardNetworkSetting", 1, {"OnNetworkSetSucceeded 192.0.2.10"}, false},
+        {true, "WizardNetworkSetting", 2, {"OnNetworkSetFailed"}, false},
+        {true, "NetworkSetting", 1, {}, true},
+        {true, "NetworkSetting", 2, {}, false},
+        {true, "ToolPackTransfer", 1, {}, false},
+        {true, "Other", 1, {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        controller->allDevices.clear();
+        observer.calls.clear();
+        controller->networkAnswerExpected = c.gate;
+        answer::Device d = Device(DeviceMac, "192.0.2.10");
+        d.status = c.status;
+        d.text = std::string("ERROR:") + c.tag;
+        Feed(answer::Settings(0x06, d, 1, MacOf(Mac0)));
+        EXPECT_EQ(observer.calls, c.calls) << c.tag << " " << int(c.status);
+        EXPECT_EQ(Stored(DeviceMac), c.stored) << c.tag << " " << int(c.status);
+        EXPECT_EQ(controller->networkAnswerExpected, c.gate);
+    }
+}
+
+TEST_F(Dispatch, ProgressReportsShowTheStageText)
+{
+    struct Case
+    {
+        uint8_t stage;
+        bool passwordChange;
+        const char* raid;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1, true, "JBOD", "Changing the password of admin..."},
+        {1, false, "JBOD", ""},
+        {2, false, "JBOD", "Setting the hostname..."},
+        {3, false, "JBOD", "Setting time zone..."},
+        {4, false, "JBOD", "Setting date/time..."},
+        {5, false, "JBOD", "Deleting volume..."},
+        {5, false, "None", ""},
+        {6, false, "RAID 1", "Creating volume..."},
+        {7, false, "None", ""},
+        {8, false, "JBOD", ""},
+    };
+    for (const Case& c : cases)
+    {
+        observer.calls.clear();
+        observer.passwordChange = c.passwordChange;
+        controller->editDevice->SetRAIDType(c.raid);
+        Feed(answer::Progress(Device(DeviceMac, "192.0.2.10"), 40, c.stage, MacOf(Mac0)));
+        EXPECT_EQ(observer.calls,
+                  (std::vector<std::string>{"SetProgress 40", "SetStatusText " + c.text, "ResetProgressTicks"}))
+            << int(c.stage);
+    }
+}
+
+TEST_F(Dispatch, ProgressBeforeTheWizardPagesExistIsIgnored)
+{
+    observer.wizardPages = false;
+    Feed(answer::Progress(Device(DeviceMac, "192.0.2.10"), 40, 2, MacOf(Mac0)));
+    EXPECT_TRUE(observer.calls.empty());
+}
+
+TEST_F(Dispatch, LoginAnswerUpdatesTheCurrentDevice)
+{
+    controller->currentDevice->AddShare("old,r");
+    Feed(answer::Login("ERRCODE:3\tSHARELIST:\tISADMIN:Yes", MacOf(Mac0)));
+    EXPECT_EQ(controller->currentDevice->result, 3);
+    EXPECT_EQ(controller->currentDevice->isAdmin, 1);
+    EXPECT_EQ(controller->currentDevice->GetShareList(), std::vector<wxString>{"old,r"});
+
+    Feed(answer::Login("ERRCODE:0\tSHARELIST:a,rw;b,r;\tISADMIN:yes", MacOf(Mac0)));
+    EXPECT_EQ(controller->currentDevice->result, 0);
+    EXPECT_EQ(controller->currentDevice->isAdmin, 0);
+    EXPECT_EQ(controller->currentDevice->GetShareList(), (std::vector<wxString>{"a,rw", "b,r"}));
+}
+
+TEST_F(Dispatch, WizardAnswerGivesItsResultToTheCurrentDevice)
+{
+    answer::Device d = Device(DeviceMac, "192.0.2.10");
+    d.text = "ERR_CODE:7";
+    Feed(answer::Settings(0x4a, d, 2, MacOf(Mac0)));
+    EXPECT_EQ(controller->currentDevice->result, 7);
+}
+
+TEST_F(Dispatch, AnswersForTheCurrentDeviceWaitForOneToBeSelected)
+{
+    controller->ClearSelection();
+    Feed(answer::Login("ERRCODE:3", MacOf(Mac0)));
+    answer::Device d = Device(DeviceMac, "192.0.2.10");
+    d.text = "ERR_CODE:7";
+    Feed(answer::Settings(0x4a, d, 2, MacOf(Mac0)));
+    EXPECT_EQ(controller->currentDevice, nullptr);
+    EXPECT_EQ(controller->currentRecord.result, 0);
+}

@@ -1,0 +1,401 @@
+#!/usr/bin/env python3
+"""Runs a command inside a private test network with simulated devices.
+
+    harness.py [--adapters N] [--devices-per-adapter M] [--dead-adapter]
+               [--swarm K] [--set KEY=VALUE ...] [--env K=V ...] -- COMMAND ARGS...
+
+The network exists only inside Linux network namespaces made for this run:
+a "pc" namespace with the adapters lsa0..lsaN-1 (fixed MACs, addresses in the
+documentation ranges), a "switch" namespace with one bridge per adapter, and
+one namespace per simulated device. Nothing is sent in the machine's own
+namespace. COMMAND runs in the pc namespace with LODESTAR_NETNS=1 and
+LODESTAR_SIM_DIR pointing at a folder that holds each device's control socket,
+topology.json and topology.txt (tab-separated, for C++ readers):
+
+    adapter <name> <ip> <mask> <mac>
+    device <adapter index> <device index> <ip> <mac1> <nas id> <host name> <model> <control socket>
+
+The exit code is COMMAND's; 77 means the run was skipped (not root, or no
+way to make namespaces here). Namespaces, processes and files are removed
+afterwards, also after a failure, Ctrl-C or SIGTERM.
+"""
+
+import argparse
+import ctypes
+import glob
+import json
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+HERE = os.path.dirname(os.path.abspath(__file__))
+SIMDEVICE = os.path.join(HERE, "simdevice.py")
+
+# One /24 per adapter; documentation ranges first, then the benchmarking
+# range, none of which is ever a real network.
+SUBNETS = ["192.0.2", "198.51.100", "203.0.113", "198.18.0", "198.18.1",
+           "198.18.2", "198.18.3", "198.18.4"]
+MODELS = ["Avocet23 v2", "Avocet41"]
+ADAPTER_PREFIX = "lsa"
+DEVICE_IFACE = "eth0"
+READY_TIMEOUT = 20.0
+# How long COMMAND may take to end after a forwarded signal.
+CHILD_GRACE = 10.0
+PR_SET_PDEATHSIG = 1
+
+
+class Interrupted(Exception):
+    pass
+
+
+def python():
+    return "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+
+
+def adapter_mac(i):
+    return "02:4c:53:00:00:%02x" % (i + 1)
+
+
+def build_topology(args, prefix, simdir):
+    adapters = []
+    for i in range(args.adapters):
+        adapters.append({"name": "%s%d" % (ADAPTER_PREFIX, i), "ip": SUBNETS[i] + ".1",
+                         "mask": "255.255.255.0", "prefix": 24, "mac": adapter_mac(i)})
+    if args.dead_adapter:
+        n = args.adapters
+        adapters.append({"name": "%s%d" % (ADAPTER_PREFIX, n), "ip": "0.0.0.0",
+                         "mask": "0.0.0.0", "prefix": 0, "mac": adapter_mac(n), "dead": True})
+    devices = []
+    for i in range(args.adapters):
+        for j in range(args.devices):
+            number = len(devices)
+            devices.append({
+                "adapter": i, "index": j,
+                "namespace": "%s-d%d-%d" % (prefix, i, j),
+                "ip": "%s.%d" % (SUBNETS[i], 10 + j),
+                "mask": "255.255.255.0",
+                "mac": "02:4c:%02x:%02x:00:01" % (0x10 + i, j),
+                "nas_id": "02:4c:%02x:%02x:00:01" % (0x30 + i, j),
+                "hostname": "simdev-%d-%d" % (i, j),
+                "model": MODELS[number % len(MODELS)],
+                "control": os.path.join(simdir, "dev%d-%d.sock" % (i, j)),
+                "log": os.path.join(simdir, "dev%d-%d.log" % (i, j)),
+                "swarm": args.swarm,
+            })
+    return {"namespaces": {"pc": prefix + "-pc", "switch": prefix + "-sw"},
+            "adapters": adapters, "devices": devices}
+
+
+def write_topology(topology, simdir):
+    with open(os.path.join(simdir, "topology.json"), "w") as out:
+        json.dump(topology, out, indent=2)
+    with open(os.path.join(simdir, "topology.txt"), "w") as out:
+        for a in topology["adapters"]:
+            out.write("\t".join(["adapter", a["name"], a["ip"], a["mask"], a["mac"]]) + "\n")
+        for d in topology["devices"]:
+            out.write("\t".join(["device", str(d["adapter"]), str(d["index"]), d["ip"], d["mac"],
+                                 d["nas_id"], d["hostname"], d["model"], d["control"]]) + "\n")
+
+
+def ip_batch(lines, netns=None):
+    command = ["ip"] + (["-n", netns] if netns else []) + ["-batch", "-"]
+    result = subprocess.run(command, input="\n".join(lines) + "\n", text=True,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+    if result.returncode != 0:
+        raise RuntimeError("%s failed: %s" % (" ".join(command), result.stderr.strip()))
+
+
+def switch_lines(topology):
+    pc = topology["namespaces"]["pc"]
+    lines = []
+    for i, a in enumerate(topology["adapters"]):
+        if a.get("dead"):
+            lines += ["link add pdead type veth peer name %s address %s netns %s" % (a["name"], a["mac"], pc),
+                      "link set pdead up"]
+            continue
+        lines += ["link add br%d type bridge" % i, "link set br%d up" % i,
+                  "link add p%d type veth peer name %s address %s netns %s" % (i, a["name"], a["mac"], pc),
+                  "link set p%d master br%d up" % (i, i)]
+    for d in topology["devices"]:
+        port = "d%d-%d" % (d["adapter"], d["index"])
+        lines += ["link add %s type veth peer name %s address %s netns %s"
+                  % (port, DEVICE_IFACE, d["mac"], d["namespace"]),
+                  "link set %s master br%d up" % (port, d["adapter"])]
+    return lines
+
+
+def pc_lines(topology):
+    lines = ["link set lo up"]
+    for a in topology["adapters"]:
+        if not a.get("dead"):
+            lines.append("addr add %s/%d broadcast + dev %s" % (a["ip"], a["prefix"], a["name"]))
+        lines.append("link set %s up" % a["name"])
+    return lines
+
+
+def device_lines(d):
+    return ["link set lo up",
+            "addr add %s/24 broadcast + dev %s" % (d["ip"], DEVICE_IFACE),
+            "link set %s up" % DEVICE_IFACE]
+
+
+def all_namespaces(topology):
+    return ([topology["namespaces"]["pc"], topology["namespaces"]["switch"]]
+            + [d["namespace"] for d in topology["devices"]])
+
+
+def parse_value(text):
+    try:
+        return json.loads(text)
+    except ValueError:
+        return text
+
+
+def device_config(args, d):
+    config = {"hostname": d["hostname"], "mac1": d["mac"], "nas_id": d["nas_id"],
+              "ip1": d["ip"], "mask1": d["mask"],
+              "gateway1": SUBNETS[d["adapter"]] + ".1", "dns1": SUBNETS[d["adapter"]] + ".1",
+              "mod_id": d["model"]}
+    for pair in args.set:
+        key, _, value = pair.partition("=")
+        config[key] = parse_value(value)
+    return config
+
+
+class Network:
+    """The namespaces, devices and files of one run; close() removes them all."""
+
+    def __init__(self, args):
+        self.args = args
+        self.prefix = "lodestar%d" % os.getpid()
+        self.simdir = tempfile.mkdtemp(prefix="lodestar-sim-%d-" % os.getpid())
+        self.topology = build_topology(args, self.prefix, self.simdir)
+        self.created = []
+        self.devices = []
+        self.logs = []
+
+    def start(self):
+        for ns in all_namespaces(self.topology):
+            subprocess.run(["ip", "netns", "add", ns], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            self.created.append(ns)
+        ip_batch(switch_lines(self.topology), self.topology["namespaces"]["switch"])
+        ip_batch(pc_lines(self.topology), self.topology["namespaces"]["pc"])
+        for d in self.topology["devices"]:
+            ip_batch(device_lines(d), d["namespace"])
+        write_topology(self.topology, self.simdir)
+        for d in self.topology["devices"]:
+            self.start_device(d)
+        self.wait_ready()
+
+    def start_device(self, d):
+        log = open(d["log"], "w")
+        self.logs.append(log)
+        command = ["ip", "netns", "exec", d["namespace"], python(), SIMDEVICE,
+                   "--control", d["control"], "--iface", DEVICE_IFACE,
+                   "--config", json.dumps(device_config(self.args, d)),
+                   "--swarm", str(d["swarm"]), "--key-bits", str(self.args.key_bits)]
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                   start_new_session=True, preexec_fn=die_with_harness)
+        self.devices.append((d, process))
+
+    def wait_ready(self):
+        deadline = time.monotonic() + READY_TIMEOUT
+        for d, process in self.devices:
+            while not ping(d["control"]):
+                if process.poll() is not None or time.monotonic() > deadline:
+                    with open(d["log"]) as log:
+                        details = log.read()
+                    raise RuntimeError("simulated device %d-%d did not start:\n%s"
+                                       % (d["adapter"], d["index"], details))
+                time.sleep(0.01)
+
+    def close(self):
+        for _, process in self.devices:
+            if process.poll() is None:
+                process.terminate()
+        for _, process in self.devices:
+            try:
+                process.wait(timeout=3)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        for ns in self.created:
+            kill_leftovers(ns)
+        for ns in self.created:
+            subprocess.run(["ip", "netns", "del", ns], check=False,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for log in self.logs:
+            log.close()
+        shutil.rmtree(self.simdir, ignore_errors=True)
+
+
+def ping(path):
+    try:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            s.settimeout(2.0)
+            s.connect(path)
+            s.sendall(b'{"cmd": "ping"}\n')
+            return b'"ok": true' in s.recv(256)
+    except OSError:
+        return False
+
+
+def kill_leftovers(ns):
+    """Processes still inside one of this run's namespaces were started by it."""
+    result = subprocess.run(["ip", "netns", "pids", ns], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True, check=False)
+    for pid in result.stdout.split():
+        try:
+            os.kill(int(pid), signal.SIGKILL)
+        except (OSError, ValueError):
+            pass
+
+
+def sweep_stale():
+    """Removes what runs that were killed outright (a test time-out) left."""
+    listing = subprocess.run(["ip", "netns", "list"], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True, check=False).stdout
+    for line in listing.splitlines():
+        match = re.match(r"(lodestar(\d+)-\S+)", line)
+        if match and not alive(int(match.group(2))):
+            kill_leftovers(match.group(1))
+            subprocess.run(["ip", "netns", "del", match.group(1)], check=False,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for path in glob.glob(os.path.join(tempfile.gettempdir(), "lodestar-sim-*-*")):
+        match = re.match(r"lodestar-sim-(\d+)-", os.path.basename(path))
+        if match and not alive(int(match.group(1))):
+            shutil.rmtree(path, ignore_errors=True)
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    return True
+
+
+def die_with_harness():
+    """Child processes end when the harness itself is killed outright."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def parse_args(argv):
+    if "--" not in argv:
+        print("usage: harness.py [options] -- COMMAND ARGS...", file=sys.stderr)
+        sys.exit(2)
+    split = argv.index("--")
+    parser = argparse.ArgumentParser(description="Runs COMMAND in a private test network.")
+    parser.add_argument("--adapters", type=int, default=1)
+    parser.add_argument("--devices-per-adapter", dest="devices", type=int, default=1)
+    parser.add_argument("--dead-adapter", action="store_true")
+    parser.add_argument("--swarm", type=int, default=1,
+                        help="each simulated device answers as this many devices")
+    parser.add_argument("--key-bits", type=int, default=1024)
+    parser.add_argument("--set", action="append", default=[], metavar="KEY=VALUE",
+                        help="setting for every device (JSON value, else text)")
+    parser.add_argument("--env", action="append", default=[], metavar="K=V")
+    parser.add_argument("--verbose", action="store_true")
+    args = parser.parse_args(argv[:split])
+    args.command = argv[split + 1:]
+    if not args.command:
+        parser.error("no command given after --")
+    if not 0 <= args.adapters <= len(SUBNETS) or not 0 <= args.devices <= 200 or args.swarm < 1:
+        parser.error("adapters 0-%d, devices per adapter 0-200, swarm 1 or more" % len(SUBNETS))
+    return args
+
+
+def preflight():
+    if os.geteuid() != 0:
+        print("harness.py: needs root to make network namespaces; skipped", file=sys.stderr)
+        sys.exit(SKIP)
+    missing = [tool for tool in ("ip", "openssl") if shutil.which(tool) is None]
+    if missing:
+        print("harness.py: missing %s (Debian packages iproute2, openssl)" % ", ".join(missing),
+              file=sys.stderr)
+        sys.exit(1)
+    probe = "lodestar%d-probe" % os.getpid()
+    if subprocess.run(["ip", "netns", "add", probe], stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL, check=False).returncode != 0:
+        print("harness.py: cannot make network namespaces here; skipped", file=sys.stderr)
+        sys.exit(SKIP)
+    subprocess.run(["ip", "netns", "del", probe], check=False)
+    sweep_stale()
+
+
+def run_command(args, network):
+    env = dict(os.environ)
+    env.update({"LODESTAR_NETNS": "1", "LODESTAR_SIM_DIR": network.simdir,
+                "LODESTAR_NETNS_NAME": network.topology["namespaces"]["pc"]})
+    for pair in args.env:
+        key, _, value = pair.partition("=")
+        env[key] = value
+    child = subprocess.Popen(["ip", "netns", "exec", network.topology["namespaces"]["pc"]]
+                             + args.command, env=env, preexec_fn=die_with_harness)
+    stopped_at = []
+
+    def forward(signum, _frame):
+        stopped_at.append(time.monotonic())
+        if child.poll() is None:
+            child.send_signal(signum)
+
+    for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(signum, forward)
+    code = None
+    try:
+        while code is None:
+            try:
+                code = child.wait(timeout=0.2)
+            except subprocess.TimeoutExpired:
+                if stopped_at and time.monotonic() - stopped_at[0] > CHILD_GRACE:
+                    child.kill()
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    if code < 0:
+        return 128 - code
+    return code
+
+
+def main(argv):
+    args = parse_args(argv)
+    preflight()
+
+    def interrupt(signum, _frame):
+        raise Interrupted(signum)
+
+    for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(signum, interrupt)
+    network = Network(args)
+    try:
+        started = time.monotonic()
+        network.start()
+        if args.verbose:
+            print("harness.py: network ready in %.2f s (%s)"
+                  % (time.monotonic() - started, network.simdir), file=sys.stderr)
+        return run_command(args, network)
+    except Interrupted as stop:
+        return 128 + stop.args[0]
+    except (RuntimeError, subprocess.CalledProcessError) as err:
+        print("harness.py: %s" % err, file=sys.stderr)
+        return 1
+    finally:
+        for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            signal.signal(signum, signal.SIG_IGN)
+        network.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

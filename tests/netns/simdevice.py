@@ -1,0 +1,911 @@
+#!/usr/bin/env python3
+"""A simulated storage device for Lodestar's network tests.
+
+It speaks the device protocol on UDP port 50127 from inside its own network
+namespace and is written apart from the program's packet code, so that a
+fault in the program's codec cannot hide behind a twin of itself.
+
+One process answers as one device, or with --swarm K as K devices at once.
+A Unix stream socket takes JSON-lines commands (one object a line, one
+object answered a line) to change the device while a test runs:
+
+  {"cmd": "ping"}
+  {"cmd": "set", "values": {...}, "persona": n}   persona optional: all
+  {"cmd": "get", "key": "applied.PASS", "persona": n}
+  {"cmd": "state"}
+  {"cmd": "received", "clear": false}
+  {"cmd": "clear"}
+  {"cmd": "wait_received", "count": n, "timeout_ms": t}
+  {"cmd": "send", "hex": "0042..."}                broadcast raw bytes
+  {"cmd": "reset"}             settings as at start, records cleared
+
+Every answer is {"ok": true, ...} or {"ok": false, "error": "..."}.
+"""
+
+import argparse
+import base64
+import copy
+import hashlib
+import json
+import os
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+PORT = 50127
+MAGIC = 0x42
+BUFFER_SIZE = 4312
+
+REQ_DISCOVER = 0x01
+ANS_DISCOVER = 0x02
+REQ_CONFIG = 0x03
+ANS_CONFIG = 0x04
+REQ_NETWORK = 0x05
+ANS_NETWORK = 0x06
+ANS_INIT = 0x08
+ANS_PROGRESS = 0x09
+REQ_AUTH = 0x41
+ANS_AUTH = 0x42
+REQ_WIZARD = 0x49
+ANS_WIZARD = 0x4A
+REQ_GETCONFIG = 0x91
+
+ANSWER_CODES = {ANS_DISCOVER, ANS_CONFIG, ANS_NETWORK, ANS_INIT, ANS_PROGRESS,
+                ANS_AUTH, ANS_WIZARD}
+
+# Everything a test may change. Values are JSON types; addresses are dotted
+# text and MACs are "aa:bb:cc:dd:ee:ff" text.
+DEFAULTS = {
+    "hostname": "simdev",
+    "mac1": "02:4c:44:00:00:01",
+    "mac2": "00:00:00:00:00:00",
+    "nas_id": "02:4c:4e:00:00:01",
+    "version": 2,
+    "status": 1,
+    "lan1_dhcp": 0,
+    "ip1": "192.0.2.10",
+    "mask1": "255.255.255.0",
+    "gateway1": "192.0.2.1",
+    "dns_from_dhcp": 0,
+    "dns1": "192.0.2.1",
+    "dns2": "0.0.0.0",
+    "ip2": "0.0.0.0",
+    "mask2": "0.0.0.0",
+    "gateway2": "0.0.0.0",
+    "dhcp2": 0,
+    "device_num": 1,
+    "web_gui_port": "80",
+    "dual_port_mode": 0,
+    "dev_id": "2.4.7",
+    "mod_id": "Avocet23 v2",
+    "url": "",
+    "error": "",
+    "revision": "1206",
+    "customer": "",
+    "pppoe_enable": 0,
+    "pppoe_ip": "0.0.0.0",
+    "pppoe_mask": "0.0.0.0",
+    "pppoe_dns": "0.0.0.0",
+    "pppoe_user": "",
+    "pppoe_password": "",
+    "hdd_exist": 1,
+    "hd_amount": 1,
+    "total_vol_size": "931.5",
+    "total_used_size": "12.25",
+    "ftp_port": 21,
+    "disk1_size": "931.5",
+    "disk2_size": "0",
+    "raid_type": "JBOD",
+    "is_wireless": "N",
+    "time_zone": "Europe/Berlin",
+    "pkg_installed": [],
+    "bay_num": 1,
+    "init_hdd": 0,
+    # Which form the KEY text takes: "pkcs1" (RSAPublicKey) or "spki".
+    "key_form": "pkcs1",
+    # Shares and users for the login answer. A user's "shares" are entries
+    # "name,perm"; without them an administrator gets every share read and
+    # write, anyone else read only.
+    "shares": ["public", "music", "photos"],
+    "users": {"admin": {"password": "admin", "admin": True}},
+    "guest": True,
+    "login_errcode": None,
+    # Network-settings answer: the tag in ERROR and the status (null: the
+    # device's own status).
+    "net_tag": "WizardNetworkSetting",
+    "net_status": None,
+    # Wizard: its answer code, progress reports as [percent, stage] pairs,
+    # the pause between reports, and whether the answer follows them.
+    "wizard_errcode": 0,
+    "progress": [[10, 1], [25, 2], [40, 3], [55, 4], [70, 5], [85, 6], [100, 7]],
+    "progress_interval_ms": 100,
+    "wizard_answer_last": False,
+    # Port 80: "serve" (listening) or "refuse" (closed).
+    "http": "serve",
+    # When set, a new address for port 1 is also given to the interface.
+    "follow_address": False,
+    # "broadcast" to 255.255.255.255 on the device's interface, or
+    # "unicast" back to the sender.
+    "answer_to": "broadcast",
+    # Misbehaviour, applied to the answer codes in misbehave_codes (empty:
+    # all of them).
+    "silent": False,
+    "truncate": None,
+    "length_delta": 0,
+    "bad_magic": False,
+    "duplicate": False,
+    "extra_keys": [],
+    "header_mac": None,
+    "misbehave_codes": [],
+    "delay_ms": 0,
+    # Pause between the answers of a swarm, in microseconds.
+    "pace_us": 0,
+    # What the last settings requests carried, decrypted (filled by the
+    # device, read by tests).
+    "applied": {},
+}
+
+
+# ---------------------------------------------------------------- encoding
+
+def mac_bytes(text):
+    parts = text.split(":")
+    if len(parts) != 6:
+        raise ValueError("bad MAC text %r" % text)
+    return bytes(int(p, 16) for p in parts)
+
+
+def mac_text(raw):
+    return ":".join("%02x" % b for b in raw)
+
+
+def ip_bytes(text):
+    try:
+        return socket.inet_aton(text)
+    except OSError:
+        return b"\xff\xff\xff\xff"
+
+
+def ip_text(raw):
+    return socket.inet_ntoa(raw)
+
+
+def decimal_address(text):
+    """Address as the protocol's decimal form: bytes read little-endian."""
+    return str(struct.unpack("<I", ip_bytes(text))[0])
+
+
+def address_from_decimal(text):
+    digits = ""
+    for ch in text:
+        if not ch.isdigit():
+            break
+        digits += ch
+    value = int(digits) if digits else 0
+    value = min(value, 0xFFFFFFFF)
+    return ip_text(struct.pack("<I", value))
+
+
+def mac_pair(text):
+    raw = mac_bytes(text)
+    return "%d@%d" % (int.from_bytes(raw[:3], "big"), int.from_bytes(raw[3:], "big"))
+
+
+def host_field(name):
+    raw = name.encode("utf-8")[:16]
+    return raw + b"\0" * (16 - len(raw))
+
+
+def host_from_field(raw):
+    return raw.split(b"\0", 1)[0].decode("utf-8", "replace")
+
+
+def number(text):
+    digits = ""
+    for i, ch in enumerate(text.strip()):
+        if ch.isdigit() or (i == 0 and ch in "+-"):
+            digits += ch
+        else:
+            break
+    try:
+        return int(digits)
+    except ValueError:
+        return 0
+
+
+def flag(value):
+    return "1" if value else "0"
+
+
+def semicolon_list(entries):
+    return "".join("%s;" % e for e in entries)
+
+
+def parse_text(raw):
+    """Text part into (key, value) pairs, as devices and the program read it."""
+    raw = raw.split(b"\0", 1)[0]
+    pairs = []
+    for field in raw.split(b"\t"):
+        if not field:
+            continue
+        text = field.decode("utf-8", "replace")
+        key, sep, value = text.partition(":")
+        pairs.append((key, value if sep else text))
+    return pairs
+
+
+def build_text(fields):
+    return "\t".join("%s:%s" % (k, v) for k, v in fields).encode("utf-8")
+
+
+# ---------------------------------------------------------------- RSA
+
+class DeviceKey:
+    """The device's RSA key pair, made and used through the openssl tool."""
+
+    def __init__(self, directory, bits):
+        self.path = os.path.join(directory, "key.pem")
+        self._openssl("genpkey", "-algorithm", "RSA", "-pkeyopt",
+                      "rsa_keygen_bits:%d" % bits, "-out", self.path)
+        os.chmod(self.path, 0o600)
+        spki = self._openssl("pkey", "-in", self.path, "-pubout", "-outform", "DER")
+        pkcs1 = self._openssl("rsa", "-in", self.path, "-RSAPublicKey_out",
+                              "-outform", "DER")
+        self.forms = {"spki": base64.b64encode(spki).decode(),
+                      "pkcs1": base64.b64encode(pkcs1).decode()}
+
+    @staticmethod
+    def _openssl(*args, data=None):
+        result = subprocess.run(["openssl"] + list(args), input=data,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                check=False)
+        if result.returncode != 0:
+            raise RuntimeError("openssl %s: %s" % (args[0], result.stderr.decode(errors="replace")))
+        return result.stdout
+
+    def decrypt(self, b64text):
+        """Base64 of an OAEP ciphertext to the plain bytes, or None."""
+        try:
+            cipher = base64.b64decode(b64text.encode(), validate=False)
+            return self._openssl("pkeyutl", "-decrypt", "-inkey", self.path,
+                                 "-pkeyopt", "rsa_padding_mode:oaep", data=cipher)
+        except (ValueError, RuntimeError):
+            return None
+
+
+# ---------------------------------------------------------------- device
+
+class Persona:
+    """One device's settings and the answers built from them."""
+
+    def __init__(self, settings, key):
+        self.s = settings
+        self.key = key
+
+    # -- fixed parts
+
+    def discovery_fixed(self):
+        s = self.s
+        return (mac_bytes(s["mac1"]) + bytes([s["status"] & 0xFF, s["lan1_dhcp"] & 0xFF])
+                + host_field(s["hostname"]) + ip_bytes(s["ip1"]) + ip_bytes(s["mask1"])
+                + ip_bytes(s["gateway1"]) + bytes([s["dns_from_dhcp"] & 0xFF])
+                + ip_bytes(s["dns1"]) + ip_bytes(s["dns2"]))
+
+    def answer_fixed(self, status=None):
+        s = self.s
+        status = s["status"] if status is None else status
+        return (mac_bytes(s["mac1"]) + bytes([status & 0xFF, s["lan1_dhcp"] & 0xFF])
+                + host_field(s["hostname"]) + ip_bytes(s["ip1"]) + ip_bytes(s["mask1"])
+                + ip_bytes(s["gateway1"]) + ip_bytes(s["dns1"]) + ip_bytes(s["dns2"]))
+
+    # -- text parts
+
+    def url(self):
+        return self.s["url"] or "http://%s" % self.s["ip1"]
+
+    def key_text(self):
+        return self.key.forms.get(self.s["key_form"], self.key.forms["pkcs1"])
+
+    def second_port_fields(self):
+        s = self.s
+        return [("IP_2", decimal_address(s["ip2"])), ("MAC_2", mac_pair(s["mac2"])),
+                ("DHCP_2", flag(s["dhcp2"])), ("Mask_2", decimal_address(s["mask2"])),
+                ("Gateway_2", decimal_address(s["gateway2"])),
+                ("DeviceNum", str(s["device_num"])), ("WebGUIPort", s["web_gui_port"]),
+                ("DualPortMode", str(s["dual_port_mode"]))]
+
+    def pppoe_fields(self):
+        s = self.s
+        return [("PPPoE_Enable", flag(s["pppoe_enable"])),
+                ("PPPoE_IP", decimal_address(s["pppoe_ip"])),
+                ("PPPoE_MASK", decimal_address(s["pppoe_mask"])),
+                ("PPPoE_DNS", decimal_address(s["pppoe_dns"])),
+                ("PPPoE_UserID", s["pppoe_user"]), ("PPPoE_PassWd", s["pppoe_password"])]
+
+    def identity_fields(self):
+        s = self.s
+        fields = [("DEV_ID", s["dev_id"]), ("MOD_ID", s["mod_id"]), ("URL", self.url()),
+                  ("KEY", self.key_text()), ("ERROR", s["error"])]
+        return fields
+
+    def nas_id_fields(self):
+        if self.s["version"] == 1:
+            return []
+        return [("NAS_ID", mac_pair(self.s["nas_id"]))]
+
+    def discovery_text(self):
+        s = self.s
+        return (self.identity_fields() + self.second_port_fields() + self.pppoe_fields()
+                + [("HDD_Exist", flag(s["hdd_exist"]))] + self.nas_id_fields()
+                + [("hdAmount", str(s["hd_amount"])), ("totalVolSize", s["total_vol_size"]),
+                   ("totalUsedSize", s["total_used_size"]), ("ftpPort", str(s["ftp_port"])),
+                   ("disk1Size", s["disk1_size"]), ("disk2Size", s["disk2_size"]),
+                   ("raidType", s["raid_type"]), ("revision", s["revision"]),
+                   ("isWireless", s["is_wireless"]), ("PACKET_VER", str(s["version"])),
+                   ("TimeZone", s["time_zone"]), ("pkgInstalled", semicolon_list(s["pkg_installed"])),
+                   ("customer", s["customer"]), ("bayNum", str(s["bay_num"]))])
+
+    def config_text(self):
+        s = self.s
+        return (self.identity_fields() + self.second_port_fields()
+                + [("DDNS", flag(s["dns_from_dhcp"]))] + self.pppoe_fields()
+                + [("isWireless", s["is_wireless"])] + self.nas_id_fields()
+                + [("revision", s["revision"]), ("TimeZone", s["time_zone"])])
+
+    def network_text(self, tag):
+        s = self.s
+        return [("DEV_ID", s["dev_id"]), ("MOD_ID", s["mod_id"]), ("URL", self.url()),
+                ("ERROR", tag), ("revision", s["revision"]), ("InitHDD", flag(s["init_hdd"])),
+                ("DDNS", flag(s["dns_from_dhcp"]))]
+
+    def wizard_text(self):
+        s = self.s
+        applied = s["applied"]
+        return (self.identity_fields() + self.second_port_fields()
+                + [("DDNS", flag(s["dns_from_dhcp"]))] + self.pppoe_fields()
+                + self.nas_id_fields()
+                + [(k, applied.get(k, "")) for k in ("DEVNODE", "DISK", "INTERFACE", "FSTYPE", "RAIDTYPE")]
+                + [("ShareList", semicolon_list(self.user_shares("admin"))),
+                   ("ERR_CODE", str(s["wizard_errcode"]))])
+
+    def progress_text(self):
+        s = self.s
+        return [("DEV_ID", s["dev_id"]), ("MOD_ID", s["mod_id"]), ("URL", self.url()),
+                ("ERROR", s["error"])]
+
+    # -- login
+
+    def user_shares(self, name):
+        user = self.s["users"].get(name)
+        if user is not None and "shares" in user:
+            return list(user["shares"])
+        perm = "rw" if user is not None and user.get("admin") else "r"
+        return ["%s,%s" % (share, perm) for share in self.s["shares"]]
+
+    def login_fields(self, text):
+        s = self.s
+        values = dict(text)
+        name = values.get("USERNAME", "")
+        password = values.get("PASSWORD", "")
+        user = s["users"].get(name)
+        if name == "" and password == "" and s["guest"]:
+            code, message, admin = 0, "OK", False
+        elif user is None:
+            code, message, admin = 1, "No such user", False
+        elif user.get("password", "") != password:
+            code, message, admin = 2, "Incorrect password", False
+        else:
+            code, message, admin = 0, "OK", bool(user.get("admin"))
+        if s["login_errcode"] is not None:
+            code = s["login_errcode"]
+        fields = [("ERRCODE", str(code)), ("ERRSTR", message)]
+        if code == 0 and number(values.get("SHARE_REQ", "0")):
+            fields.append(("SHARELIST", semicolon_list(self.user_shares(name))))
+        fields.append(("ISADMIN", "Yes" if admin and code == 0 else "No"))
+        return fields
+
+    # -- applying requests
+
+    def apply_network(self, body):
+        """Network part shared by codes 0x05 and 0x49 (offset 18 onwards)."""
+        s = self.s
+        s["lan1_dhcp"] = body[0]
+        s["hostname"] = host_from_field(body[1:17])
+        s["ip1"] = ip_text(body[17:21])
+        s["mask1"] = ip_text(body[21:25])
+        s["gateway1"] = ip_text(body[25:29])
+        s["dns_from_dhcp"] = body[29]
+        s["dns1"] = ip_text(body[30:34])
+        s["dns2"] = ip_text(body[34:38])
+
+    def decrypt_into(self, applied, name, value):
+        applied[name + "_cipher"] = value
+        plain = self.key.decrypt(value)
+        if plain is None:
+            applied[name + "_ok"] = False
+            return
+        applied[name + "_ok"] = True
+        applied[name + "_nul"] = plain.endswith(b"\0")
+        applied[name] = plain.rstrip(b"\0").decode("utf-8", "replace")
+
+
+class Recorder:
+    """Datagrams the device heard, without its own and other devices' answers."""
+
+    def __init__(self):
+        self.lock = threading.Condition()
+        self.items = []
+        self.sent = []
+
+    def note_sent(self, data):
+        with self.lock:
+            self.sent.append(hashlib.sha1(data).digest())
+            del self.sent[:-256]
+
+    def add(self, data, source):
+        with self.lock:
+            if hashlib.sha1(data).digest() in self.sent:
+                return
+            if len(data) >= 4 and data[0:2] == b"\x00\x42" and data[3] in ANSWER_CODES:
+                return
+            self.items.append((data, source))
+            self.lock.notify_all()
+
+    def take(self, clear):
+        with self.lock:
+            items = list(self.items)
+            if clear:
+                self.items.clear()
+            return items
+
+    def wait(self, count, timeout):
+        deadline = time.monotonic() + timeout
+        with self.lock:
+            while len(self.items) < count:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return False
+                self.lock.wait(left)
+            return True
+
+
+class WebPort:
+    """TCP port 80: listening (connects succeed) or closed (refused)."""
+
+    def __init__(self):
+        self.server = None
+        self.lock = threading.Lock()
+
+    def set_mode(self, mode):
+        with self.lock:
+            if mode == "serve" and self.server is None:
+                server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+                server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+                server.bind(("0.0.0.0", 80))
+                server.listen(64)
+                self.server = server
+                threading.Thread(target=self._accept, args=(server,), daemon=True).start()
+            elif mode != "serve" and self.server is not None:
+                try:
+                    self.server.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+                self.server.close()
+                self.server = None
+
+    @staticmethod
+    def _accept(server):
+        while True:
+            try:
+                conn, _ = server.accept()
+            except OSError:
+                return
+            threading.Thread(target=WebPort._answer, args=(conn,), daemon=True).start()
+
+    @staticmethod
+    def _answer(conn):
+        with conn:
+            conn.settimeout(2.0)
+            try:
+                data = b""
+                while b"\r\n\r\n" not in data and len(data) < 65536:
+                    chunk = conn.recv(4096)
+                    if not chunk:
+                        return
+                    data += chunk
+                conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n"
+                             b"Content-Length: 0\r\nConnection: close\r\n\r\n")
+            except OSError:
+                pass
+
+
+class Device:
+    def __init__(self, args):
+        self.iface = args.iface
+        self.lock = threading.RLock()
+        self.workdir = tempfile.mkdtemp(prefix="simdevice-", dir=os.path.dirname(args.control) or None)
+        self.key = DeviceKey(self.workdir, args.key_bits)
+        base = copy.deepcopy(DEFAULTS)
+        if args.config:
+            base.update(json.loads(args.config))
+        self.initial = [self.swarm_settings(base, n) for n in range(args.swarm)]
+        self.personas = [Persona(copy.deepcopy(s), self.key) for s in self.initial]
+        self.recorder = Recorder()
+        self.web = WebPort()
+        self.web.set_mode(base["http"])
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+        if self.iface:
+            self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_BINDTODEVICE, self.iface.encode())
+        self.sock.bind(("0.0.0.0", PORT))
+        self.send_lock = threading.Lock()
+        # The harness gives the interface the first persona's address.
+        self.iface_address = (self.initial[0]["ip1"], self.initial[0]["mask1"])
+
+    @staticmethod
+    def swarm_settings(base, n):
+        settings = copy.deepcopy(base)
+        if n == 0:
+            return settings
+        # Persona n differs in its MACs, identifier, name and address.
+        for field in ("mac1", "mac2", "nas_id"):
+            raw = bytearray(mac_bytes(settings[field]))
+            if field == "mac2" and raw == bytearray(6):
+                continue
+            value = (int.from_bytes(raw[4:6], "big") + n) & 0xFFFF
+            raw[4:6] = value.to_bytes(2, "big")
+            settings[field] = mac_text(bytes(raw))
+        settings["hostname"] = ("%s-%d" % (settings["hostname"][:10], n))[:15]
+        settings["ip1"] = swarm_address(settings["ip1"], settings["mask1"], n)
+        return settings
+
+    # -- sending
+
+    def destination(self, source):
+        with self.lock:
+            mode = self.personas[0].s["answer_to"]
+        if mode == "unicast" and source is not None:
+            return source
+        return ("255.255.255.255", PORT)
+
+    def send_raw(self, data, source=None):
+        self.recorder.note_sent(data)
+        with self.send_lock:
+            try:
+                self.sock.sendto(data, self.destination(source))
+            except OSError as err:
+                print("simdevice: send failed: %s" % err, file=sys.stderr)
+
+    def answer(self, persona, code, header_mac, body, source):
+        s = persona.s
+        misbehave = not s["misbehave_codes"] or code in s["misbehave_codes"]
+        if misbehave and s["silent"]:
+            return
+        if misbehave and s["extra_keys"]:
+            extra = "\t".join(s["extra_keys"]).encode("utf-8")
+            body = body + (b"\t" if body and not body.endswith(b"\t") else b"") + extra
+        if misbehave and s["header_mac"]:
+            header_mac = mac_bytes(s["header_mac"])
+        total = 12 + len(body)
+        length = total + (s["length_delta"] if misbehave else 0)
+        magic = 0x43 if misbehave and s["bad_magic"] else MAGIC
+        data = (struct.pack(">HBB", magic, s["version"] & 0xFF, code) + header_mac
+                + struct.pack(">H", max(0, min(length, 0xFFFF))) + body)
+        if misbehave and s["truncate"] is not None:
+            data = data[:s["truncate"]]
+        if s["delay_ms"]:
+            time.sleep(s["delay_ms"] / 1000.0)
+        self.send_raw(data, source)
+        if misbehave and s["duplicate"]:
+            self.send_raw(data, source)
+        if s["pace_us"]:
+            time.sleep(s["pace_us"] / 1e6)
+
+    # -- receiving
+
+    def serve_udp(self):
+        while True:
+            data, source = self.sock.recvfrom(65535)
+            self.recorder.add(data, source)
+            try:
+                self.handle(data, source)
+            except Exception as err:  # a malformed request must not end the device
+                print("simdevice: request dropped: %r" % (err,), file=sys.stderr)
+
+    def handle(self, data, source):
+        if len(data) < 12 or data[0:2] != b"\x00\x42":
+            return
+        code = data[3]
+        header_mac = data[4:10]
+        length = struct.unpack(">H", data[10:12])[0]
+        if length < 12 or length > len(data):
+            return
+        data = data[:length]
+        handlers = {
+            REQ_DISCOVER: (20, self.on_discover),
+            REQ_GETCONFIG: (18, self.on_get_config),
+            REQ_CONFIG: (60, self.on_config),
+            REQ_NETWORK: (56, self.on_network),
+            REQ_AUTH: (18, self.on_auth),
+            REQ_WIZARD: (56, self.on_wizard),
+        }
+        if code not in handlers or len(data) < handlers[code][0]:
+            return
+        handler = handlers[code][1]
+        with self.lock:
+            if code == REQ_DISCOVER:
+                targets = list(self.personas)
+            else:
+                target = mac_text(data[12:18])
+                targets = [p for p in self.personas if p.s["mac1"] == target]
+        for persona in targets:
+            handler(persona, header_mac, data, source)
+
+    def on_discover(self, persona, header_mac, data, source):
+        with self.lock:
+            body = persona.discovery_fixed() + build_text(persona.discovery_text())
+        self.answer(persona, ANS_DISCOVER, header_mac, body, source)
+
+    def config_answer(self, persona, header_mac, source):
+        with self.lock:
+            body = persona.answer_fixed() + build_text(persona.config_text())
+        self.answer(persona, ANS_CONFIG, header_mac, body, source)
+
+    def on_get_config(self, persona, header_mac, data, source):
+        self.config_answer(persona, header_mac, source)
+
+    def on_config(self, persona, header_mac, data, source):
+        text = parse_text(data[60:])
+        with self.lock:
+            s = persona.s
+            applied = {"code": REQ_CONFIG, "current_ip1": ip_text(data[18:22])}
+            s["lan1_dhcp"] = data[22]
+            s["hostname"] = host_from_field(data[23:39])
+            old_ip = s["ip1"]
+            s["ip1"] = ip_text(data[39:43])
+            s["mask1"] = ip_text(data[43:47])
+            s["gateway1"] = ip_text(data[47:51])
+            s["dns_from_dhcp"] = data[51]
+            s["dns1"] = ip_text(data[52:56])
+            s["dns2"] = ip_text(data[56:60])
+            for key, value in text:
+                applied[key] = value
+            self.apply_second_port(s, applied)
+            if "PPPoE_Enable" in applied:
+                s["pppoe_enable"] = number(applied["PPPoE_Enable"]) != 0
+                s["pppoe_user"] = applied.get("PPPoE_ID", "")
+            for name in ("PASS", "PPPoE_PW"):
+                if name in applied:
+                    persona.decrypt_into(applied, name, applied[name])
+            if applied.get("PPPoE_PW_ok"):
+                s["pppoe_password"] = applied["PPPoE_PW"]
+            if applied.get("TZCITY"):
+                s["time_zone"] = applied["TZCITY"]
+            s["applied"] = applied
+            self.follow_address(s, old_ip)
+        self.config_answer(persona, header_mac, source)
+
+    @staticmethod
+    def apply_second_port(s, applied):
+        if "IP_2" in applied:
+            s["ip2"] = address_from_decimal(applied["IP_2"])
+        if "Mask_2" in applied:
+            s["mask2"] = address_from_decimal(applied["Mask_2"])
+        if "Gateway_2" in applied:
+            s["gateway2"] = address_from_decimal(applied["Gateway_2"])
+        if "DHCP_2" in applied:
+            s["dhcp2"] = 1 if number(applied["DHCP_2"]) else 0
+        if "WebGUIPort" in applied:
+            s["web_gui_port"] = applied["WebGUIPort"]
+        if "DualPortMode" in applied:
+            s["dual_port_mode"] = number(applied["DualPortMode"]) & 0xFF
+
+    def on_network(self, persona, header_mac, data, source):
+        text = parse_text(data[56:])
+        with self.lock:
+            s = persona.s
+            old_ip = s["ip1"]
+            persona.apply_network(data[18:56])
+            applied = {"code": REQ_NETWORK}
+            for key, value in text:
+                applied[key] = value
+            s["pppoe_enable"] = number(applied.get("PPPoE_Enable", "0")) != 0
+            if s["pppoe_enable"]:
+                s["pppoe_user"] = applied.get("PPPoE_ID", "")
+            if "PPPoE_PW" in applied:
+                persona.decrypt_into(applied, "PPPoE_PW", applied["PPPoE_PW"])
+                if applied["PPPoE_PW_ok"]:
+                    s["pppoe_password"] = applied["PPPoE_PW"]
+            if "DDNS" in applied:
+                s["dns_from_dhcp"] = 1 if number(applied["DDNS"]) else 0
+            s["applied"] = applied
+            status = s["net_status"]
+            body = (persona.answer_fixed(status) + build_text(persona.network_text(s["net_tag"])))
+            self.follow_address(s, old_ip)
+        self.answer(persona, ANS_NETWORK, header_mac, body, source)
+
+    def on_auth(self, persona, header_mac, data, source):
+        text = parse_text(data[18:])
+        with self.lock:
+            persona.s["applied"] = dict([("code", REQ_AUTH)] + text)
+            body = build_text(persona.login_fields(text))
+        self.answer(persona, ANS_AUTH, header_mac, body, source)
+
+    def on_wizard(self, persona, header_mac, data, source):
+        text = parse_text(data[56:])
+        with self.lock:
+            s = persona.s
+            old_ip = s["ip1"]
+            persona.apply_network(data[18:56])
+            applied = {"code": REQ_WIZARD}
+            for key, value in text:
+                applied[key] = value
+            if applied.get("ADMIN_PW"):
+                s["users"].setdefault("admin", {"admin": True})["password"] = applied["ADMIN_PW"]
+            if applied.get("TZCITY"):
+                s["time_zone"] = applied["TZCITY"]
+            if applied.get("RAIDTYPE"):
+                s["raid_type"] = applied["RAIDTYPE"]
+            s["applied"] = applied
+            body = persona.answer_fixed() + build_text(persona.wizard_text())
+            reports = [list(r) for r in s["progress"]]
+            interval = s["progress_interval_ms"] / 1000.0
+            answer_last = s["wizard_answer_last"]
+            self.follow_address(s, old_ip)
+        threading.Thread(target=self.run_wizard, daemon=True,
+                         args=(persona, header_mac, body, reports, interval, answer_last, source)).start()
+
+    def run_wizard(self, persona, header_mac, body, reports, interval, answer_last, source):
+        if not answer_last:
+            self.answer(persona, ANS_WIZARD, header_mac, body, source)
+        for percent, stage in reports:
+            time.sleep(interval)
+            with self.lock:
+                report = (mac_bytes(persona.s["mac1"])
+                          + bytes([persona.s["status"] & 0xFF, percent & 0xFF, stage & 0xFF])
+                          + build_text(persona.progress_text()))
+            self.answer(persona, ANS_PROGRESS, header_mac, report, source)
+        if answer_last:
+            time.sleep(interval)
+            self.answer(persona, ANS_WIZARD, header_mac, body, source)
+
+    def follow_address(self, s, old_ip):
+        if s["follow_address"] and s["ip1"] != old_ip:
+            self.set_interface_address(s["ip1"], s["mask1"])
+
+    def set_interface_address(self, ip, mask):
+        if not self.iface or self.iface_address == (ip, mask):
+            return
+        prefix = bin(struct.unpack(">I", ip_bytes(mask))[0]).count("1")
+        subprocess.run(["ip", "addr", "flush", "dev", self.iface], check=False)
+        subprocess.run(["ip", "addr", "add", "%s/%d" % (ip, prefix), "broadcast", "+",
+                        "dev", self.iface], check=False)
+        self.iface_address = (ip, mask)
+
+    # -- control
+
+    def control(self, request):
+        cmd = request.get("cmd")
+        if cmd == "ping":
+            return {"ok": True}
+        if cmd == "set":
+            return self.control_set(request)
+        if cmd == "get":
+            return self.control_get(request)
+        if cmd == "state":
+            with self.lock:
+                return {"ok": True, "state": [copy.deepcopy(p.s) for p in self.personas],
+                        "keys": self.key.forms}
+        if cmd in ("received", "clear"):
+            items = self.recorder.take(clear=(cmd == "clear" or request.get("clear", False)))
+            if cmd == "clear":
+                return {"ok": True}
+            return {"ok": True, "datagrams": [d.hex() for d, _ in items],
+                    "sources": ["%s:%d" % src for _, src in items]}
+        if cmd == "wait_received":
+            done = self.recorder.wait(int(request.get("count", 1)),
+                                      float(request.get("timeout_ms", 1000)) / 1000.0)
+            return {"ok": done, "error": "" if done else "timeout"}
+        if cmd == "reset":
+            with self.lock:
+                for persona, settings in zip(self.personas, self.initial):
+                    persona.s = copy.deepcopy(settings)
+                self.web.set_mode(self.personas[0].s["http"])
+                self.set_interface_address(self.initial[0]["ip1"], self.initial[0]["mask1"])
+            self.recorder.take(clear=True)
+            return {"ok": True}
+        if cmd == "send":
+            self.send_raw(bytes.fromhex(request["hex"]))
+            return {"ok": True}
+        return {"ok": False, "error": "unknown command %r" % cmd}
+
+    def chosen(self, request):
+        if "persona" in request and request["persona"] is not None:
+            return [self.personas[int(request["persona"])]]
+        return list(self.personas)
+
+    def control_set(self, request):
+        values = request.get("values", {})
+        unknown = [k for k in values if k not in DEFAULTS]
+        if unknown:
+            return {"ok": False, "error": "unknown setting(s): %s" % ", ".join(unknown)}
+        with self.lock:
+            for persona in self.chosen(request):
+                for key, value in values.items():
+                    if key in ("mac1", "mac2", "nas_id", "header_mac") and value:
+                        mac_bytes(value)
+                    persona.s[key] = copy.deepcopy(value)
+            if "http" in values:
+                self.web.set_mode(values["http"])
+        return {"ok": True}
+
+    def control_get(self, request):
+        path = str(request.get("key", "")).split(".")
+        with self.lock:
+            persona = self.chosen(request)[0]
+            if path[0] == "key":
+                return {"ok": True, "value": persona.key_text()}
+            value = persona.s
+            for part in path:
+                if not isinstance(value, dict) or part not in value:
+                    return {"ok": False, "error": "no such setting"}
+                value = value[part]
+            return {"ok": True, "value": copy.deepcopy(value)}
+
+    def serve_control(self, path):
+        if os.path.exists(path):
+            os.unlink(path)
+        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        server.bind(path)
+        server.listen(16)
+        while True:
+            conn, _ = server.accept()
+            threading.Thread(target=self.control_client, args=(conn,), daemon=True).start()
+
+    def control_client(self, conn):
+        with conn, conn.makefile("rwb") as stream:
+            for line in stream:
+                if not line.strip():
+                    continue
+                try:
+                    reply = self.control(json.loads(line))
+                except Exception as err:  # answer the test, keep the device up
+                    reply = {"ok": False, "error": "%s: %s" % (type(err).__name__, err)}
+                stream.write(json.dumps(reply).encode() + b"\n")
+                stream.flush()
+
+
+def swarm_address(first, mask, n):
+    """The n-th address from `first` up, wrapping within the subnet's hosts
+    above `first` so that no persona takes the PC's lower address."""
+    base = struct.unpack(">I", ip_bytes(first))[0]
+    netmask = struct.unpack(">I", ip_bytes(mask))[0]
+    network = base & netmask
+    first_host = base - network
+    last_host = max(first_host, (~netmask & 0xFFFFFFFF) - 1)
+    offset = first_host + n % (last_host - first_host + 1)
+    return ip_text(struct.pack(">I", network + offset))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--control", required=True, help="path of the control socket")
+    parser.add_argument("--iface", default="", help="interface the device answers on")
+    parser.add_argument("--config", default="", help="JSON object of settings")
+    parser.add_argument("--swarm", type=int, default=1, help="answer as this many devices")
+    parser.add_argument("--key-bits", type=int, default=1024)
+    args = parser.parse_args()
+    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
+    device = Device(args)
+    threading.Thread(target=device.serve_udp, daemon=True).start()
+    device.serve_control(args.control)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,209 @@
+#include "discovery/NAS.h"
+#include "shell/Lodestar_MainDlg.h"
+#include "shell/Lodestar_SeekerDlg.h"
+#include "tests/shell/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/msgdlg.h>
+
+#include <map>
+
+namespace {
+
+class SeekerDlgTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        mainDlg = new Lodestar_MainDlg(*controller);
+        seeker = new Lodestar_SeekerDlg(mainDlg, *controller);
+        mainDlg->SetSeeker(seeker);
+    }
+
+    void TearDown() override
+    {
+        delete mainDlg;
+        WindowTest::TearDown();
+    }
+
+    NAS& AddDevice(const wxString& key, const char* name, const char* ip1, const char* ip2, uint8_t status)
+    {
+        NAS& device = controller->allDevices[key];
+        device.hostName = name;
+        device.ip1 = ip1;
+        device.ip2 = ip2;
+        device.status = status;
+        device.hdAmount = 1;
+        device.SetRAIDType("JBOD");
+        device.SetModID("Avocet23");
+        const uint8_t last = static_cast<uint8_t>(controller->allDevices.size());
+        device.mac1[0] = 0x02;
+        device.mac1[5] = last;
+        return device;
+    }
+
+    // Row texts by host name: status and address.
+    std::map<wxString, std::pair<wxString, wxString>> Rows() const
+    {
+        std::map<wxString, std::pair<wxString, wxString>> rows;
+        wxListCtrl* list = seeker->GetDeviceList();
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            rows[list->GetItemText(row, 1)] = {list->GetItemText(row, 0), list->GetItemText(row, 2)};
+        return rows;
+    }
+
+    long RowOf(const wxString& name) const
+    {
+        wxListCtrl* list = seeker->GetDeviceList();
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            if (list->GetItemText(row, 1) == name)
+                return row;
+        return -1;
+    }
+
+    void Select(const wxString& name)
+    {
+        const long row = RowOf(name);
+        ASSERT_NE(row, -1) << name;
+        seeker->GetDeviceList()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+
+    Lodestar_MainDlg* mainDlg = nullptr;
+    Lodestar_SeekerDlg* seeker = nullptr;
+};
+
+TEST_F(SeekerDlgTest, ListsEveryDeviceWithStatusAndReachableAddress)
+{
+    AddDevice("a", "alpha", "192.0.2.10", "", NAS_ONLINE);
+    AddDevice("b", "bravo", "10.1.1.1", "192.0.2.11", NAS_INIT_NETWORK_SUCCESS);
+    AddDevice("c", "charlie", "10.1.1.2", "10.1.1.3", NAS_NO_HD);
+    AddDevice("d", "delta", "0.0.0.0", "192.0.2.12", 200);
+    seeker->FillDeviceList();
+
+    const std::map<wxString, std::pair<wxString, wxString>> expected = {
+        {"alpha", {"Online", "192.0.2.10"}},
+        {"bravo", {"Init Network Success", "192.0.2.11"}},
+        // Reachable on neither address: listed with the first.
+        {"charlie", {"No HD", "10.1.1.2"}},
+        {"delta", {"", "192.0.2.12"}},
+    };
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(seeker->GetSelectedIndex(), -1);
+    EXPECT_EQ(seeker->GetSelectedDevice(), nullptr);
+
+    // Filling again replaces the rows.
+    controller->allDevices.erase("a");
+    seeker->FillDeviceList();
+    EXPECT_EQ(Rows().size(), 3u);
+}
+
+TEST_F(SeekerDlgTest, SelectingARowShowsItsSummary)
+{
+    NAS& bravo = AddDevice("b", "bravo", "192.0.2.11", "", NAS_ONLINE);
+    AddDevice("a", "alpha", "192.0.2.10", "", NAS_ONLINE);
+    seeker->FillDeviceList();
+    Select("bravo");
+    EXPECT_EQ(seeker->GetSelectedIndex(), RowOf("bravo"));
+    EXPECT_EQ(seeker->GetSelectedDevice(), &bravo);
+    ASSERT_NE(seeker->GetDeviceList()->GetToolTip(), nullptr);
+    EXPECT_TRUE(seeker->GetDeviceList()->GetToolTip()->GetTip().Contains("Hostname:bravo\n"));
+
+    // A refill leaves no selection pointing at an old row.
+    seeker->FillDeviceList();
+    EXPECT_EQ(seeker->GetSelectedDevice(), nullptr);
+}
+
+TEST_F(SeekerDlgTest, ConnectRemembersTheSelectedDeviceAndShowsIt)
+{
+    AddDevice("a", "alpha", "192.0.2.10", "", NAS_ONLINE);
+    NAS& bravo = AddDevice("b", "bravo", "192.0.2.11", "", NAS_ONLINE);
+    seeker->Show();
+    seeker->FillDeviceList();
+    Select("bravo");
+    wxCommandEvent click(wxEVT_BUTTON, Lodestar_SeekerDlg::ID_Connect);
+    seeker->GetConnectButton()->GetEventHandler()->ProcessEvent(click);
+
+    ASSERT_NE(controller->currentDevice, nullptr);
+    EXPECT_EQ(controller->currentDevice->GetHostname(), "bravo");
+    EXPECT_NE(controller->currentDevice, &bravo);
+    EXPECT_EQ(config->Read("/Selected/MAC1", wxString()), bravo.GetMAC1String());
+    EXPECT_EQ(config->Read("/Selected/ModelID", wxString()), "Avocet23");
+    EXPECT_FALSE(seeker->IsShown());
+    EXPECT_TRUE(mainDlg->IsShown());
+    EXPECT_EQ(mainDlg->GetNameText(), "bravo");
+    mainDlg->Hide();
+}
+
+TEST_F(SeekerDlgTest, ConnectWithoutASelectionAsksForOne)
+{
+    AddDevice("a", "alpha", "192.0.2.10", "", NAS_ONLINE);
+    seeker->FillDeviceList();
+    wxString message;
+    ModalAnswerer answerer;
+    answerer.Then([&message](wxDialog& dialog) {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
+            message = box->GetMessage();
+        dialog.EndModal(wxID_OK);
+    });
+    wxCommandEvent click(wxEVT_BUTTON, Lodestar_SeekerDlg::ID_Connect);
+    seeker->GetConnectButton()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(message, "Please select a NAS to connect.");
+    EXPECT_EQ(config->HasGroup("/Selected"), false);
+    EXPECT_FALSE(mainDlg->IsShown());
+}
+
+TEST_F(SeekerDlgTest, RefreshForgetsEverythingAndEndsTheAutomaticChoice)
+{
+    AddDevice("a", "alpha", "192.0.2.10", "", NAS_ONLINE);
+    AddDevice("b", "bravo", "192.0.2.11", "", NAS_ONLINE);
+    AddDevice("c", "charlie", "192.0.2.12", "", NAS_ONLINE);
+    seeker->FillDeviceList();
+    Select("alpha");
+    seeker->ConnectSelected();
+    ASSERT_TRUE(config->HasGroup("/Selected"));
+    ASSERT_TRUE(seeker->IsAutoSelect());
+
+    wxCommandEvent click(wxEVT_BUTTON, Lodestar_SeekerDlg::ID_Refresh);
+    seeker->GetRefreshButton()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(seeker->GetDeviceList()->GetItemCount(), 0);
+    EXPECT_EQ(seeker->GetDeviceList()->GetColumnCount(), 3);
+    EXPECT_TRUE(controller->allDevices.empty());
+    EXPECT_FALSE(config->HasGroup("/Selected"));
+    EXPECT_EQ(controller->currentDevice, nullptr);
+    EXPECT_FALSE(seeker->IsAutoSelect());
+    EXPECT_EQ(seeker->GetSelectedDevice(), nullptr);
+    mainDlg->Hide();
+}
+
+TEST_F(SeekerDlgTest, ClosingShowsTheMainWindowOnlyWithARememberedDevice)
+{
+    seeker->Show();
+    seeker->Close();
+    EXPECT_FALSE(seeker->IsShown());
+    EXPECT_FALSE(mainDlg->IsShown());
+
+    config->Write("/Selected/MAC1", "");
+    seeker->Show();
+    seeker->Close();
+    EXPECT_FALSE(mainDlg->IsShown());
+
+    config->Write("/Selected/MAC1", "02:00:00:00:00:01");
+    seeker->Show();
+    seeker->Close();
+    EXPECT_FALSE(seeker->IsShown());
+    EXPECT_TRUE(mainDlg->IsShown());
+    mainDlg->Hide();
+}
+
+TEST_F(SeekerDlgTest, LongLabelsWidenTheToolbarButtons)
+{
+    EXPECT_EQ(seeker->GetConnectButton()->GetSize().x, 85);
+    LanguageFlags::longLabels = true;
+    Lodestar_SeekerDlg wide(mainDlg, *controller);
+    EXPECT_EQ(wide.GetConnectButton()->GetSize().x, 115);
+    EXPECT_EQ(wide.GetRefreshButton()->GetPosition().x, 115);
+}
+
+} // namespace
