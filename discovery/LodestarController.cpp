@@ -3,7 +3,12 @@
 #include "discovery/InetAddr.h"
 #include "discovery/IsSameSubnet.h"
 #include "discovery/ReachabilityTest.h"
-#include "discovery/Packets.h"
+#include "discovery/AuthPacket.h"
+#include "discovery/ConfigNetworkPacket.h"
+#include "discovery/ConfigurationPacket.h"
+#include "discovery/DiscoverPacket.h"
+#include "discovery/GetConfigPacket.h"
+#include "discovery/WIZ_ConfigPacket.h"
 #include "platform/DatagramSocket.h"
 
 #include <ctime>
@@ -74,7 +79,7 @@ void LodestarController::Broadcast(const BeaconPacket& packet, DatagramSocket* o
         if (only && socket.get() != only)
             continue;
         socket->Notify(true);
-        socket->SendTo(BroadcastAddress, port, packet.GetBuffer(), packet.GetLength());
+        socket->SendTo(BroadcastAddress, port, packet.Data(), packet.Length());
     }
 }
 
@@ -83,15 +88,15 @@ void LodestarController::SendGetConfig()
     if (!currentDevice)
         return;
     GetConfigPacket packet;
-    packet.Build(*currentDevice, localInterface.mac);
-    Broadcast(packet);
+    if (packet.Build(*currentDevice, localInterface.mac))
+        Broadcast(packet);
 }
 
 void LodestarController::SendDiscover()
 {
     DiscoverPacket packet;
-    packet.Build(localInterface.GetIPAddr(), localInterface.GetMaskAddr(), localInterface.mac);
-    Broadcast(packet);
+    if (packet.Build(localInterface.mac, localInterface.GetIPAddr(), localInterface.GetMaskAddr()))
+        Broadcast(packet);
 }
 
 void LodestarController::SendConfiguration(NAS& current, NAS& settings)
@@ -124,8 +129,8 @@ void LodestarController::SendAuth(const wxString& user, const wxString& password
     if (!currentDevice)
         return;
     AuthPacket packet;
-    packet.Build(localInterface.mac, *currentDevice, user, password, shareRequest, ftpRequest);
-    Broadcast(packet);
+    if (packet.Build(localInterface.mac, *currentDevice, user, password, shareRequest, ftpRequest))
+        Broadcast(packet);
 }
 
 void LodestarController::SendWizConfig(NAS& settings)
@@ -135,8 +140,8 @@ void LodestarController::SendWizConfig(NAS& settings)
         if (socket.get() != settings.discoverySocket)
             continue;
         WIZ_ConfigPacket packet;
-        packet.Build(settings, localInterface.mac);
-        Broadcast(packet, socket.get());
+        if (packet.Build(settings, localInterface.mac))
+            Broadcast(packet, socket.get());
     }
 }
 

@@ -2,7 +2,12 @@
 
 #include "discovery/DispatchObserver.h"
 #include "discovery/LodestarController.h"
-#include "discovery/Packets.h"
+#include "discovery/AuthRespPacket.h"
+#include "discovery/ConfigNetworkRespPacket.h"
+#include "discovery/ConfigurationRespPacket.h"
+#include "discovery/DiscoverRespPacket.h"
+#include "discovery/ProgressPacket.h"
+#include "discovery/WIZ_ConfigRespPacket.h"
 #include "discovery/ReachabilityTest.h"
 #include "platform/DatagramSocket.h"
 #include "platform/UserDataDir.h"
@@ -111,8 +116,7 @@ void LodestarSocketHandler::Attach()
 
 void LodestarSocketHandler::Detach()
 {
-    if (timer)
-        timer->Stop();
+    timer.reset();
     for (wxEventLoopSource* source : sources)
         delete source;
     sources.clear();
@@ -418,8 +422,8 @@ void LodestarSocketHandler::HandleNetworkSettings(const Answer& answer)
 void LodestarSocketHandler::HandleProgress(const Answer& answer)
 {
     NAS scratch;
-    unsigned char percent = 0;
-    unsigned char stage = 0;
+    int percent = 0;
+    int stage = 0;
     if (!ProgressPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch, percent, stage)
         || !observer.HasWizardPages())
         return;

@@ -114,7 +114,7 @@ def ip_batch(lines, netns=None):
 
 def switch_lines(topology):
     pc = topology["namespaces"]["pc"]
-    lines = []
+    lines = ["link set lo up"]
     for i, a in enumerate(topology["adapters"]):
         if a.get("dead"):
             lines += ["link add pdead type veth peer name %s address %s netns %s" % (a["name"], a["mac"], pc),

@@ -143,6 +143,8 @@ DEFAULTS = {
     "header_mac": None,
     "misbehave_codes": [],
     "delay_ms": 0,
+    # Record other devices' answers too, not only requests.
+    "record_answers": False,
     # Pause between the answers of a swarm, in microseconds.
     "pace_us": 0,
     # What the last settings requests carried, decrypted (filled by the
@@ -435,7 +437,8 @@ class Persona:
 
 
 class Recorder:
-    """Datagrams the device heard, without its own and other devices' answers."""
+    """Datagrams the device heard, without its own answers and, unless asked
+    for, without other devices' answers."""
 
     def __init__(self):
         self.lock = threading.Condition()
@@ -447,11 +450,12 @@ class Recorder:
             self.sent.append(hashlib.sha1(data).digest())
             del self.sent[:-256]
 
-    def add(self, data, source):
+    def add(self, data, source, everything):
         with self.lock:
             if hashlib.sha1(data).digest() in self.sent:
                 return
-            if len(data) >= 4 and data[0:2] == b"\x00\x42" and data[3] in ANSWER_CODES:
+            if (not everything and len(data) >= 4 and data[0:2] == b"\x00\x42"
+                    and data[3] in ANSWER_CODES):
                 return
             self.items.append((data, source))
             self.lock.notify_all()
@@ -612,7 +616,7 @@ class Device:
     def serve_udp(self):
         while True:
             data, source = self.sock.recvfrom(65535)
-            self.recorder.add(data, source)
+            self.recorder.add(data, source, self.personas[0].s["record_answers"])
             try:
                 self.handle(data, source)
             except Exception as err:  # a malformed request must not end the device
