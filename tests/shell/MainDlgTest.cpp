@@ -5,6 +5,7 @@
 #include "shell/ModelPicture.h"
 #include "tests/shell/WindowTestSupport.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -223,7 +224,7 @@ TEST_F(MainDlgTest, ShowsTheSecondPortWhenOnlyItIsOnALocalSubnet)
     NAS& device = Device();
     device.deviceNum = 2;
     device.ip1 = "10.9.9.9";
-    device.ip2 = "192.0.2.20";
+    device.SetIP2Addr(inet_addr("192.0.2.20"));
     const uint8_t mac2[6] = {0x02, 0, 0, 0, 0, 0x22};
     device.SetMAC2(mac2);
     dlg->UpdateInfo();

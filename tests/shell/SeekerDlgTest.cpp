@@ -3,8 +3,10 @@
 #include "shell/Lodestar_SeekerDlg.h"
 #include "tests/shell/WindowTestSupport.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <wx/msgdlg.h>
+#include <wx/tooltip.h>
 
 #include <map>
 
@@ -33,7 +35,8 @@ protected:
         NAS& device = controller->allDevices[key];
         device.hostName = name;
         device.ip1 = ip1;
-        device.ip2 = ip2;
+        if (*ip2)
+            device.SetIP2Addr(inet_addr(ip2));
         device.status = status;
         device.hdAmount = 1;
         device.SetRAIDType("JBOD");
