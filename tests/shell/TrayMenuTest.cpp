@@ -1,7 +1,13 @@
 #include "shell/TrayMenu.h"
 
 #include <gtest/gtest.h>
+#include <wx/arrstr.h>
+#include <wx/translation.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,6 +142,86 @@ TEST(TrayMenuComposition, NoMenuWhileSetupRuns)
     TrayMenuState s = ClassicDevice();
     s.setupBusy = true;
     EXPECT_FALSE(ComposeTrayMenu(s).has_value());
+}
+
+// A message catalog built in memory in the binary .mo layout: header, the
+// table of originals, the table of translations, then the texts.
+wxScopedCharBuffer MoCatalog(const std::map<std::string, std::string>& messages)
+{
+    std::map<std::string, std::string> all = messages;
+    all[""] = "Content-Type: text/plain; charset=UTF-8\n";
+    const uint32_t count = static_cast<uint32_t>(all.size());
+    const uint32_t originals = 28;
+    const uint32_t translations = originals + 8 * count;
+    std::vector<uint32_t> words = { 0x950412de, 0, count, originals, translations, 0,
+                                    translations + 8 * count };
+    std::string texts;
+    const uint32_t textStart = translations + 8 * count;
+    std::vector<uint32_t> originalTable;
+    std::vector<uint32_t> translationTable;
+    auto add = [&](const std::string& text, std::vector<uint32_t>& table) {
+        table.push_back(static_cast<uint32_t>(text.size()));
+        table.push_back(textStart + static_cast<uint32_t>(texts.size()));
+        texts += text;
+        texts += '\0';
+    };
+    for (const auto& [original, translation] : all)
+        add(original, originalTable);
+    for (const auto& [original, translation] : all)
+        add(translation, translationTable);
+    words.insert(words.end(), originalTable.begin(), originalTable.end());
+    words.insert(words.end(), translationTable.begin(), translationTable.end());
+    std::string bytes(reinterpret_cast<const char*>(words.data()), words.size() * 4);
+    bytes += texts;
+    char* owned = static_cast<char*>(std::malloc(bytes.size()));
+    std::memcpy(owned, bytes.data(), bytes.size());
+    return wxCharBuffer::CreateOwned(owned, bytes.size());
+}
+
+class OneCatalogLoader : public wxTranslationsLoader {
+public:
+    explicit OneCatalogLoader(std::map<std::string, std::string> messages)
+        : messages(std::move(messages))
+    {
+    }
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override
+    {
+        return wxMsgCatalog::CreateFromData(MoCatalog(messages), domain);
+    }
+    wxArrayString GetAvailableTranslations(const wxString&) const override
+    {
+        wxArrayString languages;
+        languages.Add("de");
+        return languages;
+    }
+
+private:
+    std::map<std::string, std::string> messages;
+};
+
+// Each piece of a composed label has its own translation, so a label
+// translated as a whole would stay English here.
+TEST(TrayMenuComposition, LabelsAreTranslatedPieceByPiece)
+{
+    auto* translations = new wxTranslations;
+    wxTranslations::Set(translations);
+    translations->SetLoader(new OneCatalogLoader({
+        { "Show ", "Zeige " },
+        { "Ferry", "Faehre" },
+        { " bucket", " Korb" },
+        { "Enable ", "Starte " },
+        { " when system starts up", " mit dem System" },
+        { " stays on top", " bleibt oben" },
+    }));
+    translations->SetLanguage("de");
+    ASSERT_TRUE(translations->AddCatalog("Lodestar"));
+
+    const std::optional<TrayMenu> menu = ComposeTrayMenu(ClassicDevice());
+    wxTranslations::Set(nullptr);
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_EQ(Render(*menu), Lines({ "515 Hide Main Screen", "514 Zeige Faehre Korb", "---",
+                                     "518 [ ] Starte Faehre mit dem System",
+                                     "519 [ ] Faehre bleibt oben" }));
 }
 
 } // namespace
