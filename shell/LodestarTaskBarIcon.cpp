@@ -59,9 +59,15 @@ wxBEGIN_EVENT_TABLE(LodestarTaskBarIcon, wxTaskBarIcon)
     EVT_TIMER(LodestarTaskBarIcon::ID_CLICK_TIMER, LodestarTaskBarIcon::OnClickTimer)
 wxEND_EVENT_TABLE()
 
-LodestarTaskBarIcon::LodestarTaskBarIcon(TrayHost& host, TrayUploader& uploader)
-    : host(host), uploader(uploader), clickTimer(this, ID_CLICK_TIMER)
+LodestarTaskBarIcon::LodestarTaskBarIcon(TrayHost& host)
+    : host(host), clickTimer(this, ID_CLICK_TIMER)
 {
+}
+
+TrayUploaderState LodestarTaskBarIcon::UploaderState() const
+{
+    const TrayUploader* uploader = host.Uploader();
+    return uploader ? uploader->State() : TrayUploaderState();
 }
 
 TrayMenuState LodestarTaskBarIcon::ReadMenuState() const
@@ -80,7 +86,7 @@ TrayMenuState LodestarTaskBarIcon::ReadMenuState() const
     }
     state.mainWindowShown = IsShown(host.MainWindow());
     state.deviceListShown = IsShown(host.DeviceList());
-    const TrayUploaderState drop = uploader.State();
+    const TrayUploaderState drop = UploaderState();
     state.dropWindowShown = drop.dropWindowShown;
     state.dropWindowMinimised = drop.dropWindowMinimised;
     state.dropWindowOnTop = drop.dropWindowOnTop;
@@ -160,7 +166,10 @@ void LodestarTaskBarIcon::OnMenuAutoStart(wxCommandEvent&)
 
 void LodestarTaskBarIcon::OnMenuStayOnTop(wxCommandEvent&)
 {
-    const bool onTop = uploader.ToggleDropWindowOnTop();
+    TrayUploader* uploader = host.Uploader();
+    if (!uploader)
+        return;
+    const bool onTop = uploader->ToggleDropWindowOnTop();
     wxConfigBase& config = host.Config();
     config.Write("/Ferry/StayOnTop", onTop);
     config.Flush();
@@ -186,13 +195,14 @@ void LodestarTaskBarIcon::RestoreMainWindow()
 
 void LodestarTaskBarIcon::OnMenuBucket(wxCommandEvent&)
 {
-    const TrayUploaderState drop = uploader.State();
+    TrayUploader* uploader = host.Uploader();
+    const TrayUploaderState drop = UploaderState();
     if (drop.dropWindowShown && !drop.dropWindowMinimised) {
-        uploader.HideDropWindow();
+        uploader->HideDropWindow();
     } else if (!SharesKnown()) {
         host.RunUploaderCommand();
-    } else {
-        uploader.ShowDropWindow();
+    } else if (uploader) {
+        uploader->ShowDropWindow();
         RestoreMainWindow();
     }
 }
@@ -211,9 +221,11 @@ void LodestarTaskBarIcon::OnMenuAbout(wxCommandEvent&)
 
 void LodestarTaskBarIcon::OnMenuExit(wxCommandEvent&)
 {
-    if (uploader.State().ftpThreadRunning)
-        uploader.StopFtpThread();
-    uploader.CloseDropWindow();
+    if (TrayUploader* uploader = host.Uploader()) {
+        if (uploader->State().ftpThreadRunning)
+            uploader->StopFtpThread();
+        uploader->CloseDropWindow();
+    }
     if (wxTopLevelWindow* mainWindow = host.MainWindow())
         mainWindow->Close();
     host.ExitApplication();

@@ -5,8 +5,9 @@
 #include <wx/taskbar.h>
 #include <wx/timer.h>
 
+#include "shell/TrayUploader.h"
+
 class TrayHost;
-class TrayUploader;
 class wxTopLevelWindow;
 
 // The program's icon in the notification area. One click shows the menu
@@ -20,7 +21,7 @@ public:
     // How long the icon waits for a second click before showing the menu.
     static constexpr int clickIntervalMs = 1000;
 
-    LodestarTaskBarIcon(TrayHost& host, TrayUploader& uploader);
+    explicit LodestarTaskBarIcon(TrayHost& host);
 
     // A new menu built from the state at this moment; null while a device
     // setup runs. The caller owns it.
@@ -47,12 +48,13 @@ public:
     static wxString AboutText();
 
 private:
+    // What the uploader shows; nothing while there is none.
+    TrayUploaderState UploaderState() const;
     void RunDoubleClickAction();
     bool SharesKnown() const;
     void RestoreMainWindow();
 
     TrayHost& host;
-    TrayUploader& uploader;
     wxTimer clickTimer;
 
     wxDECLARE_EVENT_TABLE();

@@ -1,12 +1,14 @@
 #pragma once
 
 class NAS;
+class TrayUploader;
 class wxConfigBase;
 class wxTopLevelWindow;
 
 // What the notification-area icon needs of the application: the
-// configuration, the current device, the two windows it shows and hides, and
-// the application's commands. The application implements it; so do tests.
+// configuration, the current device, the two windows it shows and hides, the
+// uploader, and the application's commands. The application implements it;
+// so do tests.
 class TrayHost {
 public:
     virtual ~TrayHost() = default;
@@ -19,6 +21,9 @@ public:
     // Null until start-up has created them.
     virtual wxTopLevelWindow* MainWindow() const = 0;
     virtual wxTopLevelWindow* DeviceList() const = 0;
+
+    // Null while the program has no uploader windows.
+    virtual TrayUploader* Uploader() const = 0;
 
     // True while a device setup started by the wizard runs.
     virtual bool SetupBusy() const = 0;

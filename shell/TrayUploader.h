@@ -1,8 +1,7 @@
 #pragma once
 
 // The uploader as the notification-area icon sees it: the drop window and the
-// job queue's FTP thread. The application implements it over the uploader's
-// windows; while there are none, nothing is shown and no thread runs.
+// job queue's FTP thread.
 struct TrayUploaderState {
     bool dropWindowShown = false;
     bool dropWindowMinimised = false;

@@ -37,37 +37,52 @@ private:
     explicit CountingConfig(wxStringInputStream&& empty) : wxFileConfig(empty) {}
 };
 
-// The application and the uploader as the icon sees them; records what the
-// icon asks of them, in order.
-class FakeApplication : public TrayHost, public TrayUploader {
+using CallLog = std::vector<std::string>;
+
+// The drop window and the FTP thread; records what the icon asks of them.
+class FakeUploader : public TrayUploader {
+public:
+    explicit FakeUploader(CallLog& calls) : calls(calls) {}
+
+    TrayUploaderState State() const override { return state; }
+    void HideDropWindow() override { calls.push_back("hide drop window"); }
+    void ShowDropWindow() override { calls.push_back("show drop window"); }
+    bool ToggleDropWindowOnTop() override
+    {
+        state.dropWindowOnTop = !state.dropWindowOnTop;
+        return state.dropWindowOnTop;
+    }
+    void StopFtpThread() override { calls.push_back("stop ftp thread"); }
+    void CloseDropWindow() override { calls.push_back("close drop window"); }
+
+    TrayUploaderState state;
+
+private:
+    CallLog& calls;
+};
+
+// The application as the icon sees it; records the commands in one log with
+// the uploader's, so that their order shows.
+class FakeApplication : public TrayHost {
 public:
     wxConfigBase& Config() override { return config; }
     const NAS* CurrentDevice() const override { return hasDevice ? &device : nullptr; }
     wxTopLevelWindow* MainWindow() const override { return mainWindow; }
     wxTopLevelWindow* DeviceList() const override { return deviceList; }
+    TrayUploader* Uploader() const override { return uploader; }
     bool SetupBusy() const override { return setupBusy; }
     void RunUploaderCommand() override { calls.push_back("uploader command"); }
     void ExitApplication() override { calls.push_back("exit"); }
 
-    TrayUploaderState State() const override { return drop; }
-    void HideDropWindow() override { calls.push_back("hide drop window"); }
-    void ShowDropWindow() override { calls.push_back("show drop window"); }
-    bool ToggleDropWindowOnTop() override
-    {
-        drop.dropWindowOnTop = !drop.dropWindowOnTop;
-        return drop.dropWindowOnTop;
-    }
-    void StopFtpThread() override { calls.push_back("stop ftp thread"); }
-    void CloseDropWindow() override { calls.push_back("close drop window"); }
-
+    CallLog calls;
     CountingConfig config;
     NAS device;
     bool hasDevice = false;
     wxTopLevelWindow* mainWindow = nullptr;
     wxTopLevelWindow* deviceList = nullptr;
+    FakeUploader dropWindow{ calls };
+    TrayUploader* uploader = &dropWindow;
     bool setupBusy = false;
-    TrayUploaderState drop;
-    std::vector<std::string> calls;
 };
 
 // Answers message boxes with OK before they appear, keeping what they say.
@@ -110,7 +125,7 @@ protected:
         deviceList = new wxDialog(mainWindow, wxID_ANY, "NAS Seeker");
         app.mainWindow = mainWindow;
         app.deviceList = deviceList;
-        icon = std::make_unique<LodestarTaskBarIcon>(app, app);
+        icon = std::make_unique<LodestarTaskBarIcon>(app);
     }
 
     void TearDown() override
@@ -263,7 +278,7 @@ TEST_F(TaskBarIconTest, MenuReflectsConfigurationDeviceAndWindows)
     app.config.Write("/Ferry/Username", "uploader");
     SetClassicDevice();
     mainWindow->Show();
-    app.drop.dropWindowOnTop = true;
+    app.dropWindow.state.dropWindowOnTop = true;
 
     const std::unique_ptr<wxMenu> menu(icon->CreatePopupMenu());
     ASSERT_NE(menu, nullptr);
@@ -306,8 +321,8 @@ TEST_F(TaskBarIconTest, BucketEntryHidesShowsOrLogsInFirst)
         SetClassicDevice();
         for (const wxString& share : c.shares)
             app.device.AddShare(share);
-        app.drop.dropWindowShown = c.shown;
-        app.drop.dropWindowMinimised = c.minimised;
+        app.dropWindow.state.dropWindowShown = c.shown;
+        app.dropWindow.state.dropWindowMinimised = c.minimised;
         Command(ID_TRAY_BUCKET);
         EXPECT_EQ(app.calls, c.calls);
     }
@@ -316,7 +331,7 @@ TEST_F(TaskBarIconTest, BucketEntryHidesShowsOrLogsInFirst)
 TEST_F(TaskBarIconTest, StayOnTopEntryTogglesAndStoresTheSetting)
 {
     Command(ID_TRAY_STAY_ON_TOP);
-    EXPECT_TRUE(app.drop.dropWindowOnTop);
+    EXPECT_TRUE(app.dropWindow.state.dropWindowOnTop);
     EXPECT_TRUE(app.config.ReadBool("/Ferry/StayOnTop", false));
     EXPECT_EQ(app.config.flushes, 1);
 
@@ -327,18 +342,37 @@ TEST_F(TaskBarIconTest, StayOnTopEntryTogglesAndStoresTheSetting)
 
 TEST_F(TaskBarIconTest, ExitStopsTheUploaderThenClosesWindowsThenEnds)
 {
-    app.drop.ftpThreadRunning = true;
+    app.dropWindow.state.ftpThreadRunning = true;
     Command(ID_TRAY_EXIT);
     const std::vector<std::string> withThread = { "stop ftp thread", "close drop window",
                                                   "close main window", "exit" };
     EXPECT_EQ(app.calls, withThread);
 
     app.calls.clear();
-    app.drop.ftpThreadRunning = false;
+    app.dropWindow.state.ftpThreadRunning = false;
     Command(ID_TRAY_EXIT);
     const std::vector<std::string> withoutThread = { "close drop window", "close main window",
                                                      "exit" };
     EXPECT_EQ(app.calls, withoutThread);
+}
+
+TEST_F(TaskBarIconTest, WithoutUploaderWindowsOnlyTheApplicationActs)
+{
+    app.uploader = nullptr;
+    SetClassicDevice();
+
+    Command(ID_TRAY_BUCKET);
+    EXPECT_EQ(app.calls, CallLog{ "uploader command" });
+
+    app.calls.clear();
+    app.device.AddShare("Public,rw");
+    Command(ID_TRAY_BUCKET);
+    Command(ID_TRAY_STAY_ON_TOP);
+    EXPECT_TRUE(app.calls.empty());
+    EXPECT_FALSE(app.config.HasEntry("/Ferry/StayOnTop"));
+
+    Command(ID_TRAY_EXIT);
+    EXPECT_EQ(app.calls, (CallLog{ "close main window", "exit" }));
 }
 
 } // namespace
