@@ -14,6 +14,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/sstream.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <memory>
@@ -260,6 +261,25 @@ TEST_F(TaskBarIconTest, DoubleClickWithARememberedDevice)
     deviceList->Show();
     Send(wxEVT_TASKBAR_LEFT_DCLICK);
     EXPECT_FALSE(deviceList->IsShown());
+}
+
+TEST_F(TaskBarIconTest, ClickTimerTickShowsTheMenu)
+{
+    bool opened = false;
+    icon->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        opened = true;
+        event.Skip();
+    });
+    // The menu is modal; Escape closes it, repeated until it has.
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    closer.Start(200);
+
+    Send(wxEVT_TASKBAR_LEFT_DOWN);
+    ClickTimerTick();
+    closer.Stop();
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(icon->IsClickPending());
 }
 
 TEST_F(TaskBarIconTest, ClickTimerTickStopsTheTimerAndGivesNoMenuDuringSetup)
