@@ -4,7 +4,6 @@
 #include "platform/AutoStart.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/TrayHost.h"
-#include "shell/TrayUploader.h"
 
 #include <wx/config.h>
 #include <wx/intl.h>

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "shell/TrayMenu.h"
+#include "shell/TrayUploader.h"
 
 #include <wx/taskbar.h>
 #include <wx/timer.h>
 
-#include "shell/TrayUploader.h"
-
 class TrayHost;
-class wxTopLevelWindow;
 
 // The program's icon in the notification area. One click shows the menu
 // after a second; two clicks within that second bring the main window or the
@@ -26,8 +24,6 @@ public:
     // A new menu built from the state at this moment; null while a device
     // setup runs. The caller owns it.
     wxMenu* CreatePopupMenu() override;
-
-    TrayMenuState ReadMenuState() const;
 
     // True between a first click and the second click or the menu.
     bool IsClickPending() const { return clickTimer.IsRunning(); }
@@ -48,6 +44,7 @@ public:
     static wxString AboutText();
 
 private:
+    TrayMenuState ReadMenuState() const;
     // What the uploader shows; nothing while there is none.
     TrayUploaderState UploaderState() const;
     void RunDoubleClickAction();
