@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,11 +11,9 @@ namespace AnswerFields
 {
 
 // Fixed part of the discovery answer, bytes 12-56 (with the DNS-from-DHCP byte).
-constexpr size_t DiscoveryFixedPartSize = 45;
 void ReadDiscoveryFixedPart(const uint8_t* data, NAS& record);
 
 // Fixed part of the settings, network and wizard answers, bytes 12-55.
-constexpr size_t NetworkFixedPartSize = 44;
 void ReadNetworkFixedPart(const uint8_t* data, NAS& record);
 
 // MAC of port 1 and status, bytes 12-18, that every other answer starts with.

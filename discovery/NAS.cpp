@@ -6,6 +6,7 @@
 #include <wx/strconv.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -176,7 +177,7 @@ void NAS::SetPkgInstalled(const std::vector<wxString>& packages)
 
 wxString NAS::GetStatusText() const
 {
-    if (status >= sizeof StatusTexts / sizeof StatusTexts[0] || !*StatusTexts[status])
+    if (status >= std::size(StatusTexts) || !*StatusTexts[status])
         return wxString();
     return wxGetTranslation(StatusTexts[status]);
 }

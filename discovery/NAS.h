@@ -3,7 +3,6 @@
 #include <wx/string.h>
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 

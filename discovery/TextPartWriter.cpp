@@ -44,11 +44,6 @@ void TextPartWriter::Address(const char* key, const wxString& dotted)
     Narrow(key, DecimalAddressText(addr));
 }
 
-void TextPartWriter::MacPair(const char* key, const uint8_t* mac)
-{
-    Narrow(key, MacPairText(mac));
-}
-
 void TextPartWriter::List(const char* key, const std::vector<wxString>& entries)
 {
     std::string value;

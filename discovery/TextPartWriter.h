@@ -2,7 +2,6 @@
 
 #include <wx/string.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@ public:
     void Flag(const char* key, bool value);
     void Number(const char* key, long long value);
     void Address(const char* key, const wxString& dotted);
-    void MacPair(const char* key, const uint8_t* mac);
     void List(const char* key, const std::vector<wxString>& entries);
     // An empty field: one more TAB where fields meet, or a leading TAB.
     void EmptyField();

@@ -1,0 +1,96 @@
+// Parses of the discovery answer and builds of the full-settings request per
+// second: the two packets a busy network or a settings apply stress most.
+#include "discovery/Base64.h"
+#include "discovery/ConfigurationPacket.h"
+#include "discovery/DiscoverRespPacket.h"
+#include "discovery/NAS.h"
+
+#include <benchmark/benchmark.h>
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const uint8_t AdapterMac[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
+
+std::vector<uint8_t> DiscoveryAnswer()
+{
+    const std::string text =
+        "DEV_ID:2.1.0\tMOD_ID:Heron-2\tURL:http://192.168.1.20\tERROR:none\tIP_2:33554442\t"
+        "MAC_2:135458@3359830\tDHCP_2:1\tMask_2:255\tGateway_2:16777226\tDeviceNum:2\tWebGUIPort:80\t"
+        "DualPortMode:0\tPPPoE_Enable:0\tHDD_Exist:1\tNAS_ID:135458@3359829\thdAmount:2\ttotalVolSize:1.8T\t"
+        "totalUsedSize:20G\tftpPort:21\tdisk1Size:931G\tdisk2Size:931G\traidType:RAID 1\trevision:r7\t"
+        "isWireless:N\tTimeZone:Europe/Berlin\tpkgInstalled:torrent;media;\tcustomer:acme\tbayNum:2";
+    const uint8_t fixed[45] = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 1, 1, 'n', 'a', 's', '-', 'o', 'n', 'e', 0,
+                               0,    0,    0,    0,    0,    0,    0, 0, 192, 168, 1,   20,  255, 255, 255, 0,
+                               192,  168,  1,    1,    1,    8,    8, 8, 8,   8,   8,   4,   4};
+    const size_t length = 12 + sizeof fixed + text.size();
+    std::vector<uint8_t> datagram = {0x00, 0x42, 0x02, 0x02};
+    datagram.insert(datagram.end(), AdapterMac, AdapterMac + 6);
+    datagram.push_back(static_cast<uint8_t>(length >> 8));
+    datagram.push_back(static_cast<uint8_t>(length));
+    datagram.insert(datagram.end(), fixed, fixed + sizeof fixed);
+    datagram.insert(datagram.end(), text.begin(), text.end());
+    return datagram;
+}
+
+std::string RsaKeyText()
+{
+    EVP_PKEY* key = EVP_RSA_gen(1024);
+    unsigned char* der = nullptr;
+    const int size = i2d_PUBKEY(key, &der);
+    const std::string text = Base64Encode(der, static_cast<size_t>(size));
+    OPENSSL_free(der);
+    EVP_PKEY_free(key);
+    return text;
+}
+
+void ParseDiscoveryAnswer(benchmark::State& state)
+{
+    const std::vector<uint8_t> datagram = DiscoveryAnswer();
+    for (auto _ : state) {
+        NAS record;
+        const bool parsed = DiscoverRespPacket().Parse(datagram.data(), datagram.size(), record);
+        benchmark::DoNotOptimize(parsed);
+        benchmark::DoNotOptimize(record.ftpPort);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(datagram.size()));
+}
+BENCHMARK(ParseDiscoveryAnswer);
+
+void BuildFullSettingsRequest(benchmark::State& state)
+{
+    NAS current;
+    current.ip1 = "192.168.1.20";
+    current.SetKey(RsaKeyText());
+    NAS edit = current;
+    edit.hostName = "storage";
+    edit.mask1 = "255.255.255.0";
+    edit.gateway1 = "192.168.1.1";
+    edit.dns1 = "8.8.8.8";
+    edit.dns2 = "8.8.4.4";
+    edit.SetModID("Heron-2");
+    edit.SetPPPoEUser(wxString("dsl-user"));
+    edit.SetPPPoEPassword(wxString("dsl-pass"));
+    edit.SetLoginPassword("login-pass");
+    edit.SetTZCity("Europe/Berlin");
+    for (auto _ : state) {
+        ConfigurationPacket packet;
+        const bool built = packet.Build(current, AdapterMac, edit);
+        benchmark::DoNotOptimize(built);
+        benchmark::DoNotOptimize(packet.Data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BuildFullSettingsRequest);
+
+} // namespace
