@@ -9,8 +9,10 @@
 #include "discovery/DiscoverPacket.h"
 #include "discovery/GetConfigPacket.h"
 #include "discovery/WIZ_ConfigPacket.h"
+#include "platform/ConnectProbe.h"
 #include "platform/DatagramSocket.h"
 
+#include <chrono>
 #include <ctime>
 #include <wx/confbase.h>
 #include <wx/log.h>
@@ -25,10 +27,17 @@ const wxString NoAddress = "0.0.0.0";
 const wxString Loopback = "127.0.0.1";
 const wxString SelectedGroup = "/Selected";
 
+std::unique_ptr<ConnectAttempt> ConnectToWebPort(const std::string& localAddress, const std::string& host)
+{
+    return std::make_unique<ConnectProbe>(localAddress, host, ReachabilityTest::WebPort,
+                                          std::chrono::seconds(ReachabilityTest::LimitSeconds));
+}
+
 } // namespace
 
 LodestarController::LodestarController(AdapterScanner scanner)
-    : currentDevice(&currentRecord), editDevice(std::make_unique<NAS>()), scanner(std::move(scanner))
+    : currentDevice(&currentRecord), editDevice(std::make_unique<NAS>()), scanner(std::move(scanner)),
+      connector(ConnectToWebPort)
 {
     allDevices.reserve(100);
     ScanAdapters();
@@ -214,5 +223,6 @@ std::unique_ptr<ReachabilityTest> LodestarController::TestConnection(const NAS& 
             break;
         }
     }
-    return std::make_unique<ReachabilityTest>(record.GetURL(), host, localAddress, localMask);
+    return std::make_unique<ReachabilityTest>(record.GetURL(), host, localAddress, localMask,
+                                              connector(localAddress.ToStdString(), host.ToStdString()));
 }

@@ -6,12 +6,15 @@
 #include "platform/AdapterScanner.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 #include <wx/string.h>
 
 class BeaconPacket;
+class ConnectAttempt;
 class DatagramSocket;
 class ReachabilityTest;
 class wxConfigBase;
@@ -33,6 +36,10 @@ class LodestarController
 public:
     static constexpr uint16_t Port = 50127;
 
+    // Starts a TCP connect from a local address to a device's web port.
+    using Connector =
+        std::function<std::unique_ptr<ConnectAttempt>(const std::string& localAddress, const std::string& host)>;
+
     explicit LodestarController(AdapterScanner scanner = AdapterScanner());
     virtual ~LodestarController();
     LodestarController(const LodestarController&) = delete;
@@ -42,6 +49,10 @@ public:
     // until it is handed over nothing is written.
     void SetConfig(wxConfigBase* config) { this->config = config; }
     wxConfigBase* GetConfig() const { return config; }
+
+    // How reachability tests connect; tests put in connects whose outcome
+    // they decide, so that nothing leaves the machine.
+    void SetConnector(Connector connector) { this->connector = std::move(connector); }
 
     void ScanAdapters();
     int UseAdapter(int index);
@@ -86,6 +97,7 @@ private:
     bool IsUsableAdapter(const AdapterInfo& adapter) const;
 
     AdapterScanner scanner;
+    Connector connector;
     wxConfigBase* config = nullptr;
     unsigned selectionEpoch = 0;
 };

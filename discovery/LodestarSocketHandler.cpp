@@ -3,6 +3,7 @@
 #include "discovery/DispatchObserver.h"
 #include "discovery/LodestarController.h"
 #include "discovery/AuthRespPacket.h"
+#include "discovery/BeaconPacket.h"
 #include "discovery/ConfigNetworkRespPacket.h"
 #include "discovery/ConfigurationRespPacket.h"
 #include "discovery/DiscoverRespPacket.h"
@@ -13,6 +14,7 @@
 #include "platform/UserDataDir.h"
 
 #include <algorithm>
+#include <ctime>
 #include <poll.h>
 #include <wx/confbase.h>
 #include <wx/evtloop.h>
@@ -42,6 +44,7 @@ const wxString ExcludedModels[] = {"Avocet-11", "Avocet-11 PLUS", "Petrel", "Gul
 
 const wxString ForeignCustomer = "bramble";
 const wxString NoAddress = "0.0.0.0";
+const wxString NoIdentifier = "00:00:00:00:00:00";
 const wxString SelectedGroup = "/Selected";
 const int StatusConfigFailed = 2;
 const int StatusUnreachable = 4;
@@ -58,8 +61,6 @@ bool IsExcludedModel(const wxString& model)
 {
     return std::find(std::begin(ExcludedModels), std::end(ExcludedModels), model) != std::end(ExcludedModels);
 }
-
-const wxString NoIdentifier = "00:00:00:00:00:00";
 
 // The remembered MAC text, read pair by pair as the configuration keeps it;
 // a text too short or not hexadecimal matches no device.
@@ -104,6 +105,7 @@ LodestarSocketHandler::~LodestarSocketHandler()
 
 void LodestarSocketHandler::Attach()
 {
+    Detach();
     timer = std::make_unique<wxTimer>(this);
     for (const auto& socket : controller.sockets)
     {
@@ -149,15 +151,16 @@ void LodestarSocketHandler::Poll(int timeoutMs)
     CheckTests();
 }
 
+// A datagram shorter than the header is dropped before any of it is read.
 void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t size, DatagramSocket* socket)
 {
-    if (size < HeaderSize || data[0] != 0x00 || data[1] != 0x42 || static_cast<size_t>((data[10] << 8) | data[11]) < HeaderSize)
-        return;
-    if (!IsAddressedHere(data) || !IsHandledCode(data[3]))
+    BeaconHeader header;
+    if (!BeaconPacket::PeekHeader(data, size, header) || header.magic != BeaconPacket::ProtocolMagic
+        || header.length < BeaconPacket::HeaderSize || !IsAddressedHere(header) || !IsHandledCode(header.code))
         return;
     Answer answer;
-    answer.code = data[3];
-    answer.version = data[2];
+    answer.code = header.code;
+    answer.version = header.version;
     answer.bytes.assign(data, data + std::min(size, PacketSize));
     answer.socket = socket;
     answer.epoch = controller.SelectionEpoch();
@@ -168,10 +171,10 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
 }
 
 // Every listed adapter counts, a disconnected one too.
-bool LodestarSocketHandler::IsAddressedHere(const unsigned char* data) const
+bool LodestarSocketHandler::IsAddressedHere(const BeaconHeader& header) const
 {
     for (const AdapterInfo& adapter : controller.adapters)
-        if (std::equal(adapter.mac, adapter.mac + 6, data + 4))
+        if (std::equal(adapter.mac, adapter.mac + 6, header.mac))
             return true;
     return false;
 }

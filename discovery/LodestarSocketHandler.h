@@ -1,9 +1,9 @@
 #pragma once
 
+#include "discovery/BeaconPacket.h"
 #include "discovery/NAS.h"
 
 #include <cstddef>
-#include <ctime>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -30,8 +30,8 @@ class wxEventLoopSource;
 class LodestarSocketHandler : public wxEvtHandler
 {
 public:
-    static constexpr size_t PacketSize = 4312;
-    static constexpr size_t HeaderSize = 12;
+    // A longer datagram is cut to the protocol's packet size.
+    static constexpr size_t PacketSize = BeaconPacket::BufferSize;
 
     LodestarSocketHandler(LodestarController& controller, DispatchObserver& observer);
     ~LodestarSocketHandler() override;
@@ -73,18 +73,22 @@ private:
         unsigned char version = 0;
         std::vector<unsigned char> bytes;
         DatagramSocket* socket = nullptr;
+        // The controller's selection epoch when the answer arrived.
         unsigned epoch = 0;
         Stage stage = Stage::Start;
+        // What goes into the device map, and the record with the address
+        // the program will use (they differ for version 2).
         NAS stored;
         NAS record;
         wxString key;
+        // "/Selected/MAC1" as read when the answer was recognised.
         wxString rememberedMac;
         std::unique_ptr<ReachabilityTest> test;
     };
 
     class SocketWatch;
 
-    bool IsAddressedHere(const unsigned char* data) const;
+    bool IsAddressedHere(const BeaconHeader& header) const;
     bool PrepareDiscovery(Answer& answer);
     bool IsForeignCustomer(const NAS& record) const;
     wxString ChooseKey(NAS& record, unsigned char version) const;

@@ -3,13 +3,11 @@
 #include "discovery/IsSameSubnet.h"
 
 #include <cerrno>
-#include <chrono>
 #include <wx/log.h>
 
 ReachabilityTest::ReachabilityTest(const wxString& url, const wxString& host, const wxString& localAddress,
-                                   const wxString& localMask)
-    : url(url), host(host), localAddress(localAddress), localMask(localMask),
-      probe(localAddress.ToStdString(), host.ToStdString(), WebPort, std::chrono::seconds(LimitSeconds))
+                                   const wxString& localMask, std::unique_ptr<ConnectAttempt> attempt)
+    : url(url), host(host), localAddress(localAddress), localMask(localMask), attempt(std::move(attempt))
 {
 }
 
@@ -17,31 +15,31 @@ bool ReachabilityTest::IsDone()
 {
     if (!done)
     {
-        const ConnectProbe::Outcome outcome = probe.Check();
-        if (outcome != ConnectProbe::Outcome::Pending)
+        const ConnectAttempt::Outcome outcome = attempt->Check();
+        if (outcome != ConnectAttempt::Outcome::Pending)
             Conclude(outcome);
     }
     return done;
 }
 
-void ReachabilityTest::Conclude(ConnectProbe::Outcome outcome)
+void ReachabilityTest::Conclude(ConnectAttempt::Outcome outcome)
 {
     done = true;
     switch (outcome)
     {
-    case ConnectProbe::Outcome::Connected:
+    case ConnectAttempt::Outcome::Connected:
         wxLogMessage("TestConnection() to %s successes!!!", url);
         result = true;
         break;
-    case ConnectProbe::Outcome::Refused:
-        wxLogMessage("Error occurs while TestConnection() to %s: %d", url, probe.Error());
+    case ConnectAttempt::Outcome::Refused:
+        wxLogMessage("Error occurs while TestConnection() to %s: %d", url, attempt->Error());
         result = IsSameSubnet(localAddress, host, localMask);
         break;
     default:
-        if (probe.Error() == ETIMEDOUT)
+        if (attempt->Error() == ETIMEDOUT)
             wxLogMessage("TestConnection() can not connect to %s but no error occur!!!", url);
         else
-            wxLogMessage("Error occurs while TestConnection() to %s: %d", url, probe.Error());
+            wxLogMessage("Error occurs while TestConnection() to %s: %d", url, attempt->Error());
         result = false;
         break;
     }

@@ -1,36 +1,26 @@
 #pragma once
 
+#include "platform/ConnectAttempt.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
 
 // A TCP connect that never blocks the caller: it starts at construction and
-// Check() tells, without waiting, whether it has ended and how. The caller
-// watches Fd() for writability (or just calls Check() again) until then.
-class ConnectProbe
+// Check() polls it. It ends in Failed with ETIMEDOUT once the time limit has
+// passed; the socket is closed as soon as the outcome is known.
+class ConnectProbe : public ConnectAttempt
 {
 public:
-    enum class Outcome
-    {
-        Pending,
-        Connected,
-        Refused, // the peer answered the connect with a reset
-        Failed,  // anything else: bind, route, time limit, bad address
-    };
-
     // Binds the local end to localAddress when it is not empty.
     ConnectProbe(const std::string& localAddress, const std::string& host, uint16_t port,
                  std::chrono::milliseconds limit);
-    ~ConnectProbe();
+    ~ConnectProbe() override;
     ConnectProbe(const ConnectProbe&) = delete;
     ConnectProbe& operator=(const ConnectProbe&) = delete;
 
-    Outcome Check();
-    // -1 once the connect has ended.
-    int Fd() const { return fd; }
-    // The errno behind Refused or Failed (ETIMEDOUT for the time limit).
-    int Error() const { return error; }
-    std::chrono::steady_clock::time_point Deadline() const { return deadline; }
+    Outcome Check() override;
+    int Error() const override { return error; }
 
 private:
     void Start(const std::string& localAddress, const std::string& host, uint16_t port);

@@ -1,17 +1,19 @@
 #pragma once
 
 // A controller over a made-up machine (adapter facts in a temporary folder),
-// a configuration file of its own, and an observer and log that record what
-// the dispatch did. Nothing here opens a socket: the made-up adapters'
-// addresses are not this machine's, so a reachability test fails at its
-// bind before anything is sent.
+// a configuration file of its own, connects whose outcome the test decides,
+// and an observer and log that record what the dispatch did. Nothing here
+// opens a socket.
 
 #include "discovery/DispatchObserver.h"
 #include "discovery/LodestarController.h"
 #include "discovery/LodestarSocketHandler.h"
 #include "platform/AdapterScanner.h"
+#include "platform/ConnectAttempt.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -67,6 +69,53 @@ inline void WriteInterface(const TempDir& root, const FakeInterface& i)
         root.MakeFolders(dir + "phy80211/");
 }
 
+// Reachability connects as the test scripts them: by host, Failed with
+// EHOSTUNREACH unless told otherwise, and Pending while held.
+class ScriptedConnects
+{
+public:
+    struct Attempt
+    {
+        std::string localAddress;
+        std::string host;
+    };
+    struct Result
+    {
+        ConnectAttempt::Outcome outcome;
+        int error;
+    };
+
+    class Fake : public ConnectAttempt
+    {
+    public:
+        Fake(const ScriptedConnects& script, std::string host) : script(script), host(std::move(host)) {}
+        Outcome Check() override { return script.held ? Outcome::Pending : script.ResultFor(host).outcome; }
+        int Error() const override { return script.ResultFor(host).error; }
+
+    private:
+        const ScriptedConnects& script;
+        std::string host;
+    };
+
+    LodestarController::Connector Connector()
+    {
+        return [this](const std::string& localAddress, const std::string& host) {
+            attempts.push_back({localAddress, host});
+            return std::make_unique<Fake>(*this, host);
+        };
+    }
+
+    Result ResultFor(const std::string& host) const
+    {
+        const auto found = results.find(host);
+        return found != results.end() ? found->second : Result{ConnectAttempt::Outcome::Failed, EHOSTUNREACH};
+    }
+
+    std::vector<Attempt> attempts;
+    std::map<std::string, Result> results;
+    bool held = false;
+};
+
 class RecordingObserver : public DispatchObserver
 {
 public:
@@ -101,7 +150,10 @@ public:
     std::vector<std::string> lines;
 
 protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { lines.push_back(text.ToStdString()); }
+    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override
+    {
+        lines.push_back(message.ToStdString());
+    }
 };
 
 // Adapters: lsa0 192.0.2.1/24 and lsa1 198.51.100.1/24 with addresses, lsa2
@@ -126,6 +178,7 @@ protected:
                                                  {"lsa1", "198.51.100.1", "255.255.255.0"}};
         }));
         controller->localInterface.Take(controller->adapters.at(0));
+        controller->SetConnector(connects.Connector());
         config = std::make_unique<wxFileConfig>("", "", root.Path() + "/Lodestar.conf", "",
                                                 wxCONFIG_USE_LOCAL_FILE);
         controller->SetConfig(config.get());
@@ -159,6 +212,7 @@ protected:
     }
 
     TempDir root;
+    ScriptedConnects connects;
     RecordingObserver observer;
     LogRecorder log;
     wxLog* previousLog = nullptr;

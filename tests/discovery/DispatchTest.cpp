@@ -268,16 +268,75 @@ TEST_F(Dispatch, AnotherDeviceDoesNotDisturbTheRememberedOne)
 }
 
 // Status 4 runs one test for the map and, for the remembered device, one for
-// the current device; failed tests leave the status alone.
-TEST_F(Dispatch, UnreachableStatusIsTestedAndKeptWhenTheTestFails)
+// the current device; the map's copy becomes Online only on success.
+TEST_F(Dispatch, UnreachableStatusIsTestedOnTheWebPort)
 {
-    Remember(DeviceMac);
-    answer::Device d = Device(DeviceMac, "192.0.2.10");
-    d.status = 4;
-    Feed(Discovery(d));
-    EXPECT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(At(NasIdOf(DeviceMac)).status, 4);
-    EXPECT_EQ(controller->currentDevice->status, 4);
+    using Outcome = ConnectAttempt::Outcome;
+    struct Case
+    {
+        Outcome outcome;
+        int status;
+    };
+    const Case cases[] = {{Outcome::Connected, 1}, {Outcome::Refused, 1}, {Outcome::Failed, 4}};
+    for (const Case& c : cases)
+    {
+        connects.attempts.clear();
+        connects.results["192.0.2.10"] = {c.outcome, c.outcome == Outcome::Refused ? ECONNREFUSED : EHOSTUNREACH};
+        Remember(DeviceMac);
+        answer::Device d = Device(DeviceMac, "192.0.2.10");
+        d.status = 4;
+        Feed(Discovery(d));
+        EXPECT_EQ(connects.attempts.size(), 2u);
+        EXPECT_EQ(At(NasIdOf(DeviceMac)).status, c.status);
+        EXPECT_EQ(controller->currentDevice->status, c.status);
+    }
+}
+
+TEST_F(Dispatch, OnlyTheRememberedDeviceAndStatus4AreTested)
+{
+    Feed(Discovery(Device(DeviceMac, "192.0.2.10")));
+    EXPECT_TRUE(connects.attempts.empty());
+}
+
+// While one answer waits for its test, the answers behind it wait too and
+// take effect in the order they came.
+TEST_F(Dispatch, AnswersTakeEffectInOrderBehindAPendingTest)
+{
+    observer.autoSelect = false;
+    connects.held = true;
+    answer::Device unreachable = Device(DeviceMac, "192.0.2.10");
+    unreachable.status = 4;
+    Feed(Discovery(unreachable));
+    Feed(Discovery(Device(OtherMac, "192.0.2.11")));
+    EXPECT_TRUE(handler->HasPendingAnswers());
+    EXPECT_TRUE(Stored(NasIdOf(DeviceMac)));
+    EXPECT_FALSE(Stored(NasIdOf(OtherMac)));
+    EXPECT_TRUE(observer.calls.empty());
+
+    connects.held = false;
+    connects.results["192.0.2.10"] = {ConnectAttempt::Outcome::Connected, 0};
+    handler->CheckTests();
+    EXPECT_FALSE(handler->HasPendingAnswers());
+    EXPECT_EQ(At(NasIdOf(DeviceMac)).status, 1);
+    EXPECT_TRUE(Stored(NasIdOf(OtherMac)));
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"FillDeviceList", "FillDeviceList"}));
+}
+
+// Answers still waiting when the user rediscovers belong to the emptied list.
+TEST_F(Dispatch, AnswersHeardBeforeARediscoverStayOutOfTheNewList)
+{
+    connects.held = true;
+    answer::Device unreachable = Device(DeviceMac, "192.0.2.10");
+    unreachable.status = 4;
+    Feed(Discovery(unreachable));
+    Feed(Discovery(Device(OtherMac, "192.0.2.11")));
+    controller->allDevices.clear();
+    controller->ClearSelection();
+    connects.held = false;
+    connects.results["192.0.2.10"] = {ConnectAttempt::Outcome::Connected, 0};
+    handler->CheckTests();
+    EXPECT_FALSE(handler->HasPendingAnswers());
+    EXPECT_TRUE(controller->allDevices.empty());
 }
 
 TEST_F(Dispatch, ConfigurationAnswerPassesItsGateOnlyForTheAwaitedDevice)
@@ -301,7 +360,7 @@ TEST_F(Dispatch, ConfigurationAnswerPassesItsGateOnlyForTheAwaitedDevice)
     EXPECT_FALSE(configAnswerExpected);
     EXPECT_TRUE(Stored(NasIdOf(DeviceMac)));
     EXPECT_EQ(observer.calls, std::vector<std::string>{"FillDeviceList"});
-    EXPECT_EQ(log.lines.size(), 1u) << "one reachability test";
+    EXPECT_EQ(connects.attempts.size(), 1u) << "one reachability test";
 
     controller->allDevices.clear();
     Feed(awaited);
@@ -316,7 +375,7 @@ TEST_F(Dispatch, FailedConfigurationIsStoredWithoutATest)
     controller->configAnswerDevice = DeviceMac;
     Feed(answer::Settings(0x04, d, 2, MacOf(Mac0)));
     EXPECT_TRUE(Stored(NasIdOf(DeviceMac)));
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(connects.attempts.empty());
     EXPECT_EQ(observer.calls, std::vector<std::string>{"FillDeviceList"});
 }
 

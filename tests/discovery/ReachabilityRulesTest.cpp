@@ -3,6 +3,7 @@
 #include "discovery/InetAddr.h"
 #include "discovery/IsSameSubnet.h"
 #include "discovery/ReachabilityTest.h"
+#include "platform/ConnectProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -94,26 +95,85 @@ TEST_F(Reachability, ReachableAddressRuleTakesIP1ThenIP2ThenIP1)
     }
 }
 
-// A connect that fails for any reason but a refusal is never success, not
-// even when the device lies on the local end's subnet: here the bind to an
-// address this machine does not have fails before anything is sent.
-TEST_F(Reachability, FailedConnectIsUnreachableEvenOnTheLocalSubnet)
+// The connect goes from the adapter on the host's subnet; without one, from
+// the device's reachable address, which this machine cannot bind.
+TEST_F(Reachability, ConnectGoesFromTheAdapterOnTheHostsSubnet)
 {
-    NAS record;
-    record.ip1 = "192.0.2.10";
-    record.SetActiveIP("192.0.2.10");
-    auto test = controller->TestConnection(record);
-    ASSERT_TRUE(test->IsDone());
-    EXPECT_FALSE(test->Result());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("Error occurs while TestConnection() to http://192.0.2.10:"), std::string::npos);
+    struct Case
+    {
+        const char *ip1, *active, *local;
+    };
+    const Case cases[] = {
+        {"192.0.2.10", "192.0.2.10", "192.0.2.1"},
+        {"192.0.2.10", "198.51.100.10", "198.51.100.1"},
+        {"203.0.113.10", "203.0.113.10", "203.0.113.10"},
+    };
+    for (const Case& c : cases)
+    {
+        connects.attempts.clear();
+        NAS record;
+        record.ip1 = c.ip1;
+        record.SetActiveIP(c.active);
+        controller->TestConnection(record);
+        ASSERT_EQ(connects.attempts.size(), 1u);
+        EXPECT_EQ(connects.attempts[0].host, c.active);
+        EXPECT_EQ(connects.attempts[0].localAddress, c.local) << c.ip1 << " " << c.active;
+    }
 }
 
-TEST_F(Reachability, HostThatIsNoAddressIsUnreachable)
+// Only an accepted connect, or a refusal on the local end's subnet, makes a
+// device reachable; any other failure is unreachable, on the local subnet
+// too.
+TEST_F(Reachability, OutcomeOfTheConnectDecidesTheResult)
 {
+    using Outcome = ConnectAttempt::Outcome;
+    struct Case
+    {
+        const char* host;
+        Outcome outcome;
+        int error;
+        bool reachable;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"192.0.2.10", Outcome::Connected, 0, true, "TestConnection() to http://192.0.2.10 successes!!!"},
+        {"192.0.2.10", Outcome::Refused, ECONNREFUSED, true, "Error occurs while TestConnection() to http://192.0.2.10: 111"},
+        {"192.0.2.10", Outcome::Failed, EHOSTUNREACH, false, "Error occurs while TestConnection() to http://192.0.2.10: 113"},
+        {"192.0.2.10", Outcome::Failed, EADDRNOTAVAIL, false, "Error occurs while TestConnection() to http://192.0.2.10: 99"},
+        {"192.0.2.10", Outcome::Failed, ETIMEDOUT, false, "TestConnection() can not connect to http://192.0.2.10 but no error occur!!!"},
+    };
+    for (const Case& c : cases)
+    {
+        log.lines.clear();
+        connects.results[c.host] = {c.outcome, c.error};
+        NAS record;
+        record.ip1 = c.host;
+        record.SetActiveIP(c.host);
+        auto test = controller->TestConnection(record);
+        ASSERT_TRUE(test->IsDone());
+        EXPECT_EQ(test->Result(), c.reachable) << c.line;
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
+    }
+}
+
+TEST_F(Reachability, TestWaitsForTheConnectToEnd)
+{
+    connects.held = true;
     NAS record;
-    record.SetURL("http://device.example/");
+    record.SetActiveIP("192.0.2.10");
     auto test = controller->TestConnection(record);
-    ASSERT_TRUE(test->IsDone());
-    EXPECT_FALSE(test->Result());
+    EXPECT_FALSE(test->IsDone());
+    EXPECT_TRUE(log.lines.empty());
+    connects.held = false;
+    connects.results["192.0.2.10"] = {ConnectAttempt::Outcome::Connected, 0};
+    EXPECT_TRUE(test->IsDone());
+    EXPECT_TRUE(test->Result());
+}
+
+// A host that is no address fails at once, before any socket is made.
+TEST(ConnectProbe, HostThatIsNoAddressFailsWithoutASocket)
+{
+    ConnectProbe probe("", "device.example/", ReachabilityTest::WebPort, std::chrono::seconds(1));
+    EXPECT_EQ(probe.Check(), ConnectAttempt::Outcome::Failed);
+    EXPECT_EQ(probe.Error(), EINVAL);
 }

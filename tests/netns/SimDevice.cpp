@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,8 +52,14 @@ bool ReadHex4(const std::string& s, size_t& i, unsigned long& code)
     if (i + 4 > s.size()) {
         return false;
     }
-    code = std::stoul(s.substr(i, 4), nullptr, 16);
-    i += 4;
+    code = 0;
+    for (size_t end = i + 4; i < end; ++i) {
+        const int digit = std::isxdigit(static_cast<unsigned char>(s[i])) ? std::stoi(s.substr(i, 1), nullptr, 16) : -1;
+        if (digit < 0) {
+            return false;
+        }
+        code = code * 16 + static_cast<unsigned long>(digit);
+    }
     return true;
 }
 
@@ -389,6 +396,13 @@ bool SimDevice::WaitReceived(size_t count, int timeoutMs)
     const std::string line = "{\"cmd\": \"wait_received\", \"count\": " + std::to_string(count) +
                              ", \"timeout_ms\": " + std::to_string(timeoutMs) + "}";
     return Ok(Exchange(info.control, line, timeoutMs + kCommandTimeoutMs, lastError));
+}
+
+std::vector<std::string> SimDevice::HttpReceived(bool clear)
+{
+    const std::string reply =
+        Command(std::string("{\"cmd\": \"http_received\", \"clear\": ") + (clear ? "true" : "false") + "}");
+    return Ok(reply) ? MemberStrings(reply, "requests") : std::vector<std::string>();
 }
 
 bool SimDevice::SendRaw(const std::vector<uint8_t>& bytes)

@@ -17,7 +17,8 @@ struct SimDatagram {
 // Setting names are those of simdevice.py's DEFAULTS, for example
 // "hostname", "status", "mod_id", "version", "http" ("serve"/"refuse"),
 // "silent", "truncate", "length_delta", "bad_magic", "duplicate",
-// "extra_keys", "users". Get() also reads "applied.<KEY>": what the last
+// "extra_keys", "users", "web_token" (cookie "authtok" of port 80's
+// answers). Get() also reads "applied.<KEY>": what the last
 // settings request carried, passwords decrypted ("applied.PASS").
 class SimDevice {
 public:
@@ -56,6 +57,8 @@ public:
     bool Reset();
     // Waits until at least `count` datagrams have been recorded.
     bool WaitReceived(size_t count, int timeoutMs);
+    // HTTP requests (head and body) that port 80 got, oldest first.
+    std::vector<std::string> HttpReceived(bool clear = false);
     // The device broadcasts `bytes` as they are.
     bool SendRaw(const std::vector<uint8_t>& bytes);
 

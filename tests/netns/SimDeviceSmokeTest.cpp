@@ -343,6 +343,30 @@ TEST_F(SimNetTest, Port80IsServedOrRefusedOnRequest)
     EXPECT_EQ(ConnectPort80(ip), 0);
 }
 
+TEST_F(SimNetTest, WebPortSetsTheTokenCookieAndKeepsTheRequest)
+{
+    ASSERT_TRUE(Device00().SetText("web_token", "tok123")) << Device00().LastError();
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(80);
+    inet_pton(AF_INET, Device00().Describe().ip.c_str(), &to.sin_addr);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const std::string request = "POST /login HTTP/1.0\r\nContent-Length: 7\r\n\r\nuser=me";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    std::string reply;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+        reply.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+
+    EXPECT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << reply;
+    EXPECT_NE(reply.find("Set-Cookie: authtok=tok123; path=/\r\n"), std::string::npos) << reply;
+    EXPECT_EQ(Device00().HttpReceived(), std::vector<std::string>{request});
+}
+
 struct MisbehaviourCase {
     const char* name;
     const char* key;

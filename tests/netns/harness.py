@@ -217,6 +217,15 @@ class Network:
                                        % (d["adapter"], d["index"], details))
                 time.sleep(0.01)
 
+    def show_device_logs(self):
+        """What the devices complained about, to explain a failed run."""
+        for d, _ in self.devices:
+            with open(d["log"]) as log:
+                text = log.read().strip()
+            if text:
+                print("harness.py: simulated device %d-%d said:\n%s" % (d["adapter"], d["index"], text),
+                      file=sys.stderr)
+
     def close(self):
         for _, process in self.devices:
             if process.poll() is None:
@@ -385,7 +394,10 @@ def main(argv):
         if args.verbose:
             print("harness.py: network ready in %.2f s (%s)"
                   % (time.monotonic() - started, network.simdir), file=sys.stderr)
-        return run_command(args, network)
+        code = run_command(args, network)
+        if code != 0:
+            network.show_device_logs()
+        return code
     except Interrupted as stop:
         return 128 + stop.args[0]
     except (RuntimeError, subprocess.CalledProcessError) as err:

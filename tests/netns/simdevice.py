@@ -17,6 +17,7 @@ object answered a line) to change the device while a test runs:
   {"cmd": "clear"}
   {"cmd": "wait_received", "count": n, "timeout_ms": t}
   {"cmd": "send", "hex": "0042..."}                broadcast raw bytes
+  {"cmd": "http_received", "clear": false}         HTTP requests on port 80
   {"cmd": "reset"}             settings as at start, records cleared
 
 Every answer is {"ok": true, ...} or {"ok": false, "error": "..."}.
@@ -54,6 +55,18 @@ ANS_AUTH = 0x42
 REQ_WIZARD = 0x49
 ANS_WIZARD = 0x4A
 REQ_GETCONFIG = 0x91
+
+# Request code: (shortest valid length, handler of Device).
+REQUESTS = {
+    REQ_DISCOVER: (20, "on_discover"),
+    REQ_GETCONFIG: (18, "on_get_config"),
+    REQ_CONFIG: (60, "on_config"),
+    REQ_NETWORK: (56, "on_network"),
+    REQ_AUTH: (18, "on_auth"),
+    REQ_WIZARD: (56, "on_wizard"),
+}
+
+MAC_SETTINGS = ("mac1", "mac2", "nas_id", "header_mac")
 
 ANSWER_CODES = {ANS_DISCOVER, ANS_CONFIG, ANS_NETWORK, ANS_INIT, ANS_PROGRESS,
                 ANS_AUTH, ANS_WIZARD}
@@ -125,8 +138,10 @@ DEFAULTS = {
     "progress": [[10, 1], [25, 2], [40, 3], [55, 4], [70, 5], [85, 6], [100, 7]],
     "progress_interval_ms": 100,
     "wizard_answer_last": False,
-    # Port 80: "serve" (listening) or "refuse" (closed).
+    # Port 80: "serve" (listening) or "refuse" (closed), and the value of
+    # the cookie "authtok" its answers set (empty: no cookie).
     "http": "serve",
+    "web_token": "",
     # When set, a new address for port 1 is also given to the interface.
     "follow_address": False,
     # "broadcast" to 255.255.255.255 on the device's interface, or
@@ -479,14 +494,20 @@ class Recorder:
 
 
 class WebPort:
-    """TCP port 80: listening (connects succeed) or closed (refused)."""
+    """TCP port 80: listening (connects succeed) or closed (refused).
+
+    While listening it answers every HTTP request with 200 and, when a
+    token is set, the cookie "authtok"; it keeps the requests it got."""
 
     def __init__(self):
         self.server = None
         self.lock = threading.Lock()
+        self.token = ""
+        self.requests = []
 
-    def set_mode(self, mode):
+    def set_mode(self, mode, token):
         with self.lock:
+            self.token = token
             if mode == "serve" and self.server is None:
                 server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
                 server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -502,30 +523,58 @@ class WebPort:
                 self.server.close()
                 self.server = None
 
-    @staticmethod
-    def _accept(server):
+    def take(self, clear):
+        with self.lock:
+            requests = list(self.requests)
+            if clear:
+                self.requests.clear()
+            return requests
+
+    def _accept(self, server):
         while True:
             try:
                 conn, _ = server.accept()
             except OSError:
                 return
-            threading.Thread(target=WebPort._answer, args=(conn,), daemon=True).start()
+            threading.Thread(target=self._answer, args=(conn,), daemon=True).start()
 
-    @staticmethod
-    def _answer(conn):
+    def _answer(self, conn):
         with conn:
             conn.settimeout(2.0)
             try:
-                data = b""
-                while b"\r\n\r\n" not in data and len(data) < 65536:
-                    chunk = conn.recv(4096)
-                    if not chunk:
-                        return
-                    data += chunk
-                conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n"
-                             b"Content-Length: 0\r\nConnection: close\r\n\r\n")
+                request = read_http_request(conn)
+                if request is None:
+                    return
+                with self.lock:
+                    self.requests.append(request.decode("utf-8", "replace"))
+                    token = self.token
+                cookie = b"Set-Cookie: authtok=%s; path=/\r\n" % token.encode() if token else b""
+                conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n" + cookie
+                             + b"Content-Length: 0\r\nConnection: close\r\n\r\n")
             except OSError:
                 pass
+
+
+def read_http_request(conn, limit=65536):
+    """Head and body (by Content-Length) of one request, or None."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = conn.recv(4096)
+        if not chunk or len(data) > limit:
+            return None
+        data += chunk
+    head, _, body = data.partition(b"\r\n\r\n")
+    length = 0
+    for line in head.split(b"\r\n")[1:]:
+        name, _, value = line.partition(b":")
+        if name.strip().lower() == b"content-length":
+            length = min(number(value.decode("latin-1")), limit)
+    while len(body) < length:
+        chunk = conn.recv(4096)
+        if not chunk:
+            break
+        body += chunk
+    return head + b"\r\n\r\n" + body
 
 
 class Device:
@@ -536,12 +585,12 @@ class Device:
         self.key = DeviceKey(self.workdir, args.key_bits)
         base = copy.deepcopy(DEFAULTS)
         if args.config:
-            base.update(json.loads(args.config))
+            base.update(checked_settings(json.loads(args.config)))
         self.initial = [self.swarm_settings(base, n) for n in range(args.swarm)]
         self.personas = [Persona(copy.deepcopy(s), self.key) for s in self.initial]
         self.recorder = Recorder()
         self.web = WebPort()
-        self.web.set_mode(base["http"])
+        self.web.set_mode(base["http"], base["web_token"])
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
@@ -631,17 +680,9 @@ class Device:
         if length < 12 or length > len(data):
             return
         data = data[:length]
-        handlers = {
-            REQ_DISCOVER: (20, self.on_discover),
-            REQ_GETCONFIG: (18, self.on_get_config),
-            REQ_CONFIG: (60, self.on_config),
-            REQ_NETWORK: (56, self.on_network),
-            REQ_AUTH: (18, self.on_auth),
-            REQ_WIZARD: (56, self.on_wizard),
-        }
-        if code not in handlers or len(data) < handlers[code][0]:
+        if code not in REQUESTS or len(data) < REQUESTS[code][0]:
             return
-        handler = handlers[code][1]
+        handler = getattr(self, REQUESTS[code][1])
         with self.lock:
             if code == REQ_DISCOVER:
                 targets = list(self.personas)
@@ -812,6 +853,8 @@ class Device:
                 return {"ok": True}
             return {"ok": True, "datagrams": [d.hex() for d, _ in items],
                     "sources": ["%s:%d" % src for _, src in items]}
+        if cmd == "http_received":
+            return {"ok": True, "requests": self.web.take(clear=request.get("clear", False))}
         if cmd == "wait_received":
             done = self.recorder.wait(int(request.get("count", 1)),
                                       float(request.get("timeout_ms", 1000)) / 1000.0)
@@ -820,7 +863,8 @@ class Device:
             with self.lock:
                 for persona, settings in zip(self.personas, self.initial):
                     persona.s = copy.deepcopy(settings)
-                self.web.set_mode(self.personas[0].s["http"])
+                self.web.set_mode(self.personas[0].s["http"], self.personas[0].s["web_token"])
+                self.web.take(clear=True)
                 self.set_interface_address(self.initial[0]["ip1"], self.initial[0]["mask1"])
             self.recorder.take(clear=True)
             return {"ok": True}
@@ -835,18 +879,14 @@ class Device:
         return list(self.personas)
 
     def control_set(self, request):
-        values = request.get("values", {})
-        unknown = [k for k in values if k not in DEFAULTS]
-        if unknown:
-            return {"ok": False, "error": "unknown setting(s): %s" % ", ".join(unknown)}
+        values = checked_settings(request.get("values", {}))
         with self.lock:
             for persona in self.chosen(request):
                 for key, value in values.items():
-                    if key in ("mac1", "mac2", "nas_id", "header_mac") and value:
-                        mac_bytes(value)
                     persona.s[key] = copy.deepcopy(value)
-            if "http" in values:
-                self.web.set_mode(values["http"])
+            if "http" in values or "web_token" in values:
+                first = self.personas[0].s
+                self.web.set_mode(first["http"], first["web_token"])
         return {"ok": True}
 
     def control_get(self, request):
@@ -883,6 +923,15 @@ class Device:
                     reply = {"ok": False, "error": "%s: %s" % (type(err).__name__, err)}
                 stream.write(json.dumps(reply).encode() + b"\n")
                 stream.flush()
+
+
+def checked_settings(values):
+    """Settings with MACs in their canonical form; unknown names refused."""
+    unknown = [k for k in values if k not in DEFAULTS]
+    if unknown:
+        raise ValueError("unknown setting(s): %s" % ", ".join(unknown))
+    return {k: mac_text(mac_bytes(v)) if k in MAC_SETTINGS and v else v
+            for k, v in values.items()}
 
 
 def swarm_address(first, mask, n):
