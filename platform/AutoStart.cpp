@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/textfile.h>
 #include <wx/utils.h>
 
@@ -98,6 +99,8 @@ bool ReadEntry(Entry& entry)
     const wxString path = AutoStartEntryPath();
     if (!wxFileExists(path))
         return false;
+    // An unreadable or undecodable entry is no entry; it is not worth a message.
+    wxLogNull quiet;
     wxTextFile file(path);
     if (!file.Open(wxConvUTF8))
         return false;

@@ -287,28 +287,27 @@ def tool_tile(colour, label, hover):
     return c
 
 
-MODELS = [  # file stem, text under the box, disk bays
-    ("avocet11", "AVOCET-11", 1), ("avocet11plus", "AVOCET-11+", 1), ("avocet12", "AVOCET12", 1),
-    ("avocet13", "AVOCET13", 1), ("avocet21s", "AVOCET21S", 2), ("avocet22", "AVOCET22", 2),
-    ("avocet22s", "AVOCET22S", 2), ("avocet23", "AVOCET23", 2), ("avocet23v2", "AVOCET23 V2", 2),
-    ("avocet-31", "AVOCET-31", 1), ("avocet-32", "AVOCET-32", 2), ("avocet50", "AVOCET50", 4),
-    ("avocet61", "AVOCET61", 4), ("gull-2", "GULL-2", 2), ("gull-4", "GULL-4", 4),
+# Several models share a picture (the main window maps them), so the pictures
+# carry no model name; the window paints the device's name below.
+MODELS = [  # file stem, disk bays
+    ("avocet11", 1), ("avocet11plus", 1), ("avocet12", 1), ("avocet13", 1),
+    ("avocet21s", 2), ("avocet22", 2), ("avocet22s", 2), ("avocet23", 2), ("avocet23v2", 2),
+    ("avocet-31", 1), ("avocet-32", 2), ("avocet50", 4), ("avocet61", 4), ("gull-2", 2), ("gull-4", 4),
 ]
 
 
-def model_picture(name, bays):
+def model_picture(bays):
     c = Canvas(120, 96)
     width = 34 + 16 * bays
     x0 = (120 - width) // 2
-    c.round_rect(x0 + 2, 8, x0 + width + 2, 82, 6, (0, 0, 0, 60))
-    c.round_rect(x0, 6, x0 + width, 80, 6, (60, 66, 74, 255))
-    c.round_rect(x0 + 3, 9, x0 + width - 3, 77, 4, (86, 94, 104, 255))
+    c.round_rect(x0 + 3, 6, x0 + width + 3, 94, 6, (0, 0, 0, 60))
+    c.round_rect(x0, 3, x0 + width, 91, 6, (60, 66, 74, 255))
+    c.round_rect(x0 + 3, 6, x0 + width - 3, 88, 4, (86, 94, 104, 255))
     for b in range(bays):
         bx = x0 + 10 + b * 16
-        c.rect(bx, 16, bx + 12, 70, (46, 50, 56, 255))
-        c.rect(bx + 2, 18, bx + 10, 20, (120, 130, 140, 255))
-    c.circle(x0 + width - 9, 16, 2.5, (60, 220, 90, 255))
-    c.centred_text(60, 86, name, NAVY)
+        c.rect(bx, 14, bx + 12, 80, (46, 50, 56, 255))
+        c.rect(bx + 2, 16, bx + 10, 18, (120, 130, 140, 255))
+    c.circle(x0 + width - 9, 14, 2.5, (60, 220, 90, 255))
     return c
 
 
@@ -538,8 +537,8 @@ def main():
     for stem, colour, label in TOOLS:
         pictures["tool/%s.png" % stem] = (tool_tile(colour, label, False), False)
         pictures["tool/%s_on.png" % stem] = (tool_tile(colour, label, True), False)
-    for stem, text, bays in MODELS:
-        pictures["%s_p.png" % stem] = (model_picture(text, bays), False)
+    for stem, bays in MODELS:
+        pictures["%s_p.png" % stem] = (model_picture(bays), False)
     for kind in ("message", "warning", "error"):
         pictures["popup_i_%s.png" % kind] = (popup_icon(kind), False)
     for kind in ("connect", "refresh", "pause", "resume", "delete", "folder", "cleanup"):

@@ -3,6 +3,7 @@
 #include "shell/LanguageFlags.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/textfile.h>
 #include <wx/translation.h>
 
@@ -70,6 +71,8 @@ wxString LanguageSetup::ReadLanguageFile(const wxString& folder)
     const wxString path = folder + wxFILE_SEP_PATH + "LANG";
     if (!wxFileExists(path))
         return wxString();
+    // An unreadable file means English, like a missing one, without a message.
+    wxLogNull quiet;
     wxTextFile file(path);
     if (!file.Open(wxConvAuto()) || file.GetLineCount() == 0)
         return wxString();

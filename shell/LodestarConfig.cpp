@@ -13,7 +13,6 @@ LodestarConfig::LodestarConfig(const wxString& path)
     // The base class would save non-atomically on destruction; this class
     // saves in its own destructor instead.
     DisableAutoSave();
-    SetUmask(0077);
 }
 
 LodestarConfig::~LodestarConfig()

@@ -16,8 +16,6 @@ public:
 
     bool Flush(bool currentOnly = false) override;
 
-    const wxString& FilePath() const { return path; }
-
     // A stored password is kept in its Base64 form (see StoredPassword).
     wxString ReadPassword(const wxString& key) const;
     bool WritePassword(const wxString& key, const wxString& password);

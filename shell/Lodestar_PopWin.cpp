@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/stattext.h>
 
@@ -56,7 +57,9 @@ void Lodestar_PopWin::OnInitDialog(wxInitDialogEvent&)
 {
     SetSize(300, 170);
     SetTitle(wxGetTranslation(PopupTitles[KindIndex()]));
-    icon = wxBitmap(PopupIconFiles[KindIndex()], wxBITMAP_TYPE_PNG);
+    // A missing picture leaves the icon out; nothing is reported.
+    const wxString iconFile = PopupIconFiles[KindIndex()];
+    icon = wxFileExists(iconFile) ? wxBitmap(iconFile, wxBITMAP_TYPE_PNG) : wxBitmap();
     if (!messageText) {
         messageText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(90, 25), wxSize(170, 70),
                                        wxST_NO_AUTORESIZE);

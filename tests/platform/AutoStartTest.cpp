@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 
+#include <cstring>
+
 namespace {
 
 class AutoStartTest : public ::testing::Test {
@@ -14,8 +16,8 @@ protected:
     void WriteEntry(const char* text) const
     {
         ASSERT_TRUE(wxFileName::Mkdir(home.Path() + "/xdg/autostart", 0700, wxPATH_MKDIR_FULL));
-        wxFFile file(AutoStartEntryPath(), "w");
-        file.Write(wxString::FromUTF8(text));
+        wxFFile file(AutoStartEntryPath(), "wb");
+        file.Write(text, std::strlen(text));
     }
 
     TempHome home;
@@ -73,6 +75,7 @@ TEST_F(AutoStartTest, EntriesWrittenByOthersAreRead)
         { "[Desktop Entry]\nName=Lodestar\n", "" },
         { "[Desktop Entry]\nExec=\"/unterminated\n", "" },
         { "", "" },
+        { "[Desktop Entry]\nExec=/usr/bin/\xff\xfe\n", "" },
     };
     for (const Case& c : cases) {
         WriteEntry(c.text);

@@ -20,6 +20,12 @@ ModalAnswerer& ModalAnswerer::Then(Action action)
     return *this;
 }
 
+ModalAnswerer& ModalAnswerer::First(Action action)
+{
+    actions.push_front(std::move(action));
+    return *this;
+}
+
 ModalAnswerer::Action ModalAnswerer::EndWith(int code)
 {
     return [code](wxDialog& dialog) { dialog.EndModal(code); };

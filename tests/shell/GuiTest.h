@@ -40,6 +40,8 @@ public:
     ~ModalAnswerer() override;
 
     ModalAnswerer& Then(Action action);
+    // Puts the action before those already queued.
+    ModalAnswerer& First(Action action);
     // An action that just ends the dialog with the given code.
     static Action EndWith(int code);
 
