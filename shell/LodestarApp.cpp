@@ -63,10 +63,7 @@ bool LodestarApp::OnInit()
     wxImage::AddHandler(new wxGIFHandler);
     OpenConfiguration();
     LogToStandardError();
-    SessionEndSignals::Install([this] {
-        wxCloseEvent event(wxEVT_END_SESSION);
-        OnEndSession(event);
-    });
+    SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
     CreateWindows();
     if (config->HasGroup("/Selected"))
@@ -94,10 +91,12 @@ bool LodestarApp::CheckResourceDir()
 
 bool LodestarApp::CheckSingleInstance()
 {
+    // A lock that cannot be made does not keep the program from running;
+    // only another running instance does.
     wxLogNull quiet;
     instanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    if (instanceChecker->Create(UserPaths::InstanceLockName(), UserPaths::InstanceLockDir()) &&
-        !instanceChecker->IsAnotherRunning())
+    instanceChecker->Create(UserPaths::InstanceLockName(), UserPaths::InstanceLockDir());
+    if (!instanceChecker->IsAnotherRunning())
         return true;
     wxMessageBox(_("Another Lodestar exists and is running."), _("Caution!"), wxOK | wxICON_INFORMATION);
     instanceChecker.reset();
@@ -107,7 +106,6 @@ bool LodestarApp::CheckSingleInstance()
 void LodestarApp::OpenConfiguration()
 {
     UserPaths::EnsureDataDir();
-    dataDir = UserPaths::DataDir();
     config = std::make_unique<LodestarConfig>(UserPaths::ConfigFile());
     controller.SetConfig(config.get());
 }
@@ -175,6 +173,11 @@ void LodestarApp::OnShowMainTimer(wxTimerEvent&)
 
 void LodestarApp::OnStartupTimer(wxTimerEvent&)
 {
+    StartupTick();
+}
+
+void LodestarApp::StartupTick()
+{
     if (mainDlg->IsShown()) {
         startupTimer.Stop();
         return;
@@ -186,6 +189,11 @@ void LodestarApp::OnStartupTimer(wxTimerEvent&)
 }
 
 void LodestarApp::OnEndSession(wxCloseEvent&)
+{
+    EndSession();
+}
+
+void LodestarApp::EndSession()
 {
     ExitMainLoop();
 }

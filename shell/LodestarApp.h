@@ -37,11 +37,11 @@ public:
     bool OnInit() override;
     int OnExit() override;
 
-    void OnStartupTimer(wxTimerEvent& event);
-    void OnShowMainTimer(wxTimerEvent& event);
-    void OnEndSession(wxCloseEvent& event);
-
-    wxString GetDataDir() const { return dataDir; }
+    // One tick of the start-up timer: the device list comes up when no
+    // device was shown in time.
+    void StartupTick();
+    // Ends the program the way a session end does.
+    void EndSession();
 
     // Answer dispatch entry points.
     void FillDeviceList() override;
@@ -62,7 +62,6 @@ public:
     Lodestar_MainDlg* mainDlg = nullptr;
     Lodestar_SeekerDlg* seekerDlg = nullptr;
     std::unique_ptr<LodestarConfig> config;
-    wxString dataDir;
 
 private:
     bool CheckResourceDir();
@@ -73,6 +72,10 @@ private:
     void CreateWindows();
     void ReturnToRememberedDevice();
     void StartStartupTimer();
+
+    void OnStartupTimer(wxTimerEvent& event);
+    void OnShowMainTimer(wxTimerEvent& event);
+    void OnEndSession(wxCloseEvent& event);
 
     std::unique_ptr<LodestarSocketHandler> socketHandler;
     int startupTicks = 0;

@@ -12,7 +12,6 @@
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
 #include <wx/icon.h>
-#include <wx/settings.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -101,6 +100,15 @@ wxFont ArialFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
     return wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight, false, "Arial");
 }
 
+// A label as wide as its text in its own font. The toolkit may size a label
+// before its font takes effect, which would cut the text short.
+void FitLabel(wxStaticText* label)
+{
+    wxSize size = label->GetBestSize();
+    size.IncTo(label->GetTextExtent(label->GetLabel()) + wxSize(2, 0));
+    label->SetSize(size);
+}
+
 bool Contains(const int* first, const int* last, int id)
 {
     return std::find(first, last, id) != last;
@@ -145,6 +153,7 @@ Lodestar_MainDlg::Lodestar_MainDlg(LodestarController& controller)
     SetBackgroundColour(PanelColour);
     pictureBitmap = LoadPngResource("resource/avocet23_p.png");
     helpBitmap = LoadPngResource("resource/hk_help.png");
+    arrowBitmap = LoadPngResource("resource/arrow_down.png");
 
     CreateControls();
     CreateTools();
@@ -201,8 +210,10 @@ void Lodestar_MainDlg::CreateControls()
 
     gauge = new wxGauge(this, wxID_ANY, 100, wxPoint(450, 222), wxSize(244, 14), wxGA_HORIZONTAL);
 
-    myToolsLabel = new wxStaticText(this, wxID_ANY, _("My Tools"), wxPoint(45, 300));
+    myToolsLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(45, 300));
     myToolsLabel->SetFont(ArialFont(12, wxFONTWEIGHT_BOLD));
+    myToolsLabel->SetLabel(_("My Tools"));
+    FitLabel(myToolsLabel);
     myToolsLabel->SetBackgroundColour(PanelColour);
 }
 
@@ -217,8 +228,10 @@ void Lodestar_MainDlg::CreateTools()
             button->SetBitmapHover(hover);
         button->SetBackgroundColour(PanelColour);
         button->SetCursor(wxCURSOR_HAND);
-        auto* label = new wxStaticText(this, wxID_ANY, wxGetTranslation(info.label));
+        // The font first, so that the label takes the size of its text in it.
+        auto* label = new wxStaticText(this, wxID_ANY, wxEmptyString);
         label->SetFont(ArialFont(10, wxFONTWEIGHT_BOLD));
+        label->SetLabel(wxGetTranslation(info.label));
         label->SetBackgroundColour(PanelColour);
         label->SetCursor(wxCURSOR_HAND);
         button->Hide();
@@ -364,10 +377,10 @@ void Lodestar_MainDlg::PlaceTool(int id, wxPoint& position)
 {
     Tool& tool = tools[id];
     const wxSize buttonSize = tool.button->GetSize();
-    const wxSize labelSize = tool.label->GetBestSize();
+    FitLabel(tool.label);
+    const wxSize labelSize = tool.label->GetSize();
     tool.button->Move(position);
     tool.button->Show();
-    tool.label->SetSize(labelSize);
     tool.label->Move(position.x + (buttonSize.x - labelSize.x) / 2, position.y + buttonSize.y + 5);
     tool.label->Show();
     AdvanceToolPosition(position);
@@ -508,11 +521,10 @@ void Lodestar_MainDlg::PaintTitle(wxDC& dc)
     dc.SetFont(ArialFont(10, wxFONTWEIGHT_BOLD));
     dc.SetTextForeground(*wxWHITE);
     dc.DrawText(_("Configuration"), 35, 56);
-    const wxBitmap arrow = LoadPngResource("resource/arrow_down.png");
-    if (arrow.IsOk()) {
+    if (arrowBitmap.IsOk()) {
         const int gap = LanguageFlags::traditionalChinese ? 46 : LanguageFlags::italian ? 100 : 92;
         const wxRect button = configButton->GetRect();
-        dc.DrawBitmap(arrow, button.x + button.width + gap, 60, true);
+        dc.DrawBitmap(arrowBitmap, button.x + button.width + gap, 60, true);
     }
 }
 

@@ -136,6 +136,7 @@ private:
     wxPoint dragOffset;
     wxBitmap pictureBitmap;
     wxBitmap helpBitmap;
+    wxBitmap arrowBitmap;
     wxBitmapButton* helpButton = nullptr;
     wxBitmapButton* configButton = nullptr;
     wxBitmapButton* pictureButton = nullptr;

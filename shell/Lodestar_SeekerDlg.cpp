@@ -57,28 +57,27 @@ void Lodestar_SeekerDlg::CreateControls()
     toolbar->SetBackgroundColour(ToolbarColour);
     const int buttonWidth = LanguageFlags::longLabels ? 115 : 85;
     connectButton = CreateToolbarButton(toolbar, ID_Connect, "./resource/toolbar/connect.png", _("Connect"),
-                                        wxPoint(0, 0), connectLabel);
+                                        wxPoint(0, 0));
     refreshButton = CreateToolbarButton(toolbar, ID_Refresh, "./resource/toolbar/refresh.png", _("Refresh"),
-                                        wxPoint(buttonWidth, 0), refreshLabel);
+                                        wxPoint(buttonWidth, 0));
 
     deviceList = new wxListCtrl(this, ID_DeviceList, wxPoint(20, 70), wxSize(360, 150),
                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_THEME);
     deviceList->SetFont(ListFont());
 }
 
-wxBitmapButton* Lodestar_SeekerDlg::CreateToolbarButton(wxWindow* toolbar, int id, const wxString& image,
-                                                        const wxString& label, const wxPoint& position,
-                                                        wxStaticText*& labelText)
+wxButton* Lodestar_SeekerDlg::CreateToolbarButton(wxWindow* toolbar, int id, const wxString& image,
+                                                  const wxString& label, const wxPoint& position)
 {
+    // Icon and label in one button: a click anywhere on it, the label
+    // included, is a click on the button.
     const int width = LanguageFlags::longLabels ? 115 : 85;
-    auto* button = new wxBitmapButton(toolbar, id, LoadPngResource(image), position, wxSize(width, 27),
-                                      wxBU_AUTODRAW | wxBU_LEFT | wxBORDER_NONE);
+    auto* button = new wxButton(toolbar, id, label, position, wxSize(width, 27), wxBORDER_NONE);
+    const wxBitmap icon = LoadPngResource(image);
+    if (icon.IsOk())
+        button->SetBitmap(icon, wxLEFT);
     button->SetBackgroundColour(ToolbarColour);
     button->SetCursor(wxCURSOR_HAND);
-    labelText = new wxStaticText(button, wxID_ANY, label, wxPoint(28, 7));
-    labelText->SetBackgroundColour(ToolbarColour);
-    labelText->SetCursor(wxCURSOR_HAND);
-    labelText->Bind(wxEVT_LEFT_DOWN, &Lodestar_SeekerDlg::OnLabelClick, this);
     return button;
 }
 
@@ -140,16 +139,6 @@ void Lodestar_SeekerDlg::OnConnect(wxCommandEvent&)
 void Lodestar_SeekerDlg::OnRefresh(wxCommandEvent&)
 {
     Rediscover();
-}
-
-void Lodestar_SeekerDlg::OnLabelClick(wxMouseEvent& event)
-{
-    if (event.GetEventObject() == connectLabel) {
-        wxCommandEvent click(wxEVT_BUTTON, ID_Connect);
-        OnConnect(click);
-    } else if (event.GetEventObject() == refreshLabel) {
-        Rediscover();
-    }
 }
 
 void Lodestar_SeekerDlg::OnInitDialog(wxInitDialogEvent&)

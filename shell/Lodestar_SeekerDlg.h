@@ -1,6 +1,6 @@
 #pragma once
 
-#include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
@@ -40,19 +40,18 @@ public:
     wxListCtrl* GetDeviceList() const { return deviceList; }
     int GetSelectedIndex() const { return selectedIndex; }
     NAS* GetSelectedDevice() const { return selectedDevice; }
-    wxBitmapButton* GetConnectButton() const { return connectButton; }
-    wxBitmapButton* GetRefreshButton() const { return refreshButton; }
+    wxButton* GetConnectButton() const { return connectButton; }
+    wxButton* GetRefreshButton() const { return refreshButton; }
 
 private:
     void CreateControls();
-    wxBitmapButton* CreateToolbarButton(wxWindow* toolbar, int id, const wxString& image, const wxString& label,
-                                        const wxPoint& position, wxStaticText*& labelText);
+    wxButton* CreateToolbarButton(wxWindow* toolbar, int id, const wxString& image, const wxString& label,
+                                  const wxPoint& position);
     void InsertColumns();
     void ClearSelection();
 
     void OnConnect(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);
-    void OnLabelClick(wxMouseEvent& event);
     void OnInitDialog(wxInitDialogEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnItemSelected(wxListEvent& event);
@@ -63,10 +62,8 @@ private:
 
     bool autoSelect = true;
     wxStaticText* description = nullptr;
-    wxBitmapButton* connectButton = nullptr;
-    wxStaticText* connectLabel = nullptr;
-    wxBitmapButton* refreshButton = nullptr;
-    wxStaticText* refreshLabel = nullptr;
+    wxButton* connectButton = nullptr;
+    wxButton* refreshButton = nullptr;
     wxListCtrl* deviceList = nullptr;
     int selectedIndex = -1;
     NAS* selectedDevice = nullptr;

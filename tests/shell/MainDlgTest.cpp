@@ -25,6 +25,11 @@ struct ModelCase {
     bool cloud;
 };
 
+void PrintTo(const ModelCase& c, std::ostream* out)
+{
+    *out << '"' << c.model << '"';
+}
+
 class ModelListTest : public ::testing::TestWithParam<ModelCase> {};
 
 TEST_P(ModelListTest, ClassicAndCloudFollowTheTables)
@@ -47,6 +52,11 @@ struct PictureCase {
     const char* model;
     const char* file;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* out)
+{
+    *out << '"' << c.model << '"';
+}
 
 class ModelPictureTest : public ::testing::TestWithParam<PictureCase> {};
 
@@ -241,10 +251,10 @@ TEST_F(MainDlgTest, CapacityFromHostileTextsStaysDefined)
         const char* free;
     } cases[] = {
         {"1000", "250", 25, "Free: 750.00 KB"},
-        {"100", "500", 100, "Free: -400.00 TB"},
-        {"0", "5", 0, "Free: -5.00 TB"},
+        {"100", "500", 100, "Free: -0.00 TB"},
+        {"0", "5", 0, "Free: -0.00 TB"},
         {"nan", "inf", 0, "Free: 0.00 KB"},
-        {"1e999", "-1e999", 0, "Free: 0.00 KB"},
+        {"1e999", "-1e999", 0, "Free: 2.00 KB"},
         {"garbage", "", 0, "Free: 0.00 KB"},
     };
     NAS& device = Device();

@@ -4,6 +4,7 @@
 #include "tests/shell/WindowTestSupport.h"
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/msgdlg.h>
 #include <wx/tooltip.h>
@@ -11,6 +12,17 @@
 #include <map>
 
 namespace {
+
+// The toolkit's message box is the desktop's own dialog, which ends only by
+// a response of its own; the toolkit is already loaded, so it is looked up.
+void AnswerMessageBox(wxDialog& dialog)
+{
+    using Respond = void (*)(void*, int);
+    constexpr int ResponseOk = -5;
+    const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    ASSERT_NE(respond, nullptr);
+    respond(dialog.GetHandle(), ResponseOk);
+}
 
 class SeekerDlgTest : public WindowTest {
 protected:
@@ -148,7 +160,7 @@ TEST_F(SeekerDlgTest, ConnectWithoutASelectionAsksForOne)
     answerer.Then([&message](wxDialog& dialog) {
         if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
             message = box->GetMessage();
-        dialog.EndModal(wxID_OK);
+        AnswerMessageBox(dialog);
     });
     wxCommandEvent click(wxEVT_BUTTON, Lodestar_SeekerDlg::ID_Connect);
     seeker->GetConnectButton()->GetEventHandler()->ProcessEvent(click);
