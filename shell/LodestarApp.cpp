@@ -8,6 +8,7 @@
 #include "shell/LanguageSetup.h"
 #include "shell/LodestarConfig.h"
 #include "shell/LodestarMainTools.h"
+#include "shell/LodestarTaskBarIcon.h"
 #include "shell/Lodestar_ConfigDlg.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/Lodestar_SeekerDlg.h"
@@ -15,6 +16,7 @@
 #include "shell/PopLoginAsker.h"
 
 #include <wx/filename.h>
+#include <wx/icon.h>
 #include <wx/imaggif.h>
 #include <wx/imagpng.h>
 #include <wx/log.h>
@@ -70,6 +72,7 @@ bool LodestarApp::OnInit()
     wxImage::AddHandler(new wxGIFHandler);
     OpenConfiguration();
     LogToStandardError();
+    CreateTaskBarIcon();
     SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
     CreateWindows();
@@ -120,6 +123,12 @@ void LodestarApp::OpenConfiguration()
 void LodestarApp::LogToStandardError()
 {
     delete wxLog::SetActiveTarget(new wxLogStderr);
+}
+
+void LodestarApp::CreateTaskBarIcon()
+{
+    taskBarIcon = std::make_unique<LodestarTaskBarIcon>(*this);
+    taskBarIcon->SetIcon(wxIcon("resource/icons/AppIcon.ico", wxBITMAP_TYPE_ICO), _("Lodestar"));
 }
 
 void LodestarApp::CheckNICNumber()
@@ -229,6 +238,10 @@ int LodestarApp::OnExit()
         config.reset();
     }
     instanceChecker.reset();
+    if (taskBarIcon) {
+        taskBarIcon->RemoveIcon();
+        taskBarIcon.reset();
+    }
     return wxApp::OnExit();
 }
 
@@ -287,4 +300,45 @@ void LodestarApp::ResetProgressTicks()
 
 void LodestarApp::UpdateDeviceIP(const wxString&, const wxString&)
 {
+}
+
+wxConfigBase& LodestarApp::Config()
+{
+    return *config;
+}
+
+const NAS* LodestarApp::CurrentDevice() const
+{
+    return controller.currentDevice;
+}
+
+wxTopLevelWindow* LodestarApp::MainWindow() const
+{
+    return mainDlg;
+}
+
+wxTopLevelWindow* LodestarApp::DeviceList() const
+{
+    return seekerDlg;
+}
+
+// Until the uploader and the wizard are part of the program there are no
+// uploader windows to show, and no device setup can be running.
+TrayUploader* LodestarApp::Uploader() const
+{
+    return nullptr;
+}
+
+bool LodestarApp::SetupBusy() const
+{
+    return false;
+}
+
+void LodestarApp::RunUploaderCommand()
+{
+}
+
+void LodestarApp::ExitApplication()
+{
+    ExitMainLoop();
 }

@@ -4,6 +4,7 @@
 #include "discovery/LodestarController.h"
 #include "shell/ControllerLoginPort.h"
 #include "shell/ControllerSettingsPort.h"
+#include "shell/TrayHost.h"
 
 #include <memory>
 
@@ -14,6 +15,7 @@
 class LodestarConfig;
 class LodestarMainTools;
 class LodestarSocketHandler;
+class LodestarTaskBarIcon;
 class Lodestar_ConfigDlg;
 class Lodestar_MainDlg;
 class Lodestar_SeekerDlg;
@@ -22,7 +24,7 @@ class Lodestar_SeekerDlg;
 // resource folder and configuration, binds to the network, returns to the
 // remembered device or discovers devices, and ends in order. The answer
 // dispatch reaches the windows through it.
-class LodestarApp : public wxApp, public DispatchObserver {
+class LodestarApp : public wxApp, public DispatchObserver, public TrayHost {
 public:
     enum {
         ID_StartupTimer = 6528,
@@ -61,6 +63,16 @@ public:
     void ResetProgressTicks() override;
     void UpdateDeviceIP(const wxString& mac, const wxString& ip) override;
 
+    // What the notification-area icon reads and runs.
+    wxConfigBase& Config() override;
+    const NAS* CurrentDevice() const override;
+    wxTopLevelWindow* MainWindow() const override;
+    wxTopLevelWindow* DeviceList() const override;
+    TrayUploader* Uploader() const override;
+    bool SetupBusy() const override;
+    void RunUploaderCommand() override;
+    void ExitApplication() override;
+
     LodestarController controller;
     std::unique_ptr<wxSingleInstanceChecker> instanceChecker;
     Lodestar_MainDlg* mainDlg = nullptr;
@@ -72,12 +84,14 @@ public:
     ControllerLoginPort loginPort;
     ControllerSettingsPort settingsPort;
     std::unique_ptr<LodestarMainTools> mainTools;
+    std::unique_ptr<LodestarTaskBarIcon> taskBarIcon;
 
 private:
     bool CheckResourceDir();
     bool CheckSingleInstance();
     void OpenConfiguration();
     void LogToStandardError();
+    void CreateTaskBarIcon();
     void CheckNICNumber();
     void CreateWindows();
     void ReturnToRememberedDevice();

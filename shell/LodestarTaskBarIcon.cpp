@@ -15,9 +15,6 @@
 
 namespace {
 
-// Keep equal to the project version in the top CMakeLists.txt.
-const char productVersion[] = "0.1.0";
-
 bool IsShown(const wxWindow* window)
 {
     return window && window->IsShown();
@@ -208,7 +205,7 @@ void LodestarTaskBarIcon::OnMenuBucket(wxCommandEvent&)
 
 wxString LodestarTaskBarIcon::AboutText()
 {
-    return _("Lodestar") + "\n" + _("Version ") + productVersion + "\n" + _("Built ") +
+    return _("Lodestar") + "\n" + _("Version ") + LODESTAR_VERSION + "\n" + _("Built ") +
            __DATE__;
 }
 

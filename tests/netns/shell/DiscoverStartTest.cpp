@@ -5,6 +5,7 @@
 #include "discovery/NAS.h"
 #include "shell/ControllerLoginPort.h"
 #include "shell/LodestarConfig.h"
+#include "shell/LodestarTaskBarIcon.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/Lodestar_PopLogin.h"
 #include "shell/Lodestar_PopWin.h"
@@ -13,8 +14,10 @@
 #include "tests/shell/GuiTest.h"
 
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -61,6 +64,14 @@ TEST_F(DiscoverStartTest, ChoosesTheFirstSuitableDeviceAndListsEveryOne)
     EXPECT_EQ(app.mainDlg->GetNameText(), app.controller.currentDevice->GetHostname());
     EXPECT_EQ(app.mainDlg->GetShownStatus(), NAS_ONLINE);
     EXPECT_FALSE(app.seekerDlg->IsShown());
+
+    // The notification-area menu now speaks of the chosen device.
+    const std::unique_ptr<wxMenu> menu(app.taskBarIcon->CreatePopupMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetTitle(), app.controller.currentDevice->GetHostname());
+    ASSERT_NE(menu->FindItem(ID_TRAY_MAIN_SCREEN), nullptr);
+    EXPECT_EQ(menu->FindItem(ID_TRAY_MAIN_SCREEN)->GetItemLabelText(), "Hide Main Screen");
+    EXPECT_EQ(menu->FindItem(ID_TRAY_SEEKER), nullptr);
 }
 
 TEST_F(DiscoverStartTest, SeekerButtonRediscoversWithoutChoosingAgain)

@@ -3,11 +3,15 @@
 // the devices answer, a refresh lists them, and none is chosen by itself.
 #include "discovery/NAS.h"
 #include "shell/LodestarConfig.h"
+#include "shell/LodestarTaskBarIcon.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/Lodestar_SeekerDlg.h"
 #include "tests/netns/shell/AppUnderTest.h"
 
 #include <gtest/gtest.h>
+#include <wx/menu.h>
+
+#include <memory>
 
 namespace {
 
@@ -30,6 +34,13 @@ TEST_F(QuietStartTest, DeviceListComesUpOnTheSixthTick)
     EXPECT_FALSE(app.mainDlg->IsShown());
     EXPECT_EQ(app.seekerDlg->GetDeviceList()->GetItemCount(), 0);
     EXPECT_TRUE(app.seekerDlg->IsAutoSelect());
+
+    // With no device remembered the notification-area menu offers the list.
+    const std::unique_ptr<wxMenu> menu(app.taskBarIcon->CreatePopupMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->FindItem(ID_TRAY_SEEKER), nullptr);
+    EXPECT_EQ(menu->FindItem(ID_TRAY_SEEKER)->GetItemLabelText(), "Hide Seeker");
+    EXPECT_EQ(menu->FindItem(ID_TRAY_MAIN_SCREEN), nullptr);
 }
 
 TEST_F(QuietStartTest, RefreshFindsTheDevicesOnceTheyAnswer)
