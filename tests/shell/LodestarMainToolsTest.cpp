@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -165,8 +166,13 @@ TEST_F(MainToolsTest, DeviceValuesThatCannotFormAnAddressStopTheToolBeforeTheLog
 
 TEST_F(MainToolsTest, WebLoginGivesUpOnASilentServerAtItsTimeout)
 {
-    EXPECT_EQ(LodestarMainTools::DoWebAuth("127.0.0.1", server.Port(), "admin", "pw", "/silent", 1), "");
-    EXPECT_EQ(LodestarMainTools::DoWebAuth("127.0.0.1", server.Port(), "admin", "pw", "/status/404", 1), "");
+    constexpr std::chrono::milliseconds limit{150};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(LodestarMainTools::DoWebAuth("127.0.0.1", server.Port(), "admin", "pw", "/silent", limit), "");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, limit);
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_EQ(LodestarMainTools::DoWebAuth("127.0.0.1", server.Port(), "admin", "pw", "/status/404", limit), "");
 }
 
 TEST_F(MainToolsTest, WithoutADeviceToolsDoNothing)
