@@ -15,20 +15,17 @@
 
 namespace {
 
-long long NowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+using Clock = std::chrono::steady_clock;
 
-int RemainingMs(long long deadline)
+// Rounded up, so that a wait never ends before its deadline.
+int RemainingMs(Clock::time_point deadline)
 {
-    const long long left = deadline - NowMs();
+    const long long left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1000000000));
 }
 
 // Waits for the socket to be ready for the given events before the deadline.
-bool WaitFor(int fd, short events, long long deadline)
+bool WaitFor(int fd, short events, Clock::time_point deadline)
 {
     for (;;) {
         pollfd entry{fd, events, 0};
@@ -84,9 +81,9 @@ void LodestarHTTP::SetPostBuffer(const wxString& body)
     postBuffer = body.utf8_string();
 }
 
-void LodestarHTTP::SetTimeout(long seconds)
+void LodestarHTTP::SetTimeout(std::chrono::milliseconds limit)
 {
-    timeoutSeconds = seconds;
+    timeout = limit;
 }
 
 bool LodestarHTTP::Connect(const wxString& hostText, unsigned short portNumber)
@@ -119,7 +116,7 @@ wxInputStream* LodestarHTTP::GetInputStream(const wxString& path)
     if (!OpenConnection())
         return nullptr;
 
-    const long long deadline = NowMs() + timeoutSeconds * 1000;
+    const Deadline deadline = Clock::now() + timeout;
     if (!SendAll(BuildRequest(method, path), deadline)) {
         Fail(wxPROTO_NETERR);
         return nullptr;
@@ -177,7 +174,7 @@ bool LodestarHTTP::OpenConnection()
     socketFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (socketFd < 0)
         return false;
-    const long long deadline = NowMs() + ConnectWaitSeconds * 1000;
+    const Deadline deadline = Clock::now() + ConnectWait;
     if (connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         int pending = 0;
         socklen_t length = sizeof pending;
@@ -212,7 +209,7 @@ std::string LodestarHTTP::BuildRequest(const wxString& method, const wxString& p
     return request.utf8_string() + (method == "POST" ? postBuffer : std::string());
 }
 
-bool LodestarHTTP::SendAll(const std::string& data, long long deadline)
+bool LodestarHTTP::SendAll(const std::string& data, Deadline deadline)
 {
     size_t sent = 0;
     while (sent < data.size()) {
@@ -233,7 +230,7 @@ bool LodestarHTTP::SendAll(const std::string& data, long long deadline)
 // Reads until the empty line after the headers; what came after it is the
 // start of the body. An answer that does not begin with "HTTP/" has no
 // status line and no headers: all of it is body.
-bool LodestarHTTP::ReadHead(std::string& head, std::string& rest, long long deadline)
+bool LodestarHTTP::ReadHead(std::string& head, std::string& rest, Deadline deadline)
 {
     std::string data;
     char chunk[4096];
@@ -299,7 +296,7 @@ void LodestarHTTP::ParseHeaderLine(const wxString& line)
         Store(cookies, value.BeforeFirst('='), value.AfterFirst('=').BeforeFirst(';'), false);
 }
 
-void LodestarHTTP::ReadBody(std::string& body, long long deadline)
+void LodestarHTTP::ReadBody(std::string& body, Deadline deadline)
 {
     long long declared = -1;
     const wxString length = GetHeader("Content-Length");

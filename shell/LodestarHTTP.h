@@ -4,6 +4,7 @@
 #include <wx/stream.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +18,7 @@
 // IPv4 hosts are accepted: device addresses, never names to resolve.
 class LodestarHTTP {
 public:
-    static constexpr int ConnectWaitSeconds = 10;
+    static constexpr std::chrono::milliseconds ConnectWait = std::chrono::seconds(10);
     static constexpr size_t MaxHeaderBytes = 64 * 1024;
     static constexpr size_t MaxBodyBytes = 1024 * 1024;
 
@@ -31,7 +32,7 @@ public:
     // A non-empty buffer makes the request a POST; it is sent as UTF-8.
     void SetPostBuffer(const wxString& body);
     // Bound on sending the request and on reading the whole answer.
-    void SetTimeout(long seconds);
+    void SetTimeout(std::chrono::milliseconds limit);
 
     // Keeps the address (dotted IPv4 and port) and sets the "Host" header:
     // the host, plus ":" and the port unless the port is 0 or 80. No network
@@ -63,14 +64,15 @@ public:
 
 private:
     using Fields = std::vector<std::pair<wxString, wxString>>;
+    using Deadline = std::chrono::steady_clock::time_point;
 
     bool OpenConnection();
     bool HeadersAreSingleLines() const;
-    bool SendAll(const std::string& data, long long deadline);
-    bool ReadHead(std::string& head, std::string& rest, long long deadline);
+    bool SendAll(const std::string& data, Deadline deadline);
+    bool ReadHead(std::string& head, std::string& rest, Deadline deadline);
     bool ParseHead(const std::string& head);
     void ParseHeaderLine(const wxString& line);
-    void ReadBody(std::string& body, long long deadline);
+    void ReadBody(std::string& body, Deadline deadline);
     std::string BuildRequest(const wxString& method, const wxString& path) const;
     void Fail(wxProtocolError why);
 
@@ -80,7 +82,7 @@ private:
     wxString host;
     unsigned short port = 0;
     bool haveAddress = false;
-    long timeoutSeconds = 600;
+    std::chrono::milliseconds timeout = std::chrono::seconds(600);
     std::string postBuffer;
     Fields requestHeaders;
     Fields answerHeaders;

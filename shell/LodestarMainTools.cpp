@@ -91,13 +91,13 @@ void LodestarMainTools::ConnectPage(NAS& device, const wxString& page, const wxS
 }
 
 wxString LodestarMainTools::DoWebAuth(const wxString& host, unsigned short port, const wxString& user,
-                                      const wxString& password, const wxString& loginPath, long timeoutSeconds)
+                                      const wxString& password, const wxString& loginPath, std::chrono::milliseconds timeout)
 {
     LodestarHTTP client;
     client.SetHeader("Content-Type", "application/x-www-form-urlencoded; charset=UTF-8");
     client.SetPostBuffer("lease_time=20160&reauth_time=20160&username=" + URLEncode(user) +
                          "&password=" + URLEncode(password));
-    client.SetTimeout(timeoutSeconds);
+    client.SetTimeout(timeout);
     client.Connect(host, port);
     std::unique_ptr<wxInputStream> answer(client.GetInputStream(loginPath));
     if (!answer || client.GetError() != wxPROTO_NOERR)

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <functional>
 
 class LodestarConfig;
@@ -21,7 +22,7 @@ public:
     // The address by which the PC reaches the device (IP1, else IP2).
     using AddressRule = std::function<wxString(const NAS& device)>;
 
-    static constexpr long WebLoginTimeoutSeconds = 10;
+    static constexpr std::chrono::milliseconds WebLoginTimeout = std::chrono::seconds(10);
 
     LodestarMainTools(LodestarConfig& config, AddressRule reachableAddress, LoginAsker askLogin);
 
@@ -37,7 +38,7 @@ public:
     // its "authtok" cookie; empty on any failure.
     static wxString DoWebAuth(const wxString& host, unsigned short port, const wxString& user,
                               const wxString& password, const wxString& loginPath,
-                              long timeoutSeconds = WebLoginTimeoutSeconds);
+                              std::chrono::milliseconds timeout = WebLoginTimeout);
 
     // The wizard button on models that are not classic: the desktop login
     // page, without a web login.

@@ -40,13 +40,13 @@ TEST_F(AdapterScan, ListsEthernetAndWirelessInIndexOrderWithTheirFacts)
     WriteInterface(root, {"tun0", 4, 65534, "00:00:00:00:00:00"});
     WriteInterface(root, {"gre1", 5, 778, "00:00:00:00:00:00"});
     WriteInterface(root, {"aeth", 10, 1, "02:00:00:00:00:0a"});
-    root.Write("proc/net/route",
-               "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
-               "zeth\t0002000A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
-               "zeth\t00000000\t0102000A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
-               "wlan0\t00000000\t01FEA8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n");
-    root.Write("etc/resolv.conf", "# comment\nsearch example\nnameserver 2001:db8::1\n"
-                                  "nameserver 10.0.2.3\nnameserver 10.0.2.4\nnameserver 10.0.2.5\n");
+    WriteUnder(root, "proc/net/route",
+                     "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+                     "zeth\t0002000A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
+                     "zeth\t00000000\t0102000A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+                     "wlan0\t00000000\t01FEA8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n");
+    WriteUnder(root, "etc/resolv.conf", "# comment\nsearch example\nnameserver 2001:db8::1\n"
+                                        "nameserver 10.0.2.3\nnameserver 10.0.2.4\nnameserver 10.0.2.5\n");
 
     const auto list = Scan({{"lo", "127.0.0.1", "255.0.0.0"},
                             {"zeth", "10.0.2.15", "255.255.255.0"},
@@ -82,7 +82,7 @@ TEST_F(AdapterScan, ListsEthernetAndWirelessInIndexOrderWithTheirFacts)
 TEST_F(AdapterScan, OneNameServerLeavesTheSecondEmpty)
 {
     WriteInterface(root, {"eth0", 2, 1, "02:00:00:00:00:01"});
-    root.Write("etc/resolv.conf", "nameserver 10.0.2.3\n");
+    WriteUnder(root, "etc/resolv.conf", "nameserver 10.0.2.3\n");
     const auto list = Scan();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].dns1, "10.0.2.3");

@@ -10,44 +10,26 @@
 #include "discovery/LodestarSocketHandler.h"
 #include "platform/AdapterScanner.h"
 #include "platform/ConnectAttempt.h"
+#include "tests/support/TempDir.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 
-class TempDir
+// Writes a file under the made-up machine's root, making its folders first.
+inline void WriteUnder(const TempDir& root, const std::string& relative, const std::string& content)
 {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/lodestar-test-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    const std::string& Path() const { return path; }
-
-    void Write(const std::string& relative, const std::string& content) const
-    {
-        MakeFolders(relative);
-        std::ofstream(path + "/" + relative) << content;
-    }
-    void MakeFolders(const std::string& relative) const
-    {
-        for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
-            mkdir((path + "/" + relative.substr(0, slash)).c_str(), 0700);
-    }
-
-private:
-    std::string path;
-};
+    const std::filesystem::path file = std::filesystem::path(root.Path()) / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << content;
+}
 
 // The kernel's files for one interface.
 struct FakeInterface
@@ -62,11 +44,11 @@ struct FakeInterface
 inline void WriteInterface(const TempDir& root, const FakeInterface& i)
 {
     const std::string dir = "sys/class/net/" + i.name + "/";
-    root.Write(dir + "ifindex", std::to_string(i.index) + "\n");
-    root.Write(dir + "type", std::to_string(i.type) + "\n");
-    root.Write(dir + "address", i.mac + "\n");
+    WriteUnder(root, dir + "ifindex", std::to_string(i.index) + "\n");
+    WriteUnder(root, dir + "type", std::to_string(i.type) + "\n");
+    WriteUnder(root, dir + "address", i.mac + "\n");
     if (i.wireless)
-        root.MakeFolders(dir + "phy80211/");
+        std::filesystem::create_directories(root.Path() + "/" + dir + "phy80211");
 }
 
 // Reachability connects as the test scripts them: by host, Failed with
@@ -171,7 +153,7 @@ protected:
         WriteInterface(root, {"lsa0", 2, 1, Mac0});
         WriteInterface(root, {"lsa1", 3, 1, Mac1});
         WriteInterface(root, {"lsa2", 4, 1, DeadMac});
-        root.Write("proc/net/route", "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n");
+        WriteUnder(root, "proc/net/route", "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n");
         controller = std::make_unique<LodestarController>(AdapterScanner(root.Path(), [] {
             return std::vector<InterfaceAddress>{{"lo", "127.0.0.1", "255.0.0.0"},
                                                  {"lsa0", "192.0.2.1", "255.255.255.0"},

@@ -169,7 +169,7 @@ TEST_F(Dispatch, AnswerOfTheForeignCustomerIsDroppedUnlessTheMarkerExists)
         controller->allDevices.clear();
         observer.calls.clear();
         if (c.marker)
-            root.Write("BRAMBLE_ALL", "");
+            WriteUnder(root, "BRAMBLE_ALL", "");
         else
             wxRemoveFile(root.Path() + "/BRAMBLE_ALL");
         Feed(Discovery(Device(DeviceMac, "192.0.2.10", "Avocet41", std::string("\tcustomer:") + c.customer)));

@@ -1,6 +1,6 @@
 #include "platform/AtomicFile.h"
 
-#include "tests/platform/TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>

@@ -1,9 +1,10 @@
 #include "platform/AutoStart.h"
 
-#include "tests/platform/TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/filename.h>
 
 #include <cstring>
 

@@ -1,4 +1,5 @@
 #include "platform/DesktopLauncher.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,8 @@ class FakeBrowser : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/launcher-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        script = dir + "/browser";
-        output = dir + "/args";
+        script = dir.Path() + "/browser";
+        output = dir.Path() + "/args";
         std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << output
                               << ".part\nmv " << output << ".part " << output << "\n";
         chmod(script.c_str(), 0700);
@@ -39,7 +37,6 @@ protected:
             setenv("BROWSER", oldBrowser.c_str(), 1);
         else
             unsetenv("BROWSER");
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
 
     std::string WaitForArgs()
@@ -56,7 +53,8 @@ protected:
         return "(browser never ran)";
     }
 
-    std::string dir, script, output, oldBrowser;
+    TempDir dir{"launcher-test"};
+    std::string script, output, oldBrowser;
     bool hadBrowser = false;
 };
 
@@ -68,7 +66,7 @@ TEST_F(FakeBrowser, GetsTheAddressAsOneArgumentThatNoShellReads)
     const wxString tricky = "http://10.0.0.5/x?a=$(touch%20pwned)&b=`id`;c='d'|e";
     ASSERT_TRUE(DesktopLauncher().OpenURL(tricky));
     EXPECT_EQ(WaitForArgs(), tricky.utf8_string() + "\n");
-    EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0);
+    EXPECT_NE(access((dir.Path() + "/pwned").c_str(), F_OK), 0);
     EXPECT_NE(access("pwned", F_OK), 0);
 }
 

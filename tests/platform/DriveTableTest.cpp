@@ -1,8 +1,8 @@
 #include "platform/DriveTable.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -10,16 +10,8 @@ namespace {
 
 class DriveTableTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/drive-table-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        file = dir + "/NetDrives.conf";
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
-    std::string dir, file;
+    TempDir dir{"drive-table"};
+    std::string file = dir.Path() + "/NetDrives.conf";
 };
 
 TEST_F(DriveTableTest, ConnectsQueriesAndCancelsLetters)
@@ -114,7 +106,7 @@ TEST_F(DriveTableTest, SkipsLinesThatDoNotReadAsALetter)
 
 TEST_F(DriveTableTest, AFailedSaveLeavesTheTableAsItWas)
 {
-    DriveTable table(dir + "/missing-folder/NetDrives.conf");
+    DriveTable table(dir.Path() + "/missing-folder/NetDrives.conf");
     EXPECT_EQ(table.AddConnection("Z:", "\\\\10.0.0.5\\a", "", "", 1), unsigned(NetworkDrives::CannotOpenProfile));
     EXPECT_EQ(table.GetDriveType("Z:\\"), NetworkDrives::DriveNoRootDir);
 }

@@ -1,7 +1,7 @@
 #include "shell/ControllerLoginPort.h"
 
 #include "discovery/LodestarController.h"
-#include "tests/platform/TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 

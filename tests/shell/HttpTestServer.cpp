@@ -36,11 +36,7 @@ std::string ReadLine(int fd, int timeoutMs)
 
 HttpTestServer::HttpTestServer()
 {
-    char pattern[] = "/tmp/http-test-XXXXXX";
-    if (!mkdtemp(pattern))
-        return;
-    dir = pattern;
-    logPath = dir + "/requests.jsonl";
+    logPath = dir.Path() + "/requests.jsonl";
     int out[2];
     if (pipe(out) != 0)
         return;
@@ -65,8 +61,6 @@ HttpTestServer::~HttpTestServer()
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
-    if (!dir.empty())
-        std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 std::vector<std::string> HttpTestServer::Requests() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempDir.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -30,6 +32,6 @@ public:
 private:
     pid_t pid = -1;
     unsigned short port = 0;
-    std::string dir;
+    TempDir dir{"http-test"};
     std::string logPath;
 };

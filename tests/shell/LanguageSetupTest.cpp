@@ -2,7 +2,7 @@
 
 #include "platform/ExecutableDir.h"
 #include "shell/LanguageFlags.h"
-#include "tests/platform/TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>

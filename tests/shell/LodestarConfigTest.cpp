@@ -1,7 +1,7 @@
 #include "shell/LodestarConfig.h"
 
 #include "platform/UserPaths.h"
-#include "tests/platform/TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>

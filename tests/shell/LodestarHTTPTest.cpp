@@ -23,21 +23,24 @@ class LodestarHTTPTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.IsRunning()); }
 
-    std::unique_ptr<wxInputStream> Get(const wxString& path, long timeout = 10)
+    std::unique_ptr<wxInputStream> Get(const wxString& path, std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
         client.SetTimeout(timeout);
         client.Connect("127.0.0.1", server.Port());
         return std::unique_ptr<wxInputStream>(client.GetInputStream(path));
     }
 
-    // Seconds a call took, to show that waits end at their bound.
+    // Milliseconds a call took, to show that waits end at their bound.
     template <typename F>
-    static double Timed(F call)
+    static long long TimedMs(F call)
     {
         const auto start = std::chrono::steady_clock::now();
         call();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     }
+
+    // Short, so that waiting it out costs the test little.
+    static constexpr std::chrono::milliseconds ShortLimit{150};
 
     HttpTestServer server;
     LodestarHTTP client;
@@ -134,19 +137,21 @@ TEST_F(LodestarHTTPTest, TakesAnAnswerWithoutStatusLineAsBody)
 TEST_F(LodestarHTTPTest, GivesUpOnASilentServerAtTheTimeout)
 {
     std::unique_ptr<wxInputStream> stream;
-    const double seconds = Timed([&] { stream = Get("/silent", 1); });
+    const long long ms = TimedMs([&] { stream = Get("/silent", ShortLimit); });
     EXPECT_EQ(stream, nullptr);
     EXPECT_EQ(client.GetError(), wxPROTO_NETERR);
-    EXPECT_LT(seconds, 3.0);
+    EXPECT_GE(ms, ShortLimit.count());
+    EXPECT_LT(ms, 2000);
 }
 
 TEST_F(LodestarHTTPTest, BoundsTheBodyInTimeAndKeepsTheHeaders)
 {
     for (const char* path : {"/stalled-body", "/drip"}) {
         std::unique_ptr<wxInputStream> stream;
-        const double seconds = Timed([&] { stream = Get(path, 1); });
+        const long long ms = TimedMs([&] { stream = Get(path, ShortLimit); });
         ASSERT_NE(stream, nullptr) << path;
-        EXPECT_LT(seconds, 3.0) << path;
+        EXPECT_GE(ms, ShortLimit.count()) << path;
+        EXPECT_LT(ms, 2000) << path;
         EXPECT_FALSE(client.IsBodyComplete()) << path;
         EXPECT_FALSE(client.GetCookie("authtok").empty()) << path;
     }

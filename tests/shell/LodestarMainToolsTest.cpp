@@ -7,9 +7,11 @@
 #include "discovery/NAS.h"
 #include "discovery/URLEncode.h"
 #include "shell/LodestarConfig.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -21,11 +23,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.IsRunning());
-        char pattern[] = "/tmp/main-tools-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        oldHome = getenv("HOME") ? getenv("HOME") : "";
-        setenv("HOME", dir.c_str(), 1);
         config = std::make_unique<LodestarConfig>(wxString(dir + "/Lodestar.conf"));
         device.ip1 = "127.0.0.1";
         device.SetActiveIP("127.0.0.1");
@@ -34,13 +31,6 @@ protected:
         device.SetRevision("38261");
         device.hostName = "nas";
     }
-    void TearDown() override
-    {
-        config.reset();
-        setenv("HOME", oldHome.c_str(), 1);
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
-
     // Tools whose login pop-up is answered by the test: it records what it
     // was asked and answers with the given user, password and acceptance.
     LodestarMainTools Tools(const wxString& user, const wxString& password, bool accept = true)
@@ -60,7 +50,8 @@ protected:
 
     HttpTestServer server;
     RecordingLauncher launcher;
-    std::string dir, oldHome;
+    TempHome home;
+    const std::string dir = home.Path().utf8_string();
     std::unique_ptr<LodestarConfig> config;
     NAS device;
     wxString reachable = "127.0.0.1";
@@ -175,8 +166,13 @@ TEST_F(MainToolsTest, DeviceValuesThatCannotFormAnAddressStopTheToolBeforeTheLog
 
 TEST_F(MainToolsTest, WebLoginGivesUpOnASilentServerAtItsTimeout)
 {
-    EXPECT_EQ(LodestarMainTools::DoWebAuth("127.0.0.1", server.Port(), "admin", "pw", "/silent", 1), "");
-    EXPECT_EQ(LodestarMainTools::DoWebAuth("127.0.0.1", server.Port(), "admin", "pw", "/status/404", 1), "");
+    constexpr std::chrono::milliseconds limit{150};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(LodestarMainTools::DoWebAuth("127.0.0.1", server.Port(), "admin", "pw", "/silent", limit), "");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, limit);
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_EQ(LodestarMainTools::DoWebAuth("127.0.0.1", server.Port(), "admin", "pw", "/status/404", limit), "");
 }
 
 TEST_F(MainToolsTest, WithoutADeviceToolsDoNothing)

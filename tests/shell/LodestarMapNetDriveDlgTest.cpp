@@ -5,13 +5,13 @@
 #include "shell/LodestarConfig.h"
 #include "shell/Lodestar_PopWin.h"
 #include "tests/shell/GuiTest.h"
+#include "tests/support/TempDir.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -40,25 +40,14 @@ protected:
         GuiTest::SetUp();
         if (IsSkipped())
             return;
-        char pattern[] = "/tmp/map-drive-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        drives = std::make_unique<RecordingNetworkDrives>(dir + "/NetDrives.conf");
-        config = std::make_unique<LodestarConfig>(wxString(dir + "/Lodestar.conf"));
+        drives = std::make_unique<RecordingNetworkDrives>(dir.Path() + "/NetDrives.conf");
+        config = std::make_unique<LodestarConfig>(wxString(dir.Path() + "/Lodestar.conf"));
         config->Write("/Mount/Username", "bob");
         config->WritePassword("/Mount/Password", "pw&1");
         device.AddShare("music,rw");
         device.AddShare("photo,r");
         device.AddShare("secret,x");
     }
-    void TearDown() override
-    {
-        drives.reset();
-        config.reset();
-        if (!dir.empty())
-            std::system(("rm -rf '" + dir + "'").c_str());
-    }
-
     // Runs the dialog; steps act on it once it is shown.
     int Run(const std::function<void(LodestarMapNetDriveDlg&)>& steps)
     {
@@ -108,7 +97,7 @@ protected:
         return remote;
     }
 
-    std::string dir;
+    TempDir dir{"map-drive"};
     std::unique_ptr<RecordingNetworkDrives> drives;
     std::unique_ptr<LodestarConfig> config;
     RecordingLauncher launcher;

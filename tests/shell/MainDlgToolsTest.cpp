@@ -16,6 +16,7 @@
 #include "shell/NetDriveServices.h"
 #include "shell/PopLoginAsker.h"
 #include "tests/shell/WindowTestSupport.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 #include <wx/msgdlg.h>
@@ -51,11 +52,6 @@ protected:
         if (IsSkipped())
             return;
         ASSERT_TRUE(server.IsRunning());
-        char pattern[] = "/tmp/main-dlg-tools-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
-        oldHome = getenv("HOME") ? getenv("HOME") : "";
-        setenv("HOME", home.c_str(), 1);
         drives = std::make_unique<RecordingNetworkDrives>(home + "/NetDrives.conf");
 
         dlg = new Lodestar_MainDlg(*controller);
@@ -75,10 +71,6 @@ protected:
         tools.reset();
         settingsPort.reset();
         drives.reset();
-        if (!home.empty()) {
-            setenv("HOME", oldHome.c_str(), 1);
-            std::system(("rm -rf '" + home + "'").c_str());
-        }
         WindowTest::TearDown();
     }
 
@@ -139,7 +131,8 @@ protected:
     RecordingLauncher launcher;
     ModalAnswerer answerer;
     AcceptingLoginPort loginPort;
-    std::string home, oldHome;
+    TempHome tempHome;
+    const std::string home = tempHome.Path().utf8_string();
     std::unique_ptr<RecordingNetworkDrives> drives;
     std::unique_ptr<ControllerSettingsPort> settingsPort;
     std::unique_ptr<LodestarMainTools> tools;

@@ -1,11 +1,11 @@
 #include "shell/NetDriveServices.h"
 
 #include "RecordingNetworkDrives.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -13,16 +13,8 @@ class NetDriveServicesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/net-drives-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        drives = std::make_unique<RecordingNetworkDrives>(dir + "/NetDrives.conf");
+        drives = std::make_unique<RecordingNetworkDrives>(dir.Path() + "/NetDrives.conf");
         std::fill(std::begin(DriveConnectFlags), std::end(DriveConnectFlags), 0);
-    }
-    void TearDown() override
-    {
-        drives.reset();
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
 
     // Connects a letter as another program (or an earlier run) would have.
@@ -38,7 +30,7 @@ protected:
         return remote;
     }
 
-    std::string dir;
+    TempDir dir{"net-drives"};
     std::unique_ptr<RecordingNetworkDrives> drives;
 };
 

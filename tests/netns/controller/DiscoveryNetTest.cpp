@@ -117,7 +117,7 @@ TEST_F(Discovery, ForeignAndMalformedAnswersAreDropped)
 
 TEST_F(Discovery, ForeignCustomerPassesWithTheMarker)
 {
-    dir.Write("BRAMBLE_ALL", "");
+    WriteUnder(dir, "BRAMBLE_ALL", "");
     ASSERT_TRUE(First().SetText("customer", "bramble"));
     controller->SendDiscover();
     EXPECT_TRUE(BothStored());

@@ -7,7 +7,6 @@
 #include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/utils.h>
 
@@ -26,13 +25,12 @@ AppUnderTest::AppUnderTest(Prepare prepare) : prepare(std::move(prepare))
 
 void AppUnderTest::MakeHome()
 {
-    char pattern[] = "/tmp/lodestar-netns-home.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home = pattern;
+    home.emplace("lodestar-netns-home");
+    const wxString path = wxString::FromUTF8(home->Path());
     // The data folder and the single-instance lock follow these.
-    wxSetEnv("HOME", home);
-    wxSetEnv("XDG_RUNTIME_DIR", home);
-    wxSetEnv("XDG_CONFIG_HOME", home + "/.config");
+    wxSetEnv("HOME", path);
+    wxSetEnv("XDG_RUNTIME_DIR", path);
+    wxSetEnv("XDG_CONFIG_HOME", path + "/.config");
 }
 
 void AppUnderTest::SetUp()
@@ -72,8 +70,7 @@ void AppUnderTest::TearDown()
         wxEntryCleanup();
         app = nullptr;
     }
-    if (!home.empty())
-        wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
+    home.reset();
 }
 
 LodestarApp& AppUnderTest::App()

@@ -2,12 +2,14 @@
 
 #include "shell/LodestarApp.h"
 #include "tests/netns/SimDevices.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class LodestarConfig;
 
@@ -36,7 +38,7 @@ private:
     void MakeHome();
 
     Prepare prepare;
-    wxString home;
+    std::optional<TempDir> home;
     std::unique_ptr<wxGUIEventLoop> loop;
     bool started = false;
 

@@ -2,6 +2,7 @@
 // it finds a device, remembers it, ends in order on SIGTERM and SIGHUP, and
 // refuses to run twice.
 #include "platform/ExecutableDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,6 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "no display: the harness passes DISPLAY";
-        char pattern[] = "/tmp/lodestar-program-home.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
     }
 
     void TearDown() override
@@ -38,8 +36,6 @@ protected:
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
         }
-        if (!home.empty())
-            std::system(("rm -rf '" + home + "'").c_str());
     }
 
     pid_t Start()
@@ -103,7 +99,8 @@ protected:
         return text.find("\"" + title + "\": (") != std::string::npos;
     }
 
-    std::string home;
+    TempDir homeDir{"lodestar-program-home"};
+    const std::string home = homeDir.Path();
     pid_t child = -1;
 };
 

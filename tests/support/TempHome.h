@@ -1,21 +1,17 @@
 #pragma once
 
-#include <wx/filename.h>
+#include "tests/support/TempDir.h"
+
 #include <wx/string.h>
 #include <wx/utils.h>
 
-#include <cstdlib>
-#include <string>
-
 // Points HOME at a fresh temporary folder for the life of the object, with
 // the XDG folders unset (so they fall back under it), then restores them and
-// removes the folder. Shared by the platform and shell tests.
+// removes the folder.
 class TempHome {
 public:
-    TempHome()
+    TempHome() : dir("lodestar-home"), path(wxString::FromUTF8(dir.Path()))
     {
-        std::string pattern = "/tmp/lodestar-home-XXXXXX";
-        path = wxString::FromUTF8(mkdtemp(pattern.data()));
         for (Saved& s : saved)
             s.present = wxGetEnv(s.name, &s.value);
         wxSetEnv("HOME", path);
@@ -31,7 +27,6 @@ public:
             else
                 wxUnsetEnv(s.name);
         }
-        wxFileName::Rmdir(path, wxPATH_RMDIR_RECURSIVE);
     }
 
     TempHome(const TempHome&) = delete;
@@ -46,6 +41,7 @@ private:
         bool present;
     };
 
+    TempDir dir;
     wxString path;
     Saved saved[3] = { { "HOME", {}, false }, { "XDG_CONFIG_HOME", {}, false }, { "XDG_RUNTIME_DIR", {}, false } };
 };
