@@ -5,10 +5,10 @@
 #include "shell/TrayHost.h"
 #include "shell/TrayUploader.h"
 #include "tests/shell/GuiTest.h"
+#include "tests/support/TempDir.h"
 
 #include <wx/dialog.h>
 #include <wx/fileconf.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -135,8 +135,8 @@ protected:
         icon.reset();
         if (mainWindow)
             mainWindow->Destroy();
-        if (!configHome.empty()) {
-            wxFileName::Rmdir(configHome, wxPATH_RMDIR_RECURSIVE);
+        if (configHome) {
+            configHome.reset();
             if (hadConfigHome)
                 wxSetEnv("XDG_CONFIG_HOME", savedConfigHome);
             else
@@ -148,10 +148,8 @@ protected:
     void IsolateAutoStartEntry()
     {
         hadConfigHome = wxGetEnv("XDG_CONFIG_HOME", &savedConfigHome);
-        char pattern[] = "/tmp/tray-config-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        configHome = pattern;
-        wxSetEnv("XDG_CONFIG_HOME", configHome);
+        configHome = std::make_unique<TempDir>("tray-config");
+        wxSetEnv("XDG_CONFIG_HOME", configHome->Path());
     }
 
     void RememberDevice() { app.config.Write("/Selected/MAC1", "00:1a:2b:3c:4d:5e"); }
@@ -188,7 +186,7 @@ protected:
     wxFrame* mainWindow = nullptr;
     wxDialog* deviceList = nullptr;
     std::unique_ptr<LodestarTaskBarIcon> icon;
-    wxString configHome;
+    std::unique_ptr<TempDir> configHome;
     wxString savedConfigHome;
     bool hadConfigHome = false;
 };
@@ -215,7 +213,7 @@ TEST_F(TaskBarIconTest, AutoStartEntryTogglesTheDesktopAutostartEntry)
     Command(ID_TRAY_AUTO_START);
     EXPECT_TRUE(IsRunAtStartup());
     EXPECT_TRUE(wxFileExists(AutoStartEntryPath()));
-    EXPECT_TRUE(AutoStartEntryPath().StartsWith(configHome));
+    EXPECT_TRUE(AutoStartEntryPath().StartsWith(configHome->Path()));
     const std::unique_ptr<wxMenu> menu(icon->CreatePopupMenu());
     EXPECT_TRUE(menu->FindItem(ID_TRAY_AUTO_START)->IsChecked());
 
