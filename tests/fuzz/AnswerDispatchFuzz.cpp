@@ -28,11 +28,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 #include <wx/fileconf.h>
 #include <wx/init.h>
@@ -178,23 +175,12 @@ protected:
     }
 };
 
-struct Folders
-{
-    std::string empty;    // an adapter scan here finds nothing
-    std::string marker;   // the all-customers marker, present
-    std::string noMarker; // and absent
-};
-
-Folders* folders = nullptr;
-
-std::string MakeFolders()
-{
-    char pattern[] = "/tmp/lodestar-dispatch-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made)
-        std::abort();
-    return made;
-}
+// Paths on every Linux machine, so that nothing is written: the adapter scan
+// finds no kernel files below the first, and the all-customers marker is
+// present as the second and absent as the third.
+const std::string NoMachine = "/proc/self/lodestar-fuzz-absent/";
+const wxString PresentMarker = "/proc/self/exe";
+const wxString AbsentMarker = "/proc/self/lodestar-fuzz-absent/BRAMBLE_ALL";
 
 } // namespace
 
@@ -206,14 +192,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::abort();
     // The toolkit deletes the active log target when it is cleaned up.
     wxLog::SetActiveTarget(new SilentLog);
-    static Folders made;
-    const std::string root = MakeFolders();
-    made.empty = root;
-    made.marker = root + "/BRAMBLE_ALL";
-    made.noMarker = root + "/absent/BRAMBLE_ALL";
-    std::ofstream(made.marker) << "";
-    folders = &made;
-    std::atexit([] { std::filesystem::remove_all(folders->empty); });
     return 0;
 }
 
@@ -237,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         config.Write("/Ferry/ShareList", wxString("public;media;"));
     }
 
-    LodestarController controller(AdapterScanner(folders->empty, [] { return std::vector<InterfaceAddress>(); }));
+    LodestarController controller(AdapterScanner(NoMachine, [] { return std::vector<InterfaceAddress>(); }));
     controller.adapters = FixedAdapters();
     controller.localInterface.Take(controller.adapters.front());
     controller.SetConnector(ScriptedConnector(data[7]));
@@ -248,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ScriptedObserver observer(gates);
     LodestarSocketHandler handler(controller, observer);
-    handler.SetCustomerMarker(gates & AllCustomers ? folders->marker : folders->noMarker);
+    handler.SetCustomerMarker(gates & AllCustomers ? PresentMarker : AbsentMarker);
 
     size_t at = PreludeSize;
     while (at + FrameHeadSize <= size)
