@@ -90,8 +90,10 @@ struct Device
     std::string text;
 };
 
-// Discovery answer: the fixed part has a DNS-from-DHCP byte.
-inline Bytes Discovery(const Device& d, uint8_t version, const Mac& headerMac)
+// The fixed part every answer with network settings starts with: MAC1,
+// status, DHCP flag, host name and port 1's address, mask and gateway. The
+// discovery answer adds a DNS-from-DHCP byte before the two DNS servers.
+inline Bytes NetworkFixedPart(const Device& d, bool withDnsFromDhcp)
 {
     Bytes body;
     Append(body, MacOf(d.mac1));
@@ -101,26 +103,22 @@ inline Bytes Discovery(const Device& d, uint8_t version, const Mac& headerMac)
     AppendAddress(body, d.ip1);
     AppendAddress(body, d.mask1);
     AppendAddress(body, d.gateway1);
-    body.push_back(0);
+    if (withDnsFromDhcp)
+        body.push_back(0);
     AppendAddress(body, "192.0.2.1");
     AppendAddress(body, "0.0.0.0");
-    return Packet(0x02, version, headerMac, body, d.text);
+    return body;
 }
 
-// Configuration, network-settings and wizard answers share this fixed part.
+inline Bytes Discovery(const Device& d, uint8_t version, const Mac& headerMac)
+{
+    return Packet(0x02, version, headerMac, NetworkFixedPart(d, true), d.text);
+}
+
+// Configuration, network-settings and wizard answers.
 inline Bytes Settings(uint8_t code, const Device& d, uint8_t version, const Mac& headerMac)
 {
-    Bytes body;
-    Append(body, MacOf(d.mac1));
-    body.push_back(d.status);
-    body.push_back(0);
-    AppendHostName(body, d.hostName);
-    AppendAddress(body, d.ip1);
-    AppendAddress(body, d.mask1);
-    AppendAddress(body, d.gateway1);
-    AppendAddress(body, "192.0.2.1");
-    AppendAddress(body, "0.0.0.0");
-    return Packet(code, version, headerMac, body, d.text);
+    return Packet(code, version, headerMac, NetworkFixedPart(d, false), d.text);
 }
 
 inline Bytes Progress(const Device& d, uint8_t percent, uint8_t stage, const Mac& headerMac)

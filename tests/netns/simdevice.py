@@ -755,15 +755,20 @@ class Device:
         if "DualPortMode" in applied:
             s["dual_port_mode"] = number(applied["DualPortMode"]) & 0xFF
 
+    @staticmethod
+    def take_network_request(persona, code, data):
+        """Applies the network fixed part of a 0x05 or 0x49 request and
+        returns its text fields (with the code) and the address before."""
+        old_ip = persona.s["ip1"]
+        persona.apply_network(data[18:56])
+        applied = {"code": code}
+        applied.update(parse_text(data[56:]))
+        return applied, old_ip
+
     def on_network(self, persona, header_mac, data, source):
-        text = parse_text(data[56:])
         with self.lock:
             s = persona.s
-            old_ip = s["ip1"]
-            persona.apply_network(data[18:56])
-            applied = {"code": REQ_NETWORK}
-            for key, value in text:
-                applied[key] = value
+            applied, old_ip = self.take_network_request(persona, REQ_NETWORK, data)
             s["pppoe_enable"] = number(applied.get("PPPoE_Enable", "0")) != 0
             if s["pppoe_enable"]:
                 s["pppoe_user"] = applied.get("PPPoE_ID", "")
@@ -787,14 +792,9 @@ class Device:
         self.answer(persona, ANS_AUTH, header_mac, body, source)
 
     def on_wizard(self, persona, header_mac, data, source):
-        text = parse_text(data[56:])
         with self.lock:
             s = persona.s
-            old_ip = s["ip1"]
-            persona.apply_network(data[18:56])
-            applied = {"code": REQ_WIZARD}
-            for key, value in text:
-                applied[key] = value
+            applied, old_ip = self.take_network_request(persona, REQ_WIZARD, data)
             if applied.get("ADMIN_PW"):
                 s["users"].setdefault("admin", {"admin": True})["password"] = applied["ADMIN_PW"]
             if applied.get("TZCITY"):
