@@ -129,7 +129,7 @@ void LodestarSocketHandler::OnUDPHandler(DatagramSocket& socket)
 {
     unsigned char buffer[PacketSize];
     ssize_t size;
-    while ((size = socket.Receive(buffer, sizeof buffer)) >= 0)
+    for (int read = 0; read < MaxDatagramsPerWake && (size = socket.Receive(buffer, sizeof buffer)) >= 0; ++read)
     {
         // A socket reports nothing before its first request went out.
         if (socket.IsNotifying())
@@ -156,7 +156,8 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
 {
     BeaconHeader header;
     if (!BeaconPacket::PeekHeader(data, size, header) || header.magic != BeaconPacket::ProtocolMagic
-        || header.length < BeaconPacket::HeaderSize || !IsAddressedHere(header) || !IsHandledCode(header.code))
+        || header.length < BeaconPacket::HeaderSize || !IsAddressedHere(header) || !IsHandledCode(header.code)
+        || pending.size() >= MaxPendingAnswers)
         return;
     Answer answer;
     answer.code = header.code;

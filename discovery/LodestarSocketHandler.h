@@ -32,6 +32,12 @@ class LodestarSocketHandler : public wxEvtHandler
 public:
     // A longer datagram is cut to the protocol's packet size.
     static constexpr size_t PacketSize = BeaconPacket::BufferSize;
+    // Bounds on what a flood of datagrams can cost: answers waiting behind a
+    // reachability test beyond this many are dropped, and one wake of the
+    // event loop reads at most this many datagrams before it lets the
+    // window draw (the socket stays readable, so the loop comes back).
+    static constexpr size_t MaxPendingAnswers = 1024;
+    static constexpr int MaxDatagramsPerWake = 64;
 
     LodestarSocketHandler(LodestarController& controller, DispatchObserver& observer);
     ~LodestarSocketHandler() override;
@@ -45,7 +51,8 @@ public:
     void Attach();
     void Detach();
 
-    // Reads every datagram waiting on the socket and dispatches each one.
+    // Reads the datagrams waiting on the socket, a bounded number at a time,
+    // and dispatches each one.
     void OnUDPHandler(DatagramSocket& socket);
     // One datagram as it came on a socket (null for none).
     void HandleDatagram(const unsigned char* data, size_t size, DatagramSocket* socket);
@@ -107,7 +114,6 @@ private:
     void FinishRemembered(const Answer& answer);
     void ChooseAutomatically(const Answer& answer);
     void RestoreShareList();
-    void FollowAddress();
     wxString StageText(int stage) const;
     void UpdateTimer();
     void OnTimer(wxTimerEvent& event);

@@ -142,7 +142,10 @@ bool AdapterScanner::Describe(const std::string& name, NetworkAdapter& adapter) 
     if (!adapter.wireless && !ethernet)
         return false;
     adapter.name = name;
-    ParseMac(ReadLine(NetFile(name, "address")), adapter.mac);
+    // An adapter without a readable hardware address could match the
+    // all-zero MAC of any datagram, so it is left out.
+    if (!ParseMac(ReadLine(NetFile(name, "address")), adapter.mac))
+        return false;
     char driver[PATH_MAX];
     const ssize_t n = readlink(NetFile(name, "device/driver").c_str(), driver, sizeof driver - 1);
     adapter.description = n > 0 ? BaseName(std::string(driver, static_cast<size_t>(n))) : name;

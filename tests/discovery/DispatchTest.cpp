@@ -2,6 +2,8 @@
 #include "DispatchFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <wx/filefn.h>
 
 namespace
@@ -320,6 +322,27 @@ TEST_F(Dispatch, AnswersTakeEffectInOrderBehindAPendingTest)
     EXPECT_EQ(At(NasIdOf(DeviceMac)).status, 1);
     EXPECT_TRUE(Stored(NasIdOf(OtherMac)));
     EXPECT_EQ(observer.calls, (std::vector<std::string>{"FillDeviceList", "FillDeviceList"}));
+}
+
+// A flood of answers behind a waiting test costs a bounded queue: what
+// arrives once it is full is dropped.
+TEST_F(Dispatch, AnswersBehindAPendingTestAreBounded)
+{
+    observer.autoSelect = false;
+    connects.held = true;
+    answer::Device unreachable = Device(DeviceMac, "192.0.2.10");
+    unreachable.status = 4;
+    Feed(Discovery(unreachable));
+    const size_t flood = LodestarSocketHandler::MaxPendingAnswers + 10;
+    for (size_t i = 0; i < flood; ++i)
+        Feed(answer::Progress(Device(DeviceMac, "192.0.2.10"), 40, 2, MacOf(Mac0)));
+
+    connects.held = false;
+    connects.results["192.0.2.10"] = {ConnectAttempt::Outcome::Connected, 0};
+    handler->CheckTests();
+    EXPECT_FALSE(handler->HasPendingAnswers());
+    const auto progress = std::count(observer.calls.begin(), observer.calls.end(), "SetProgress 40");
+    EXPECT_EQ(static_cast<size_t>(progress), LodestarSocketHandler::MaxPendingAnswers - 1);
 }
 
 // Answers still waiting when the user rediscovers belong to the emptied list.
