@@ -210,7 +210,23 @@ void Lodestar_PopLogin::ShowWarning(const wxString& text)
 {
     Lodestar_PopWin popup(text, Lodestar_PopWin::Warning, this);
     popup.ShowModal();
+    EnableInputsForRetry();
+}
+
+// Fields the caller locked, and those the Guest box turns off, stay off.
+void Lodestar_PopLogin::EnableInputsForRetry()
+{
     SetInputsEnabled(true);
+    if (flags & (PresetUser | LockUser))
+        userField->Disable();
+    if (flags & LockRemember)
+        rememberBox->Disable();
+    if (flags & (LockGuest | ForceGuest))
+        guestBox->Disable();
+    if (guestBox->GetValue()) {
+        userField->Disable();
+        passwordField->Disable();
+    }
 }
 
 void Lodestar_PopLogin::EndWith(int code)

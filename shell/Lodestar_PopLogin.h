@@ -62,6 +62,7 @@ private:
     void PresetControls();
     void ApplyFlags();
     void SetInputsEnabled(bool enable);
+    void EnableInputsForRetry();
     void SendLogin();
     void StopWaiting();
     void ShowWarning(const wxString& text);

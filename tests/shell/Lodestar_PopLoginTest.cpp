@@ -270,7 +270,8 @@ TEST_F(PopLoginTest, AdministratorLoginShowsOnlyThePresetUserAndPassword)
         Click(d, Login::OkButtonId);
         device.result = 2;
         d.Tick();
-        EXPECT_TRUE(Enabled(d, Login::UserFieldId)) << "editable after a refusal";
+        EXPECT_FALSE(Enabled(d, Login::UserFieldId)) << "the preset user stays locked after a refusal";
+        EXPECT_TRUE(Enabled(d, Login::PasswordFieldId));
         Click(d, Login::CancelButtonId);
     }, 0, 0);
     EXPECT_EQ(device.requests.at(0).user, "admin");
