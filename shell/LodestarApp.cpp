@@ -233,10 +233,8 @@ int LodestarApp::OnExit()
         mainDlg->SetTools(nullptr, nullptr, nullptr);
     mainTools.reset();
     controller.SetConfig(nullptr);
-    if (config) {
-        config->Flush();
-        config.reset();
-    }
+    // Deleting the configuration writes it out.
+    config.reset();
     instanceChecker.reset();
     if (taskBarIcon) {
         taskBarIcon->RemoveIcon();

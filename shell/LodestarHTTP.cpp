@@ -7,7 +7,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -103,7 +102,6 @@ wxInputStream* LodestarHTTP::GetInputStream(const wxString& path)
     error = wxPROTO_CONNERR;
     answerHeaders.clear();
     cookies.clear();
-    response = 0;
     bodyComplete = false;
     if (!haveAddress)
         return nullptr;
@@ -279,7 +277,6 @@ bool LodestarHTTP::ParseHead(const std::string& head)
         Fail(code.ToLong(&number) ? wxPROTO_NOFILE : wxPROTO_PROTERR);
         return false;
     }
-    response = static_cast<int>(number);
     for (size_t i = 1; i < lines.size(); ++i)
         ParseHeaderLine(lines[i].Trim());
     return true;

@@ -48,7 +48,6 @@ public:
     wxString GetRequestHeader(const wxString& name) const { return Find(requestHeaders, name); }
 
     wxProtocolError GetError() const { return error; }
-    int GetResponse() const { return response; }
     // An answer header by name, ignoring case; empty when absent.
     wxString GetHeader(const wxString& name) const;
     // A cookie's value by name, ignoring case; empty when absent.
@@ -88,7 +87,6 @@ private:
     Fields answerHeaders;
     Fields cookies;
     int socketFd = -1;
-    int response = 0;
     bool bodyComplete = false;
     wxProtocolError error = wxPROTO_NOERR;
 };

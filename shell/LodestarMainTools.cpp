@@ -13,7 +13,6 @@
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/log.h>
-#include <wx/sstream.h>
 
 #include <memory>
 
@@ -104,9 +103,6 @@ wxString LodestarMainTools::DoWebAuth(const wxString& host, unsigned short port,
         return {};
 
     // The page itself is of no use; the token travels in the cookie.
-    wxStringOutputStream discarded;
-    answer->Read(discarded);
-
     const wxString token = client.GetCookie("authtok");
     if (token.empty())
         wxLogMessage("authtok is empty.");
