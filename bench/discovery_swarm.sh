@@ -12,5 +12,9 @@ if [ ! -x "$binary" ]; then
   echo "discovery_swarm.sh: build first (bash scripts/build.sh)" >&2
   exit 1
 fi
-exec python3 tests/netns/harness.py --swarm "$size" --env LODESTAR_SWARM_SIZE="$size" -- \
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+exec "${sudo_cmd[@]}" "$python" tests/netns/harness.py --swarm "$size" --env LODESTAR_SWARM_SIZE="$size" -- \
   "$binary" --gtest_brief=1 --gtest_filter=Swarm.EveryAnswerOfOneDiscoveryIsStored

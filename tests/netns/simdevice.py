@@ -595,8 +595,7 @@ class Device:
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
-        if self.iface:
-            self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_BINDTODEVICE, self.iface.encode())
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_BINDTODEVICE, self.iface.encode())
         self.sock.bind(("0.0.0.0", PORT))
         self.send_lock = threading.Lock()
         # The harness gives the interface the first persona's address.
@@ -829,7 +828,7 @@ class Device:
             self.set_interface_address(s["ip1"], s["mask1"])
 
     def set_interface_address(self, ip, mask):
-        if not self.iface or self.iface_address == (ip, mask):
+        if self.iface_address == (ip, mask):
             return
         prefix = bin(struct.unpack(">I", ip_bytes(mask))[0]).count("1")
         subprocess.run(["ip", "addr", "flush", "dev", self.iface], check=False)
@@ -950,14 +949,30 @@ def swarm_address(first, mask, n):
     return ip_text(struct.pack(">I", network + offset))
 
 
+def in_private_namespace():
+    """True when this process lives in one of the harness's namespaces
+    (/run/netns/lodestar*), never in the machine's own, where its broadcasts
+    would reach the real network."""
+    mine = os.stat("/proc/self/ns/net")
+    for name in os.listdir("/run/netns") if os.path.isdir("/run/netns") else []:
+        if name.startswith("lodestar"):
+            theirs = os.stat(os.path.join("/run/netns", name))
+            if (theirs.st_dev, theirs.st_ino) == (mine.st_dev, mine.st_ino):
+                return True
+    return False
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--control", required=True, help="path of the control socket")
-    parser.add_argument("--iface", default="", help="interface the device answers on")
+    parser.add_argument("--iface", required=True, help="interface the device answers on")
     parser.add_argument("--config", default="", help="JSON object of settings")
     parser.add_argument("--swarm", type=int, default=1, help="answer as this many devices")
     parser.add_argument("--key-bits", type=int, default=1024)
     args = parser.parse_args()
+    if not in_private_namespace():
+        sys.exit("simdevice: refusing to run in the machine's own network namespace; "
+                 "start it through harness.py")
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     device = Device(args)
     threading.Thread(target=device.serve_udp, daemon=True).start()

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,10 +44,15 @@ HttpTestServer::HttpTestServer()
     const std::string script = ScriptPath();
     pid = fork();
     if (pid == 0) {
+        // The server ends with the test process, even one that crashed.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execlp("python3", "python3", script.c_str(), logPath.c_str(), static_cast<char*>(nullptr));
+        // Debian's interpreter, as the other test tools use, not whichever
+        // python3 comes first on PATH.
+        const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+        execlp(python, "python3", script.c_str(), logPath.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);

@@ -84,6 +84,16 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    // The program must end with 0; one that does not end is left to
+    // TearDown, which kills it, so it cannot hold the lock for the next test.
+    void ExpectCleanExit()
+    {
+        const int status = WaitForExit(child, 15);
+        if (status != -1)
+            child = -1;
+        EXPECT_EQ(status, 0);
+    }
+
     // Whether a window with this title is on the screen.
     static bool WindowShown(const std::string& title)
     {
@@ -115,8 +125,7 @@ TEST_P(ProgramTest, RemembersTheDeviceItFoundAndEndsInOrderOnTheSignal)
     EXPECT_NE(Configuration().find("MAC1=02:4c:10:00:00:01"), std::string::npos) << Configuration();
 
     ASSERT_EQ(kill(child, GetParam()), 0);
-    EXPECT_EQ(WaitForExit(child, 15), 0);
-    child = -1;
+    ExpectCleanExit();
     EXPECT_NE(Configuration().find("ModelID="), std::string::npos);
 }
 
@@ -135,8 +144,7 @@ TEST_F(ProgramRun, ASecondStartIsRefusedAndLeavesTheFirstAlone)
     EXPECT_EQ(Configuration(), before);
 
     ASSERT_EQ(kill(child, SIGTERM), 0);
-    EXPECT_EQ(WaitForExit(child, 15), 0);
-    child = -1;
+    ExpectCleanExit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramTest, ::testing::Values(SIGTERM, SIGHUP),
