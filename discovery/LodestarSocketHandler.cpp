@@ -156,8 +156,7 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
 {
     BeaconHeader header;
     if (!BeaconPacket::PeekHeader(data, size, header) || header.magic != BeaconPacket::ProtocolMagic
-        || header.length < BeaconPacket::HeaderSize || !IsAddressedHere(header) || !IsHandledCode(header.code)
-        || pending.size() >= MaxPendingAnswers)
+        || header.length < BeaconPacket::HeaderSize || !IsAddressedHere(header) || !IsHandledCode(header.code))
         return;
     Answer answer;
     answer.code = header.code;
@@ -167,8 +166,51 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
     answer.epoch = controller.SelectionEpoch();
     if (answer.code == DiscoveryAnswer && !PrepareDiscovery(answer))
         return;
-    pending.push_back(std::move(answer));
-    Advance();
+    Enqueue(std::move(answer));
+}
+
+// A new answer of a device replaces the one of it that has not started; it
+// starts at once unless an answer it must follow is still under way.
+void LodestarSocketHandler::Enqueue(Answer&& answer)
+{
+    answer.device = answer.key;
+    const auto waiting = FindWaiting(answer.device);
+    if (waiting != pending.end())
+        Forget(waiting);
+    else if (pending.size() >= MaxPendingAnswers)
+        return;
+    const auto added = pending.insert(pending.end(), std::move(answer));
+    const size_t ofDevice = added->device.empty() ? 1 : ++perDevice[added->device];
+    if (added->shared)
+        ++sharedPending;
+    if (ofDevice == 1 && NeedsTest(*added))
+        added->test = controller.TestConnection(added->record);
+    if (!advancing && ofDevice == 1 && (!added->shared || sharedPending == 1) && Run(*added))
+        Forget(added);
+    UpdateTimer();
+}
+
+LodestarSocketHandler::AnswerList::iterator LodestarSocketHandler::FindWaiting(const wxString& key)
+{
+    if (key.empty() || perDevice.find(key) == perDevice.end())
+        return pending.end();
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+        if (it->device == key)
+            return it->started ? pending.end() : std::prev(it.base());
+    return pending.end();
+}
+
+LodestarSocketHandler::AnswerList::iterator LodestarSocketHandler::Forget(AnswerList::iterator answer)
+{
+    if (!answer->device.empty())
+    {
+        const auto count = perDevice.find(answer->device);
+        if (--count->second == 0)
+            perDevice.erase(count);
+    }
+    if (answer->shared)
+        --sharedPending;
+    return pending.erase(answer);
 }
 
 // Every listed adapter counts, a disconnected one too.
@@ -195,9 +237,27 @@ bool LodestarSocketHandler::PrepareDiscovery(Answer& answer)
     answer.stored = record;
     if (answer.version == 2)
         controller.ChooseActiveIP(record);
-    if (record.status == StatusUnreachable)
-        answer.test = controller.TestConnection(record);
+    answer.shared = MayTouchSelection(record);
     return true;
+}
+
+// Whether the answer may become the current device, as the remembered one or
+// by the automatic choice; any other discovery answer touches only its own
+// entry of the device map.
+bool LodestarSocketHandler::MayTouchSelection(const NAS& record) const
+{
+    wxConfigBase* config = controller.GetConfig();
+    if (!config)
+        return false;
+    if (config->HasGroup(SelectedGroup))
+        return MatchesMac(config->Read("/Selected/MAC1", wxString()), record.mac1);
+    return observer.IsAutoSelectOn() && !IsExcludedModel(record.GetModID());
+}
+
+bool LodestarSocketHandler::NeedsTest(const Answer& answer) const
+{
+    return answer.code == DiscoveryAnswer && answer.stage == Stage::Start && answer.record.status == StatusUnreachable
+           && !answer.test;
 }
 
 bool LodestarSocketHandler::IsForeignCustomer(const NAS& record) const
@@ -225,15 +285,40 @@ wxString LodestarSocketHandler::ChooseKey(NAS& record, unsigned char version) co
 
 void LodestarSocketHandler::Advance()
 {
-    // A window called from here may run a nested event loop; the answers it
-    // lets in wait their turn behind the one being handled.
     if (advancing)
         return;
     advancing = true;
-    while (!pending.empty() && Step(pending.front()))
-        pending.pop_front();
+    std::unordered_map<wxString, bool> busyDevices;
+    bool sharedBusy = false;
+    for (auto it = pending.begin(); it != pending.end();)
+    {
+        const bool blocked = (!it->device.empty() && busyDevices.count(it->device)) || (it->shared && sharedBusy);
+        if (!blocked && Run(*it))
+        {
+            it = Forget(it);
+            continue;
+        }
+        if (!it->device.empty())
+            busyDevices[it->device] = true;
+        sharedBusy = sharedBusy || it->shared;
+        ++it;
+    }
     advancing = false;
     UpdateTimer();
+}
+
+// A window called from here may run a nested event loop; the answers it lets
+// in wait for the next pass.
+bool LodestarSocketHandler::Run(Answer& answer)
+{
+    const bool outer = advancing;
+    advancing = true;
+    answer.started = true;
+    if (NeedsTest(answer))
+        answer.test = controller.TestConnection(answer.record);
+    const bool finished = Step(answer);
+    advancing = outer;
+    return finished;
 }
 
 void LodestarSocketHandler::CheckTests()

@@ -300,35 +300,85 @@ TEST_F(Dispatch, OnlyTheRememberedDeviceAndStatus4AreTested)
     EXPECT_TRUE(connects.attempts.empty());
 }
 
-// While one answer waits for its test, the answers behind it wait too and
-// take effect in the order they came.
-TEST_F(Dispatch, AnswersTakeEffectInOrderBehindAPendingTest)
+// While one device's answer waits for its test, that device's later answers
+// wait behind it, the latest replacing the others, and no second test starts;
+// other devices' answers are not held up, however many came before them.
+TEST_F(Dispatch, OneDevicesWaitingAnswersNeitherPileUpNorHoldOthersBack)
 {
     observer.autoSelect = false;
+    connects.held = true;
+    const std::string addresses[] = {"192.0.2.10", "192.0.2.20", "192.0.2.30"};
+    for (size_t i = 0; i < LodestarSocketHandler::MaxPendingAnswers + 100; ++i)
+    {
+        answer::Device unreachable = Device(DeviceMac, addresses[std::min<size_t>(i, 2)]);
+        unreachable.status = 4;
+        Feed(Discovery(unreachable));
+    }
+    EXPECT_EQ(connects.attempts.size(), 1u);
+    EXPECT_EQ(At(NasIdOf(DeviceMac)).GetIP1(), "192.0.2.10");
+
+    Feed(Discovery(Device(OtherMac, "192.0.2.11")));
+    EXPECT_TRUE(Stored(NasIdOf(OtherMac)));
+    EXPECT_EQ(observer.calls, std::vector<std::string>{"FillDeviceList"});
+
+    connects.held = false;
+    connects.results["192.0.2.10"] = {ConnectAttempt::Outcome::Connected, 0};
+    connects.results["192.0.2.30"] = {ConnectAttempt::Outcome::Refused, ECONNREFUSED};
+    handler->CheckTests();
+    EXPECT_FALSE(handler->HasPendingAnswers());
+    EXPECT_EQ(At(NasIdOf(DeviceMac)).GetIP1(), "192.0.2.30");
+    EXPECT_EQ(At(NasIdOf(DeviceMac)).status, 1);
+    EXPECT_EQ(connects.attempts.size(), 2u);
+    EXPECT_EQ(Count("FillDeviceList"), 3u);
+}
+
+// A thousand answers of one unreachable device do not keep the remembered
+// device from being followed the moment it answers.
+TEST_F(Dispatch, RememberedDeviceIsFollowedDespiteAnotherDevicesWaitingAnswers)
+{
+    Remember(OtherMac);
+    connects.heldHosts = {"192.0.2.10"};
+    connects.results["192.0.2.11"] = {ConnectAttempt::Outcome::Connected, 0};
+    for (int i = 0; i < 1100; ++i)
+    {
+        answer::Device unreachable = Device(DeviceMac, "192.0.2.10");
+        unreachable.status = 4;
+        Feed(Discovery(unreachable));
+    }
+    Feed(Discovery(Device(OtherMac, "192.0.2.11")));
+    ASSERT_NE(controller->currentDevice, nullptr);
+    EXPECT_EQ(controller->currentDevice->GetIP1(), "192.0.2.11");
+    EXPECT_EQ(Count("UpdateInfo"), 1u);
+    EXPECT_EQ(config->Read("/Ferry/IP", wxString()), "192.0.2.11");
+}
+
+// Answers that may choose a device keep their order: the first suitable
+// device is chosen even when its test ends after the next one answered.
+TEST_F(Dispatch, FirstSuitableAnswerIsChosenEvenWhenItsTestEndsLater)
+{
     connects.held = true;
     answer::Device unreachable = Device(DeviceMac, "192.0.2.10");
     unreachable.status = 4;
     Feed(Discovery(unreachable));
     Feed(Discovery(Device(OtherMac, "192.0.2.11")));
     EXPECT_TRUE(handler->HasPendingAnswers());
-    EXPECT_TRUE(Stored(NasIdOf(DeviceMac)));
-    EXPECT_FALSE(Stored(NasIdOf(OtherMac)));
     EXPECT_TRUE(observer.calls.empty());
 
     connects.held = false;
     connects.results["192.0.2.10"] = {ConnectAttempt::Outcome::Connected, 0};
     handler->CheckTests();
     EXPECT_FALSE(handler->HasPendingAnswers());
-    EXPECT_EQ(At(NasIdOf(DeviceMac)).status, 1);
+    EXPECT_EQ(config->Read("/Selected/MAC1", wxString()), DeviceMac);
+    EXPECT_EQ(controller->currentDevice->status, 1);
     EXPECT_TRUE(Stored(NasIdOf(OtherMac)));
-    EXPECT_EQ(observer.calls, (std::vector<std::string>{"FillDeviceList", "FillDeviceList"}));
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"ShowMainWindow", "FillDeviceList", "FillDeviceList"}));
 }
 
 // A flood of answers behind a waiting test costs a bounded queue: what
 // arrives once it is full is dropped.
 TEST_F(Dispatch, AnswersBehindAPendingTestAreBounded)
 {
-    observer.autoSelect = false;
+    Remember(DeviceMac);
     connects.held = true;
     answer::Device unreachable = Device(DeviceMac, "192.0.2.10");
     unreachable.status = 4;
