@@ -243,9 +243,19 @@ int LodestarApp::OnExit()
     return wxApp::OnExit();
 }
 
+// Answers come in bursts: the refills they ask for become one, made when the
+// event loop next comes round, so a swarm of devices costs one refill per
+// burst, not one per answer.
 void LodestarApp::FillDeviceList()
 {
-    seekerDlg->FillDeviceList();
+    if (deviceListRefillPending)
+        return;
+    deviceListRefillPending = true;
+    CallAfter([this] {
+        deviceListRefillPending = false;
+        if (seekerDlg)
+            seekerDlg->FillDeviceList();
+    });
 }
 
 bool LodestarApp::IsAutoSelectOn() const

@@ -103,6 +103,8 @@ private:
 
     std::unique_ptr<LodestarSocketHandler> socketHandler;
     int startupTicks = 0;
+    // A refill of the device list is waiting for the event loop.
+    bool deviceListRefillPending = false;
     wxTimer startupTimer;
     wxTimer showMainTimer;
 
