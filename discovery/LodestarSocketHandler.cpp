@@ -158,6 +158,8 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
     if (!BeaconPacket::PeekHeader(data, size, header) || header.magic != BeaconPacket::ProtocolMagic
         || header.length < BeaconPacket::HeaderSize || !IsAddressedHere(header) || !IsHandledCode(header.code))
         return;
+    if (header.code == DiscoveryAnswer && IsRepeat(data, std::min(size, PacketSize), socket))
+        return;
     Answer answer;
     answer.code = header.code;
     answer.version = header.version;
@@ -237,21 +239,73 @@ bool LodestarSocketHandler::PrepareDiscovery(Answer& answer)
     answer.stored = record;
     if (answer.version == 2)
         controller.ChooseActiveIP(record);
-    answer.shared = MayTouchSelection(record);
+    answer.shared = MayTouchSelection(record.mac1, record.GetModID());
     return true;
+}
+
+// A device that repeats, byte for byte, the answer its entry was stored from,
+// on the same socket since the last rediscover, with nothing of it waiting,
+// changes nothing but the entry's discovery time: that is all its handling
+// does then, without a parse.
+bool LodestarSocketHandler::IsRepeat(const unsigned char* data, size_t size, DatagramSocket* socket)
+{
+    if (storedAnswers.empty())
+        return false;
+    const auto found = storedAnswers.find(std::string(reinterpret_cast<const char*>(data), size));
+    if (found == storedAnswers.end())
+        return false;
+    const StoredAnswer& stored = found->second;
+    // The map was emptied since: every answer kept is of the old list.
+    if (stored.epoch != controller.SelectionEpoch())
+    {
+        storedAnswers.clear();
+        storedBytes.clear();
+        return false;
+    }
+    const auto device = controller.allDevices.find(stored.key);
+    if (stored.socket != socket || device == controller.allDevices.end()
+        || perDevice.count(stored.key) || MayTouchSelection(stored.mac1, stored.model))
+        return false;
+    device->second.discoveryTime = std::time(nullptr);
+    observer.FillDeviceList();
+    return true;
+}
+
+void LodestarSocketHandler::RememberStored(const Answer& answer)
+{
+    ForgetStored(answer.key);
+    // A test or the customer marker may decide differently another time.
+    if (answer.record.status == StatusUnreachable || answer.record.GetCustomer() == ForeignCustomer)
+        return;
+    StoredAnswer& stored = storedAnswers[std::string(answer.bytes.begin(), answer.bytes.end())];
+    stored.key = answer.key;
+    stored.socket = answer.socket;
+    stored.epoch = answer.epoch;
+    std::copy(answer.record.mac1, answer.record.mac1 + MacSize, stored.mac1);
+    stored.model = answer.record.GetModID();
+    storedBytes[answer.key] = std::string(answer.bytes.begin(), answer.bytes.end());
+}
+
+void LodestarSocketHandler::ForgetStored(const wxString& key)
+{
+    const auto bytes = storedBytes.find(key);
+    if (bytes == storedBytes.end())
+        return;
+    storedAnswers.erase(bytes->second);
+    storedBytes.erase(bytes);
 }
 
 // Whether the answer may become the current device, as the remembered one or
 // by the automatic choice; any other discovery answer touches only its own
 // entry of the device map.
-bool LodestarSocketHandler::MayTouchSelection(const NAS& record) const
+bool LodestarSocketHandler::MayTouchSelection(const uint8_t* mac1, const wxString& model) const
 {
     wxConfigBase* config = controller.GetConfig();
     if (!config)
         return false;
     if (config->HasGroup(SelectedGroup))
-        return MatchesMac(config->Read("/Selected/MAC1", wxString()), record.mac1);
-    return observer.IsAutoSelectOn() && !IsExcludedModel(record.GetModID());
+        return MatchesMac(config->Read("/Selected/MAC1", wxString()), mac1);
+    return observer.IsAutoSelectOn() && !IsExcludedModel(model);
 }
 
 bool LodestarSocketHandler::NeedsTest(const Answer& answer) const
@@ -358,6 +412,7 @@ bool LodestarSocketHandler::StepDiscovery(Answer& answer)
         if (answer.epoch != controller.SelectionEpoch())
             return true;
         controller.allDevices[answer.key] = answer.stored;
+        RememberStored(answer);
         answer.stage = Stage::StoredTest;
         [[fallthrough]];
     case Stage::StoredTest:
@@ -478,6 +533,7 @@ bool LodestarSocketHandler::StepConfiguration(Answer& answer)
         if (answer.version == 2)
             controller.ChooseActiveIP(record);
         controller.allDevices[answer.key] = record;
+        ForgetStored(answer.key);
         if (record.status != StatusConfigFailed)
             answer.test = controller.TestConnection(record);
         answer.stage = Stage::StoredTest;
@@ -503,7 +559,10 @@ void LodestarSocketHandler::HandleNetworkSettings(const Answer& answer)
         return;
     }
     if (tag == "NetworkSetting")
+    {
         controller.allDevices[record.GetMAC1String()] = record;
+        ForgetStored(record.GetMAC1String());
+    }
     else if (tag == "WizardNetworkSetting")
         observer.OnNetworkSetSucceeded(record);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 #include <wx/event.h>
@@ -109,6 +110,16 @@ private:
     };
     using AnswerList = std::list<Answer>;
 
+    // The discovery answer a device's entry of the map was stored from.
+    struct StoredAnswer
+    {
+        wxString key;
+        DatagramSocket* socket = nullptr;
+        unsigned epoch = 0;
+        uint8_t mac1[MacSize] = {};
+        wxString model;
+    };
+
     class SocketWatch;
 
     bool IsAddressedHere(const BeaconHeader& header) const;
@@ -116,7 +127,10 @@ private:
     bool IsForeignCustomer(const NAS& record) const;
     wxString ChooseKey(NAS& record, unsigned char version) const;
 
-    bool MayTouchSelection(const NAS& record) const;
+    bool IsRepeat(const unsigned char* data, size_t size, DatagramSocket* socket);
+    void RememberStored(const Answer& answer);
+    void ForgetStored(const wxString& key);
+    bool MayTouchSelection(const uint8_t* mac1, const wxString& model) const;
     bool NeedsTest(const Answer& answer) const;
     void Enqueue(Answer&& answer);
     AnswerList::iterator FindWaiting(const wxString& key);
@@ -147,6 +161,11 @@ private:
     // Answers in pending per device key, and how many of them are shared.
     std::unordered_map<wxString, size_t> perDevice;
     size_t sharedPending = 0;
+    // Byte for byte, the answers the map's entries were stored from (only
+    // those a repeat of which can change nothing but the discovery time),
+    // and by device key, the bytes of each.
+    std::unordered_map<std::string, StoredAnswer> storedAnswers;
+    std::unordered_map<wxString, std::string> storedBytes;
     bool advancing = false;
     std::vector<std::unique_ptr<SocketWatch>> watches;
     std::vector<wxEventLoopSource*> sources;

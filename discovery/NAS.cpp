@@ -21,10 +21,19 @@ const char* const StatusTexts[] = {
 
 } // namespace
 
+// Lower-case hexadecimal pairs joined by colons, written out by hand: every
+// answer is keyed by one of these.
 wxString MacText(const uint8_t* mac)
 {
-    return wxString::Format("%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4],
-                            mac[5]);
+    static const wchar_t Digits[] = L"0123456789abcdef";
+    wchar_t text[3 * MacSize - 1];
+    for (size_t i = 0; i < MacSize; ++i) {
+        text[i * 3] = Digits[mac[i] >> 4];
+        text[i * 3 + 1] = Digits[mac[i] & 0x0f];
+        if (i + 1 < MacSize)
+            text[i * 3 + 2] = L':';
+    }
+    return wxString(text, std::size(text));
 }
 
 NAS::NAS() = default;

@@ -4,6 +4,8 @@
 #include "discovery/NAS.h"
 #include "shell/DeviceStatusName.h"
 
+#include <algorithm>
+
 namespace {
 
 enum Column { StatusColumn, NameColumn, AddressColumn };
@@ -17,16 +19,28 @@ DeviceListCtrl::DeviceListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
 {
 }
 
+// The map only grows between fills (it is emptied together with the list),
+// so a map of the same size holds the same devices in the same order: then
+// only the selection goes and the rows in view are drawn again.
 void DeviceListCtrl::Fill()
 {
-    keys.clear();
-    keys.reserve(controller.allDevices.size());
-    for (const auto& entry : controller.allDevices)
-        keys.push_back(entry.first);
-    // Emptied first, so no row keeps the selection of another device.
-    DeleteAllItems();
-    SetItemCount(static_cast<long>(keys.size()));
-    Refresh();
+    if (keys.size() != controller.allDevices.size()) {
+        keys.clear();
+        keys.reserve(controller.allDevices.size());
+        for (const auto& entry : controller.allDevices)
+            keys.push_back(entry.first);
+        SetItemCount(static_cast<long>(keys.size()));
+    }
+    ClearSelectedRows();
+    if (!keys.empty())
+        RefreshItems(GetTopItem(), std::min<long>(GetTopItem() + GetCountPerPage(), GetItemCount() - 1));
+}
+
+void DeviceListCtrl::ClearSelectedRows()
+{
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        SetItemState(row, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
 }
 
 void DeviceListCtrl::Clear()

@@ -27,6 +27,8 @@ protected:
     wxString OnGetItemText(long row, long column) const override;
 
 private:
+    void ClearSelectedRows();
+
     const LodestarController& controller;
     std::vector<wxString> keys;
 };

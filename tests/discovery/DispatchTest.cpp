@@ -269,6 +269,40 @@ TEST_F(Dispatch, AnotherDeviceDoesNotDisturbTheRememberedOne)
     EXPECT_EQ(observer.calls, std::vector<std::string>{"FillDeviceList"});
 }
 
+// A byte-for-byte repeat of the answer a device was stored from is taken
+// without a second parse; it must still end as a full handling would: the
+// entry restored when something else replaced it, stored anew after a
+// rediscover, the remembered device followed every time.
+TEST_F(Dispatch, RepeatedAnswersEndAsAFullHandlingWould)
+{
+    observer.autoSelect = false;
+    answer::Device d = Device(DeviceMac, "192.0.2.10");
+    const Bytes bytes = Discovery(d, 1);
+    Feed(bytes);
+    controller->allDevices.at(DeviceMac).discoveryTime = 0;
+    Feed(bytes);
+    EXPECT_NE(At(DeviceMac).discoveryTime, 0);
+    EXPECT_EQ(Count("FillDeviceList"), 2u);
+
+    controller->networkAnswerExpected = true;
+    answer::Device settings = Device(DeviceMac, "192.0.2.99");
+    settings.text = "ERROR:NetworkSetting";
+    Feed(answer::Settings(0x06, settings, 1, MacOf(Mac0)));
+    ASSERT_EQ(At(DeviceMac).GetIP1(), "192.0.2.99");
+    Feed(bytes);
+    EXPECT_EQ(At(DeviceMac).GetIP1(), "192.0.2.10");
+
+    controller->allDevices.clear();
+    controller->ClearSelection();
+    Feed(bytes);
+    EXPECT_TRUE(Stored(DeviceMac));
+
+    controller->SelectNAS(At(DeviceMac));
+    for (int i = 0; i < 2; ++i)
+        Feed(bytes);
+    EXPECT_EQ(Count("UpdateInfo"), 2u);
+}
+
 // Status 4 runs one test for the map and, for the remembered device, one for
 // the current device; the map's copy becomes Online only on success.
 TEST_F(Dispatch, UnreachableStatusIsTestedOnTheWebPort)
