@@ -109,7 +109,10 @@ FerryJobQueueDlg::FerryJobQueueDlg(wxWindow* parent, FerryJobQueue& queue, Devic
     RefreshJobList();
 }
 
-FerryJobQueueDlg::~FerryJobQueueDlg() = default;
+FerryJobQueueDlg::~FerryJobQueueDlg()
+{
+    queue.SetObserver(nullptr);
+}
 
 void FerryJobQueueDlg::CreateControls()
 {
