@@ -2,6 +2,7 @@
 
 #include "uploader/FerryJobObserver.h"
 #include "uploader/FerryJobQueue.h"
+#include "tests/uploader/PrintWxString.h"
 
 #include <atomic>
 #include <string>
