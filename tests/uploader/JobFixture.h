@@ -2,6 +2,7 @@
 
 #include "uploader/FerryJobObserver.h"
 #include "uploader/FerryJobQueue.h"
+#include "tests/uploader/PrintWxString.h"
 
 #include <atomic>
 #include <string>
@@ -48,7 +49,7 @@ protected:
     {
         const auto taken = queue.TakeNextJob();
         queue.AddSent(taken->ticket, taken->task.size);
-        queue.FinishJob(taken->ticket, false);
+        queue.FinishJob(taken->ticket, false, true);
     }
     void Fail() { queue.FailJob(Take()); }
     void PauseNext()
