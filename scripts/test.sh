@@ -32,5 +32,6 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 kill -0 "$xvfb_pid" 2>/dev/null || { echo "$0: the X server on $display did not start" >&2; exit 1; }
 
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+bash scripts/sanitize.sh
 
 (cd "${BUILD_DIR:-build}" && ctest --output-on-failure -j"$(nproc)")

@@ -281,6 +281,19 @@ bool FerryJobQueue::SetSent(const Ticket& ticket, uint64_t offset)
     return true;
 }
 
+bool FerryJobQueue::SetSize(const Ticket& ticket, uint64_t size)
+{
+    Lock held(lock);
+    Entry* entry = Current(ticket);
+    if (!entry)
+        return false;
+    entry->task.size = size;
+    Outcome outcome;
+    MarkRow(entry->task.id, outcome);
+    Deliver(held, outcome);
+    return true;
+}
+
 bool FerryJobQueue::AddSent(const Ticket& ticket, uint64_t bytes)
 {
     Lock held(lock);
@@ -306,14 +319,14 @@ void FerryJobQueue::FailJob(const Ticket& ticket)
     Deliver(held, outcome);
 }
 
-void FerryJobQueue::FinishJob(const Ticket& ticket, bool stopping)
+void FerryJobQueue::FinishJob(const Ticket& ticket, bool stopping, bool accepted)
 {
     Lock held(lock);
     Entry* entry = Current(ticket);
     if (!entry)
         return;
     int status = FerryTask::Error;
-    if (entry->task.sent >= entry->task.size)
+    if (accepted && entry->task.sent >= entry->task.size)
         status = FerryTask::Completed;
     else if (stopping)
         status = FerryTask::Paused;

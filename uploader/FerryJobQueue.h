@@ -116,13 +116,16 @@ public:
     // the worker must end the transfer and change nothing more.
     bool IsCurrent(const Ticket& ticket) const;
     bool SetSent(const Ticket& ticket, uint64_t offset);
+    // The file's size as the worker finds it when it opens the file.
+    bool SetSize(const Ticket& ticket, uint64_t size);
     bool AddSent(const Ticket& ticket, uint64_t bytes);
     // Failure before the transfer ran: Error.
     void FailJob(const Ticket& ticket);
-    // After the transfer: Completed when every byte is on the server, else
-    // Paused when the worker is being stopped, else Error. A stale ticket
-    // changes nothing: the user's Pause or Remove stands.
-    void FinishJob(const Ticket& ticket, bool stopping);
+    // After the transfer: Completed only when the server accepted it (clean
+    // close and a final 2xx reply) and every byte was sent; otherwise Paused
+    // when the worker is being stopped, else Error. A stale ticket changes
+    // nothing: the user's Pause or Remove stands.
+    void FinishJob(const Ticket& ticket, bool stopping, bool accepted);
 
     // The task file (format in FerryTaskFile).
     std::vector<FerryTask> UnfinishedJobs() const;

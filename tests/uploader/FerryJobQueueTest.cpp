@@ -34,7 +34,7 @@ TEST_F(FerryJobQueueTest, WorkerTakesResumedJobsFirstThenNewOnesInListOrder)
     std::string order;
     while (auto taken = queue.TakeNextJob()) {
         order += taken->task.file.GetFullName().utf8_string();
-        queue.FinishJob(taken->ticket, false);
+        queue.FinishJob(taken->ticket, false, true);
     }
     EXPECT_EQ(order, "bcde");
     EXPECT_TRUE(queue.IsIdle());
@@ -55,28 +55,42 @@ TEST_F(FerryJobQueueTest, IdleFollowsTheLastSearch)
     EXPECT_TRUE(queue.IsIdle());
 }
 
-TEST_F(FerryJobQueueTest, FinishSetsTheStatusTheBytesEarned)
+TEST_F(FerryJobQueueTest, FinishSetsTheStatusTheBytesAndTheServerEarned)
 {
     struct Case {
         uint64_t size;
         uint64_t sent;
         bool stopping;
+        bool accepted;
         int status;
     } cases[] = {
-        {100, 100, false, FerryTask::Completed},
-        {100, 100, true, FerryTask::Completed},
-        {100, 60, false, FerryTask::Error},
-        {100, 60, true, FerryTask::Paused},
-        {0, 0, false, FerryTask::Completed},
+        {100, 100, false, true, FerryTask::Completed},
+        {100, 100, true, true, FerryTask::Completed},
+        {100, 100, false, false, FerryTask::Error},  // every byte written, the server refused them
+        {100, 100, true, false, FerryTask::Paused},
+        {100, 60, false, true, FerryTask::Error},
+        {100, 60, true, true, FerryTask::Paused},
+        {0, 0, false, true, FerryTask::Completed},
     };
     for (const Case& c : cases) {
         FerryJobQueue jobs;
         jobs.AddJob(MakeJob("a", c.size));
         const auto taken = jobs.TakeNextJob();
         jobs.AddSent(taken->ticket, c.sent);
-        jobs.FinishJob(taken->ticket, c.stopping);
-        EXPECT_EQ(jobs.GetRow(0)->status, c.status) << c.size << " " << c.sent << " " << c.stopping;
+        jobs.FinishJob(taken->ticket, c.stopping, c.accepted);
+        EXPECT_EQ(jobs.GetRow(0)->status, c.status) << c.size << " " << c.sent << " " << c.stopping << c.accepted;
     }
+}
+
+TEST_F(FerryJobQueueTest, WorkerSetsTheSizeItFindsWhenItOpensTheFile)
+{
+    AddJobs("a", 100);
+    const FerryJobQueue::Ticket ticket = Take();
+    EXPECT_TRUE(queue.SetSize(ticket, 150));
+    queue.AddSent(ticket, 100);
+    queue.FinishJob(ticket, false, true);
+    EXPECT_EQ(Listing(), "a4") << "the grown file was not all sent";
+    EXPECT_FALSE(queue.SetSize(ticket, 10));
 }
 
 TEST_F(FerryJobQueueTest, PauseStopsOnlyTheUploadingJobAndTheWorkerCannotUndoIt)
@@ -93,7 +107,7 @@ TEST_F(FerryJobQueueTest, PauseStopsOnlyTheUploadingJobAndTheWorkerCannotUndoIt)
     EXPECT_EQ(Listing(), "a1 b4 c6 d5");
 
     EXPECT_FALSE(queue.AddSent(ticket, 10)) << "the worker learns at its next chunk";
-    queue.FinishJob(ticket, false);
+    queue.FinishJob(ticket, false, true);
     EXPECT_EQ(Listing(), "a1 b4 c6 d5");
     EXPECT_EQ(queue.GetJob(2)->sent, 0u);
 }
@@ -107,10 +121,10 @@ TEST_F(FerryJobQueueTest, ResumeDuringTheStoppedTransferRequeuesAndTheOldAttempt
     const FerryJobQueue::Ticket second = Take();
     EXPECT_FALSE(queue.IsCurrent(first));
     EXPECT_TRUE(queue.IsCurrent(second));
-    queue.FinishJob(first, false);
+    queue.FinishJob(first, false, true);
     EXPECT_EQ(Listing(), "a3");
     EXPECT_TRUE(queue.AddSent(second, 100));
-    queue.FinishJob(second, false);
+    queue.FinishJob(second, false, true);
     EXPECT_EQ(Listing(), "a1");
 }
 
@@ -143,7 +157,7 @@ TEST_F(FerryJobQueueTest, RemovingTheUploadingJobLeavesTheWorkerNothingToTouch)
     EXPECT_FALSE(queue.IsCurrent(ticket));
     EXPECT_FALSE(queue.SetSent(ticket, 5));
     EXPECT_FALSE(queue.AddSent(ticket, 5));
-    queue.FinishJob(ticket, false);
+    queue.FinishJob(ticket, false, true);
     queue.FailJob(ticket);
     EXPECT_EQ(Listing(), "b5 c5");
     EXPECT_EQ(queue.TakeTransferredBytes(), 0u);

@@ -49,7 +49,7 @@ protected:
     {
         const auto taken = queue.TakeNextJob();
         queue.AddSent(taken->ticket, taken->task.size);
-        queue.FinishJob(taken->ticket, false);
+        queue.FinishJob(taken->ticket, false, true);
     }
     void Fail() { queue.FailJob(Take()); }
     void PauseNext()
