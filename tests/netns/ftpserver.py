@@ -95,6 +95,9 @@ class FaultyDTPHandler(DTPHandler):
             self._resp = ("552 Requested file action aborted: no space left.", lambda *_: None)
         self.close()
 
+    # The base class binds its own reader to the event directly.
+    handle_read_event = handle_read
+
     def handle_close(self):
         final = getattr(self.cmd_channel, "faults", {}).get("final_reply")
         if final and not self._closed and self.receive:
@@ -141,6 +144,7 @@ def main():
     FaultyFTPHandler.authorizer = authorizer
     FaultyFTPHandler.banner = "Test FTP server ready."
     FaultyFTPHandler.permit_foreign_addresses = False
+    FaultyFTPHandler.auth_failed_timeout = 0.05
     server = FTPServer((args.address, args.port), FaultyFTPHandler)
     server.max_cons = 64
     server.serve_forever(handle_exit=True)
