@@ -195,7 +195,7 @@ TEST_F(FerryJobQueueDlgTest, ClearCompletedKeepsUnfinishedJobsInOrder)
     for (int i = 0; i < 2; ++i) {
         const FerryJobQueue::Ticket ticket = StartUpload();
         queue.AddSent(ticket, 100);
-        queue.FinishJob(ticket, false);
+        queue.FinishJob(ticket, false, true);
     }
     queue.FailJob(StartUpload());
     dlg->RefreshJobList();
