@@ -13,7 +13,7 @@ enum Column { StatusColumn, NameColumn, AddressColumn };
 } // namespace
 
 DeviceListCtrl::DeviceListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
-                               const LodestarController& controller)
+                               LodestarController& controller)
     : wxListCtrl(parent, id, position, size, wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxBORDER_THEME),
       controller(controller)
 {
@@ -53,9 +53,8 @@ NAS* DeviceListCtrl::DeviceAt(long row) const
 {
     if (row < 0 || static_cast<size_t>(row) >= keys.size())
         return nullptr;
-    auto& devices = const_cast<LodestarController&>(controller).allDevices;
-    const auto found = devices.find(keys[static_cast<size_t>(row)]);
-    return found != devices.end() ? &found->second : nullptr;
+    const auto found = controller.allDevices.find(keys[static_cast<size_t>(row)]);
+    return found != controller.allDevices.end() ? &found->second : nullptr;
 }
 
 wxString DeviceListCtrl::OnGetItemText(long row, long column) const

@@ -13,7 +13,7 @@ class NAS;
 class DeviceListCtrl : public wxListCtrl {
 public:
     DeviceListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
-                   const LodestarController& controller);
+                   LodestarController& controller);
 
     // One row per device of the map, in the map's order; the selection is cleared.
     void Fill();
@@ -29,6 +29,6 @@ protected:
 private:
     void ClearSelectedRows();
 
-    const LodestarController& controller;
+    LodestarController& controller;
     std::vector<wxString> keys;
 };
