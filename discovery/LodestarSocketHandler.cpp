@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <ctime>
 #include <poll.h>
+#include <unordered_set>
 #include <wx/confbase.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
@@ -342,7 +343,7 @@ void LodestarSocketHandler::Advance()
     if (advancing)
         return;
     advancing = true;
-    std::unordered_map<wxString, bool> busyDevices;
+    std::unordered_set<wxString> busyDevices;
     bool sharedBusy = false;
     for (auto it = pending.begin(); it != pending.end();)
     {
@@ -353,7 +354,7 @@ void LodestarSocketHandler::Advance()
             continue;
         }
         if (!it->device.empty())
-            busyDevices[it->device] = true;
+            busyDevices.insert(it->device);
         sharedBusy = sharedBusy || it->shared;
         ++it;
     }
