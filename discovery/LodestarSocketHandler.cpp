@@ -179,7 +179,14 @@ void LodestarSocketHandler::Enqueue(Answer&& answer)
     answer.device = answer.key;
     const auto waiting = FindWaiting(answer.device);
     if (waiting != pending.end())
+    {
+        // A test of the same address goes on for the answer that replaces it,
+        // so a flood of answers does not become a flood of connects.
+        if (waiting->test && answer.code == DiscoveryAnswer && answer.record.status == StatusUnreachable
+            && answer.record.GetURL() == waiting->record.GetURL())
+            answer.test = std::move(waiting->test);
         Forget(waiting);
+    }
     else if (pending.size() >= MaxPendingAnswers)
         return;
     const auto added = pending.insert(pending.end(), std::move(answer));

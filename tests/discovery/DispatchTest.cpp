@@ -394,15 +394,23 @@ TEST_F(Dispatch, FirstSuitableAnswerIsChosenEvenWhenItsTestEndsLater)
     answer::Device unreachable = Device(DeviceMac, "192.0.2.10");
     unreachable.status = 4;
     Feed(Discovery(unreachable));
-    Feed(Discovery(Device(OtherMac, "192.0.2.11")));
+    // The other device's answers wait their turn, the latest replacing the
+    // others, and its test goes on for the latest: one connect for it.
+    answer::Device other = Device(OtherMac, "192.0.2.11");
+    other.status = 4;
+    for (int i = 0; i < 100; ++i)
+        Feed(Discovery(other));
+    EXPECT_EQ(connects.attempts.size(), 2u);
     EXPECT_TRUE(handler->HasPendingAnswers());
     EXPECT_TRUE(observer.calls.empty());
 
     connects.held = false;
     connects.results["192.0.2.10"] = {ConnectAttempt::Outcome::Connected, 0};
+    connects.results["192.0.2.11"] = {ConnectAttempt::Outcome::Connected, 0};
     handler->CheckTests();
     EXPECT_FALSE(handler->HasPendingAnswers());
     EXPECT_EQ(config->Read("/Selected/MAC1", wxString()), DeviceMac);
+    EXPECT_EQ(At(NasIdOf(OtherMac)).status, 1);
     EXPECT_EQ(controller->currentDevice->status, 1);
     EXPECT_TRUE(Stored(NasIdOf(OtherMac)));
     EXPECT_EQ(observer.calls, (std::vector<std::string>{"ShowMainWindow", "FillDeviceList", "FillDeviceList"}));
