@@ -1,5 +1,7 @@
 #include "shell/LodestarMapNetDriveDlg.h"
 
+#include "shell/LayoutFitter.h"
+
 #include "discovery/CheckIPAddress.h"
 #include "discovery/LogSafeText.h"
 #include "platform/Launcher.h"
@@ -114,6 +116,7 @@ void LodestarMapNetDriveDlg::CreateControls()
                                     wxPoint(15, 255), wxSize(350, 15));
     reconnectAtLogin = new wxCheckBox(this, ReconnectAtLoginId, _("Reconnect at Windows login"), wxPoint(15, 270),
                                       wxSize(350, 15));
+    LayoutFitter::Fit(this);
     Centre();
 }
 

@@ -4,6 +4,7 @@
 #include "discovery/NAS.h"
 #include "discovery/TimeZoneTable.h"
 #include "shell/CheckHostname.h"
+#include "shell/LayoutFitter.h"
 #include "shell/SettingsPort.h"
 #include "shell/SettingsRefusal.h"
 #include "shell/ToolMessageBox.h"
@@ -66,6 +67,7 @@ Lodestar_ConfigDlg::Lodestar_ConfigDlg(wxWindow* parent, SettingsPort& port, Log
 {
     SetFont(wxFont(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
     CreateControls();
+    LayoutFitter::Fit(this);
     SelectLocalTimeZone();
     if (wxFileExists(AppIconFile))
         SetIcon(wxIcon(AppIconFile, wxBITMAP_TYPE_ICO));

@@ -5,6 +5,7 @@
 #include "shell/DeviceCapacity.h"
 #include "shell/DeviceStatusName.h"
 #include "shell/LanguageFlags.h"
+#include "shell/LayoutFitter.h"
 #include "shell/LodestarMainTools.h"
 #include "shell/LodestarMapNetDriveDlg.h"
 #include "shell/Lodestar_ConfigDlg.h"
@@ -111,6 +112,8 @@ const int ToolsWhileBusy[] = {
 const wxPoint ToolGridStart(54, 331);
 constexpr int ToolStep = 97;
 constexpr int ToolStepLongLabels = 116;
+// Room kept between the labels of neighbouring tools.
+constexpr int ToolLabelGap = 2;
 constexpr int ToolRowHeight = 107;
 constexpr int ToolRowEnd = 636;
 constexpr int LastToolRow = 438;
@@ -131,6 +134,18 @@ void FitLabel(wxStaticText* label)
     wxSize size = label->GetBestSize();
     size.IncTo(label->GetTextExtent(label->GetLabel()) + wxSize(2, 0));
     label->SetSize(size);
+}
+
+// A button on the painted background grows to what its text needs around
+// the point it is anchored by (its centre, or its right edge), so that it
+// stays where the background expects it.
+enum class Anchor { Centre, Right };
+void GrowButton(wxButton* button, Anchor anchor)
+{
+    const wxRect rect = button->GetRect();
+    const wxSize need = LayoutFitter::NeededSize(button);
+    const int x = anchor == Anchor::Centre ? rect.x - (need.x - rect.width) / 2 : rect.GetRight() + 1 - need.x;
+    button->SetSize(x, rect.y - (need.y - rect.height) / 2, need.x, need.y);
 }
 
 bool Contains(const int* first, const int* last, int id)
@@ -219,6 +234,7 @@ void Lodestar_MainDlg::CreateControls()
 {
     seekerButton = new wxButton(this, ID_Seeker, _("NAS Seeker"), wxPoint(100, 230), wxSize(100, 24));
     seekerButton->SetFont(ArialFont(9));
+    GrowButton(seekerButton, Anchor::Centre);
     seekerButton->SetCursor(wxCURSOR_HAND);
 
     const bool russian = LanguageFlags::russian;
@@ -226,6 +242,7 @@ void Lodestar_MainDlg::CreateControls()
                                 russian ? wxPoint(594, 179) : wxPoint(561, 179),
                                 russian ? wxSize(142, 24) : wxSize(175, 24));
     wizardButton->SetFont(ArialFont(9));
+    GrowButton(wizardButton, Anchor::Right);
     wizardButton->SetCursor(wxCURSOR_HAND);
 
     helpButton = new wxBitmapButton(this, ID_Help, helpBitmap, wxPoint(683, 9), wxDefaultSize,
@@ -269,7 +286,8 @@ void Lodestar_MainDlg::CreateTools()
         button->SetBackgroundColour(PanelColour);
         button->SetCursor(wxCURSOR_HAND);
         // The font first, so that the label takes the size of its text in it.
-        auto* label = new wxStaticText(this, wxID_ANY, wxEmptyString);
+        auto* label = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                       wxALIGN_CENTRE_HORIZONTAL);
         label->SetFont(ArialFont(10, wxFONTWEIGHT_BOLD));
         label->SetLabel(wxGetTranslation(info.label));
         label->SetBackgroundColour(PanelColour);
@@ -406,6 +424,7 @@ void Lodestar_MainDlg::ShowCapacity(const NAS& device)
 void Lodestar_MainDlg::LayOutTools(const NAS& device)
 {
     tools[ID_Desktop].label->SetLabel(classicModel ? _("Media Player") : _("DeskTop"));
+    WrapToolLabels();
     wxPoint position = ToolGridStart;
     PlaceTool(ID_Desktop, position);
     if (classicModel)
@@ -426,6 +445,26 @@ void Lodestar_MainDlg::LayOutTools(const NAS& device)
                 PlaceTool(entry.id, position);
 }
 
+// A label too long for the grid goes onto more lines; a word longer than the
+// grid's step widens the step for every tool, so the grid stays regular.
+void Lodestar_MainDlg::WrapToolLabels()
+{
+    const int partStep = LanguageFlags::longLabels ? ToolStepLongLabels : ToolStep;
+    toolStep = partStep;
+    for (auto& entry : tools) {
+        wxStaticText* label = entry.second.label;
+        wxString text = label->GetLabel();
+        text.Replace("\n", " ");
+        label->SetLabel(text);
+        // The toolkit draws a label a little wider than its bare text.
+        FitLabel(label);
+        const int padding = std::max(0, label->GetSize().x - label->GetTextExtent(text).x);
+        label->SetLabel(LayoutFitter::WrapText(label, text, partStep - ToolLabelGap - padding));
+        FitLabel(label);
+        toolStep = std::max(toolStep, label->GetSize().x + ToolLabelGap);
+    }
+}
+
 void Lodestar_MainDlg::PlaceTool(int id, wxPoint& position)
 {
     Tool& tool = tools[id];
@@ -441,7 +480,7 @@ void Lodestar_MainDlg::PlaceTool(int id, wxPoint& position)
 
 void Lodestar_MainDlg::AdvanceToolPosition(wxPoint& position)
 {
-    position.x += LanguageFlags::longLabels ? ToolStepLongLabels : ToolStep;
+    position.x += toolStep;
     if (position.x > ToolRowEnd) {
         position.y += ToolRowHeight;
         if (position.y <= LastToolRow)

@@ -1,5 +1,7 @@
 #include "shell/Lodestar_PopLogin.h"
 
+#include "shell/LayoutFitter.h"
+
 #include "shell/LoginPort.h"
 #include "shell/Lodestar_PopWin.h"
 
@@ -54,6 +56,7 @@ Lodestar_PopLogin::Lodestar_PopLogin(LoginPort& port, wxWindow* parent, unsigned
 {
     SetFont(font);
     CreateControls();
+    LayoutFitter::Fit(this);
     PresetControls();
     ApplyFlags();
     if (guest && *guest) {

@@ -1,5 +1,7 @@
 #include "shell/Lodestar_PopWin.h"
 
+#include "shell/LayoutFitter.h"
+
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
@@ -70,6 +72,7 @@ void Lodestar_PopWin::OnInitDialog(wxInitDialogEvent&)
     messageText->Wrap(170);
     if (!okButton)
         okButton = new wxButton(this, kOkId, _("Ok"), wxPoint(205, 105));
+    LayoutFitter::Fit(this);
     Centre(wxBOTH);
 }
 

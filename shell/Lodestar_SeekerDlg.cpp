@@ -3,6 +3,7 @@
 #include "discovery/LodestarController.h"
 #include "discovery/NAS.h"
 #include "shell/LanguageFlags.h"
+#include "shell/LayoutFitter.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/PngResource.h"
 
@@ -45,6 +46,7 @@ Lodestar_SeekerDlg::Lodestar_SeekerDlg(Lodestar_MainDlg* mainDlg, LodestarContro
     SetFont(ListFont());
     CreateControls();
     InsertColumns();
+    LayoutFitter::Fit(this);
 }
 
 void Lodestar_SeekerDlg::CreateControls()

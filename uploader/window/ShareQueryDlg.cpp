@@ -1,5 +1,7 @@
 #include "uploader/window/ShareQueryDlg.h"
 
+#include "shell/LayoutFitter.h"
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/intl.h>
@@ -45,6 +47,7 @@ ShareQueryDlg::ShareQueryDlg(wxWindow* parent, wxString& chosenShare)
     SetEscapeId(ID_Cancel);
     SetAffirmativeId(ID_OK);
     SetClientSize(DialogSize);
+    LayoutFitter::Fit(this);
     CentreOnParent();
 }
 
@@ -68,6 +71,7 @@ void ShareQueryDlg::FillShareList(const std::vector<wxString>& shareList)
     if (!shareNames.empty())
         shareCombo->SetSelection(0);
     shareCombo->Show();
+    LayoutFitter::Fit(this);
 }
 
 void ShareQueryDlg::OnOK(wxCommandEvent&)
