@@ -51,18 +51,18 @@ struct ToolInfo {
 
 // Every tool of the grid; the first one's label depends on the model.
 const ToolInfo ToolTable[] = {
-    {Lodestar_MainDlg::ID_Desktop, "mediaplay", "Media Player"},
-    {Lodestar_MainDlg::ID_Ferry, "ferry", "Ferry"},
-    {Lodestar_MainDlg::ID_NetworkDrive, "networkdrive", "Network Drive"},
-    {Lodestar_MainDlg::ID_SharedFolder, "sharedfolder", "Shared Folder"},
-    {Lodestar_MainDlg::ID_EMule, "emule", "eMule"},
-    {Lodestar_MainDlg::ID_PyLoad, "pyload", "pyLoad"},
-    {Lodestar_MainDlg::ID_P2PDownload, "btdownload", "P2P Download"},
-    {Lodestar_MainDlg::ID_WordPress, "wordpress", "WordPress"},
-    {Lodestar_MainDlg::ID_Gallery, "gallery", "Gallery"},
-    {Lodestar_MainDlg::ID_Smart, "smart", "SMART"},
-    {Lodestar_MainDlg::ID_Dropbox, "dropbox", "Dropbox"},
-    {Lodestar_MainDlg::ID_Skyvault, "skyvault", "Skyvault"},
+    {Lodestar_MainDlg::ID_Desktop, "mediaplay", wxTRANSLATE("Media Player")},
+    {Lodestar_MainDlg::ID_Ferry, "ferry", wxTRANSLATE("Ferry")},
+    {Lodestar_MainDlg::ID_NetworkDrive, "networkdrive", wxTRANSLATE("Network Drive")},
+    {Lodestar_MainDlg::ID_SharedFolder, "sharedfolder", wxTRANSLATE("Shared Folder")},
+    {Lodestar_MainDlg::ID_EMule, "emule", wxTRANSLATE("eMule")},
+    {Lodestar_MainDlg::ID_PyLoad, "pyload", wxTRANSLATE("pyLoad")},
+    {Lodestar_MainDlg::ID_P2PDownload, "btdownload", wxTRANSLATE("P2P Download")},
+    {Lodestar_MainDlg::ID_WordPress, "wordpress", wxTRANSLATE("WordPress")},
+    {Lodestar_MainDlg::ID_Gallery, "gallery", wxTRANSLATE("Gallery")},
+    {Lodestar_MainDlg::ID_Smart, "smart", wxTRANSLATE("SMART")},
+    {Lodestar_MainDlg::ID_Dropbox, "dropbox", wxTRANSLATE("Dropbox")},
+    {Lodestar_MainDlg::ID_Skyvault, "skyvault", wxTRANSLATE("Skyvault")},
 };
 
 // The tools that disks and volume decide; the package tools follow status.
@@ -630,8 +630,10 @@ void Lodestar_MainDlg::PaintDeviceTexts(wxDC& dc)
 {
     dc.SetFont(ArialFont(10));
     dc.SetTextForeground(*wxBLACK);
-    const char* const labels[] = {"Server Name:", "IP Address:", "MAC Address:", "Firmware Version:", "Status:",
-                                  "Capacity:"};
+    const char* const labels[] = {
+        wxTRANSLATE("Server Name:"),      wxTRANSLATE("IP Address:"), wxTRANSLATE("MAC Address:"),
+        wxTRANSLATE("Firmware Version:"), wxTRANSLATE("Status:"),     wxTRANSLATE("Capacity:"),
+    };
     int y = 102;
     for (const char* label : labels) {
         dc.DrawText(wxGetTranslation(label), 290, y);

@@ -18,7 +18,7 @@ namespace {
 
 const wxColour ToolbarColour(197, 206, 211);
 
-const char* const ColumnTitles[] = {"Status", "Server Name", "IP Address"};
+const char* const ColumnTitles[] = {wxTRANSLATE("Status"), wxTRANSLATE("Server Name"), wxTRANSLATE("IP Address")};
 constexpr int ColumnWidth = 100;
 
 wxFont ListFont()
