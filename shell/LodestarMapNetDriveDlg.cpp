@@ -190,11 +190,11 @@ wxString LodestarMapNetDriveDlg::StoredPassword() const
 void LodestarMapNetDriveDlg::OnApply(wxCommandEvent&)
 {
     if (shareList->GetSelectedItemCount() == 0 || selectedRow == -1) {
-        ShowToolMessageBox(_("Please select a share to map."), wxMessageBoxCaptionStr, wxOK | wxCENTRE, nullptr);
+        ShowToolMessageBox(_("Please select a share to map."), _("Message"), wxOK | wxCENTRE, nullptr);
         return;
     }
     if (letterChoice->GetValue().BeforeFirst(' ').empty()) {
-        ShowToolMessageBox(_("Please select a drive to map."), wxMessageBoxCaptionStr, wxOK | wxCENTRE, nullptr);
+        ShowToolMessageBox(_("Please select a drive to map."), _("Message"), wxOK | wxCENTRE, nullptr);
         return;
     }
     RemountHostDrives(host, SelectedCell(0), config.Read("/Mount/Username", wxString()), StoredPassword());
@@ -216,7 +216,7 @@ void LodestarMapNetDriveDlg::MountSelectedShare()
         style |= wxICON_ERROR;
     if (result == NetworkDrives::NoError && openAfterApply->GetValue())
         OpenDrive(drive);
-    ShowToolMessageBox(message.text, wxMessageBoxCaptionStr, style, this);
+    ShowToolMessageBox(message.text, _("Message"), style, this);
 }
 
 // The file manager opens the share behind the letter by its SMB address.

@@ -774,7 +774,7 @@ void Lodestar_MainDlg::OnHelp(wxCommandEvent&)
 {
     // Help needs no device: the pages are installed beside the program.
     if (mainTools && mainTools->OpenHelp(classicModel))
-        ShowToolMessageBox(LodestarMainTools::BuildTimeText(), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
+        ShowToolMessageBox(LodestarMainTools::BuildTimeText(), _("Message"), wxOK | wxCENTRE, this);
 }
 
 void Lodestar_MainDlg::OnWebTool(wxCommandEvent& event)

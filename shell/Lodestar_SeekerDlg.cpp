@@ -125,7 +125,7 @@ void Lodestar_SeekerDlg::OnConnect(wxCommandEvent&)
     if (deviceList->GetSelectedItemCount() > 0 && selectedIndex != -1)
         ConnectSelected();
     else
-        wxMessageBox(_("Please select a NAS to connect."), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+        wxMessageBox(_("Please select a NAS to connect."), _("Message"), wxOK | wxCENTRE);
 }
 
 void Lodestar_SeekerDlg::OnRefresh(wxCommandEvent&)
