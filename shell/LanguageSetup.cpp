@@ -98,6 +98,7 @@ void LanguageSetup::EnsureUtf8CharacterType()
 void LanguageSetup::SetFlags(wxLanguage language)
 {
     LanguageFlags::Clear();
+    LanguageFlags::language = language;
     for (const FlagRow& row : kOwnFlags) {
         if (row.language == language)
             *row.flag = true;

@@ -6,6 +6,7 @@
 #include "discovery/URLEncode.h"
 #include "platform/Launcher.h"
 #include "platform/UserPaths.h"
+#include "shell/BuildDate.h"
 #include "shell/LodestarConfig.h"
 #include "shell/LodestarHTTP.h"
 #include "shell/NetDriveServices.h"
@@ -137,7 +138,7 @@ bool LodestarMainTools::OpenHelp(bool classicModel)
 
 wxString LodestarMainTools::BuildTimeText()
 {
-    return wxString::Format(_("Build time: %s, %s"), __TIME__, __DATE__);
+    return wxString::Format(_("Build time: %s, %s"), __TIME__, BuildDate::Text());
 }
 
 wxString LodestarMainTools::SkyvaultURL() const

@@ -73,6 +73,7 @@ TEST_F(LanguageSetupTest, FirstLineChoosesLanguageAndFlags)
         EXPECT_EQ(LanguageFlags::russian, c.russian) << c.line;
         EXPECT_EQ(LanguageFlags::italian, c.italian) << c.line;
         EXPECT_EQ(LanguageFlags::longLabels, c.longLabels) << c.line;
+        EXPECT_EQ(LanguageFlags::language, c.language) << c.line;
     }
 }
 
