@@ -7,6 +7,8 @@
 #include "platform/Launcher.h"
 #include "platform/UserPaths.h"
 #include "shell/BuildDate.h"
+#include "shell/LanguageFlags.h"
+#include "shell/LanguageSetup.h"
 #include "shell/LodestarConfig.h"
 #include "shell/LodestarHTTP.h"
 #include "shell/NetDriveServices.h"
@@ -125,9 +127,13 @@ void LodestarMainTools::OpenDesktopLogin(const NAS* device)
     Launcher::Current().OpenURL(*url);
 }
 
+// The page in the program's language where there is one, else English.
 wxString LodestarMainTools::HelpFile(bool classicModel)
 {
-    return wxGetCwd() + (classicModel ? "/hlp/index.html" : "/hlpNew/index.html");
+    const wxString folder = wxGetCwd() + (classicModel ? "/hlp/" : "/hlpNew/");
+    const wxString catalog = LanguageSetup::CatalogOf(LanguageFlags::language);
+    const wxString translated = folder + "index." + catalog + ".html";
+    return !catalog.empty() && wxFileExists(translated) ? translated : folder + "index.html";
 }
 
 bool LodestarMainTools::OpenHelp(bool classicModel)
