@@ -82,6 +82,23 @@ bool IsTextBox(wxStaticText* label)
     return label->HasFlag(wxST_NO_AUTORESIZE) && label->GetSize().y >= 2 * label->GetCharHeight();
 }
 
+// The control a one-line label names: the nearest one to its right on its
+// row, when it is taller than the label.
+int NamedControl(const std::vector<wxWindow*>& controls, const std::vector<wxRect>& rects, size_t label)
+{
+    const wxRect& own = rects[label];
+    int named = -1;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const wxRect& other = rects[i];
+        if (i == label || other.x <= own.x || other.height <= own.height ||
+            !Overlap(own.y, own.GetBottom() + 1, other.y, other.GetBottom() + 1))
+            continue;
+        if (named < 0 || other.x < rects[named].x)
+            named = static_cast<int>(i);
+    }
+    return named >= 0 && !wxDynamicCast(controls[named], wxListCtrl) ? named : -1;
+}
+
 } // namespace
 
 wxString LayoutFitter::WrapText(wxWindow* window, const wxString& text, int width)
@@ -153,6 +170,25 @@ void LayoutFitter::OnShown(wxShowEvent& event)
         FitNow(static_cast<wxWindow*>(event.GetEventObject()));
 }
 
+// A label beside a control that grew taller stays level with the middle of
+// that control, as it was beside the smaller one.
+void LayoutFitter::CentreLabels(const std::vector<wxWindow*>& controls, const std::vector<wxRect>& before)
+{
+    for (size_t i = 0; i < controls.size(); ++i) {
+        auto* label = wxDynamicCast(controls[i], wxStaticText);
+        if (!label || IsTextBox(label))
+            continue;
+        const int named = NamedControl(controls, before, i);
+        if (named < 0)
+            continue;
+        const wxRect control = controls[named]->GetRect();
+        const wxRect own = label->GetRect();
+        const int centred = control.y + (control.height - own.height) / 2;
+        if (centred > own.y)
+            label->Move(own.x, centred);
+    }
+}
+
 void LayoutFitter::FitNow(wxWindow* window)
 {
     const std::vector<wxWindow*> controls = Controls(window);
@@ -178,6 +214,7 @@ void LayoutFitter::FitNow(wxWindow* window)
     std::map<int, int> y = Stretch(down, extent.y);
     for (size_t i = 0; i < controls.size(); ++i)
         controls[i]->SetSize(x[across[i].start], y[down[i].start], needs[i].x, needs[i].y);
+    CentreLabels(controls, rects);
     const wxSize fitted(x[extent.x], y[extent.y]);
     if (fitted != window->GetClientSize())
         window->SetClientSize(fitted);

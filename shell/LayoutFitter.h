@@ -3,6 +3,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <vector>
+
 class wxShowEvent;
 class wxWindow;
 
@@ -24,6 +26,7 @@ public:
 private:
     static void FitNow(wxWindow* window);
     static void OnShown(wxShowEvent& event);
+    static void CentreLabels(const std::vector<wxWindow*>& controls, const std::vector<wxRect>& before);
 
 public:
     // The text with line breaks where it would pass the width, between words.

@@ -278,6 +278,10 @@ void LodestarMapNetDriveDlg::OnDisconnectAll(wxCommandEvent&)
 void LodestarMapNetDriveDlg::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    if (!applyButton)
+        return;
     dc.SetPen(wxPen(SeparatorColour, 1, wxPENSTYLE_SOLID));
-    dc.DrawLine(10, 295, 475, 295);
+    // Above the buttons, wherever the layout put them.
+    const int y = applyButton->GetPosition().y - 10;
+    dc.DrawLine(10, y, GetClientSize().x - 15, y);
 }

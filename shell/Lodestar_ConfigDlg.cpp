@@ -349,5 +349,7 @@ void Lodestar_ConfigDlg::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     dc.SetPen(wxPen(SeparatorColour, 1, wxPENSTYLE_SOLID));
-    dc.DrawLine(10, 390, 545, 390);
+    // Above the buttons, wherever the layout put them.
+    const int y = FindWindow(ApplyId)->GetPosition().y - 15;
+    dc.DrawLine(10, y, GetClientSize().x - 16, y);
 }

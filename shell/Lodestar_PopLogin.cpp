@@ -284,5 +284,7 @@ void Lodestar_PopLogin::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     dc.SetPen(wxPen(kLineColour, 1));
-    dc.DrawLine(10, 130, 290, 130);
+    // Above the buttons, wherever the layout put them.
+    const int y = okButton->GetPosition().y - 10;
+    dc.DrawLine(10, y, GetClientSize().x - 10, y);
 }

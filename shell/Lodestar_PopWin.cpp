@@ -81,8 +81,12 @@ void Lodestar_PopWin::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     if (icon.IsOk())
         dc.DrawBitmap(icon, 27, 25, true);
+    if (!okButton)
+        return;
     dc.SetPen(wxPen(kLineColour, 1));
-    dc.DrawLine(10, 95, 290, 95);
+    // Above the button, wherever the layout put it.
+    const int y = okButton->GetPosition().y - 10;
+    dc.DrawLine(10, y, GetClientSize().x - 10, y);
 }
 
 void Lodestar_PopWin::OnCharHook(wxKeyEvent& event)

@@ -32,6 +32,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
+#include <wx/utils.h>
 
 #include <functional>
 #include <memory>
@@ -95,6 +96,25 @@ void CheckControls(wxWindow* parent, const wxString& path, wxArrayString& faults
     }
 }
 
+// With LODESTAR_WINDOW_SHOTS set to a folder, each window is also saved
+// there as a picture, <language>-<window>.png, to look at.
+void SaveShot(wxWindow* window, const wxString& code, const wxString& name)
+{
+    wxString folder;
+    if (!wxGetEnv("LODESTAR_WINDOW_SHOTS", &folder))
+        return;
+    window->Raise();
+    window->Update();
+    for (int i = 0; i < 20; ++i)
+        wxTheApp->Yield(true);
+    const wxRect rect = window->GetScreenRect();
+    wxString file = folder + "/" + code + "-" + name + ".png";
+    file.Replace(" ", "-");
+    wxExecute(wxString::Format("import -window root -crop %dx%d+%d+%d %s", rect.width, rect.height, rect.x, rect.y,
+                               file),
+              wxEXEC_SYNC);
+}
+
 // The language codes of the catalogs the build ships, as the LANG file
 // names them.
 std::vector<wxString> ShippedLanguages()
@@ -148,32 +168,38 @@ protected:
         }
     }
 
-    // Each window as a user meets it, shown; the caller deletes it.
-    std::vector<std::pair<const char*, std::function<wxWindow*()>>> Windows()
+    // A window as a user meets it, shown, and the window to delete after.
+    struct Opened {
+        wxWindow* shown;
+        wxWindow* owner;
+    };
+
+    // Each window as a user meets it; most own themselves.
+    std::vector<std::pair<const char*, std::function<Opened()>>> Windows()
     {
         return {
             {"main window", [this] {
                  auto* main = new Lodestar_MainDlg(*controller);
                  main->Show();
                  main->UpdateInfo();
-                 return main;
+                 return Opened{main, main};
              }},
             {"device list", [this] {
                  auto* main = new Lodestar_MainDlg(*controller);
                  auto* seeker = new Lodestar_SeekerDlg(main, *controller);
                  seeker->Show();
-                 return main;
+                 return Opened{seeker, main};
              }},
             {"system settings", [this] {
                  auto* dialog = new Lodestar_ConfigDlg(nullptr, *settingsPort, [](LoginPrompt&) { return false; });
                  dialog->Show();
-                 return dialog;
+                 return Opened{dialog, dialog};
              }},
             {"network drive", [this] {
                  auto* dialog = new LodestarMapNetDriveDlg(nullptr, controller->currentRecord, *config,
                                                            [](const NAS&) { return wxString("192.0.2.7"); });
                  dialog->Show();
-                 return dialog;
+                 return Opened{dialog, dialog};
              }},
             {"login", [this] {
                  using Login = Lodestar_PopLogin;
@@ -181,24 +207,24 @@ protected:
                                           Login::ShowUser | Login::ShowPassword | Login::ShowRemember |
                                               Login::ShowGuest);
                  dialog->Show();
-                 return dialog;
+                 return Opened{dialog, dialog};
              }},
             {"pop-up message", [] {
                  auto* popup = new Lodestar_PopWin(_("The NAS is not responding. Please check on it."),
                                                    Lodestar_PopWin::Error, nullptr);
                  popup->Show();
-                 return popup;
+                 return Opened{popup, popup};
              }},
             {"share chooser", [this] {
                  auto* dialog = new ShareQueryDlg(nullptr, chosenShare);
                  dialog->FillShareList({"music,rw", "photo,rw"});
                  dialog->Show();
-                 return dialog;
+                 return Opened{dialog, dialog};
              }},
             {"job queue", [this] {
                  auto* dialog = new FerryJobQueueDlg(nullptr, queue, [] { return nullptr; });
                  dialog->Show();
-                 return dialog;
+                 return Opened{dialog, dialog};
              }},
         };
     }
@@ -217,13 +243,14 @@ TEST_F(WindowLanguagesTest, EveryWindowFitsEveryLanguage)
     for (const wxString& code : ShippedLanguages()) {
         UseLanguage(code);
         for (const auto& [name, open] : Windows()) {
-            wxWindow* window = open();
+            const Opened window = open();
             wxTheApp->ProcessIdle();
             wxArrayString faults;
-            CheckControls(window, code + " " + name, faults);
+            CheckControls(window.shown, code + " " + name, faults);
+            SaveShot(window.shown, code, name);
             for (const wxString& fault : faults)
                 ADD_FAILURE() << fault;
-            delete window;
+            delete window.owner;
         }
     }
 }
