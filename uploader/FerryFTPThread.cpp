@@ -209,9 +209,8 @@ MyFTP& FerryFTPThread::Client(const FerryJobQueue::Ticket& ticket)
 
 bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
 {
-    if (client.IsConnected())
-        client.ChDir("/");
-    else
+    // A kept login that the server dropped meanwhile is made anew.
+    if (!client.IsConnected() || (!client.ChDir("/") && !client.IsConnected()))
     {
         client.SetUser(task.account.utf8_string());
         client.SetPassword(task.password.utf8_string());

@@ -2,6 +2,9 @@
 
 #include "uploader/FTPUploadStream.h"
 
+#include <wx/intl.h>
+#include <wx/log.h>
+
 #include <cstdint>
 
 namespace
@@ -137,6 +140,8 @@ std::unique_ptr<FTPSocket> MyFTP::GetPassivePort()
     if (SendCommand("PASV") != '2')
     {
         error = IsConnected() ? Error::ProtocolError : Error::ConnectionError;
+        if (error == Error::ProtocolError)
+            wxLogError(_("The FTP server doesn't support passive mode."));
         return nullptr;
     }
     const uint16_t port = ParsePassivePort(lastResult);

@@ -236,6 +236,36 @@ TEST_F(FerryFTPThreadNetTest, StopLeavesTheJobPausedAndTheNextWorkerResumesIt)
     EXPECT_GE(std::stoull(rest->substr(5)), onServer);
 }
 
+TEST_F(FerryFTPThreadNetTest, StopIsNotHeldUpByAServerThatNoLongerAnswers)
+{
+    const FerryTask job = Job("public/stall.bin", 1000);
+    ASSERT_TRUE(server->SetFaults(R"({"silent": ["SIZE"]})"));
+    const uint64_t id = Add(job);
+    StartWorker();
+    ASSERT_TRUE(WaitUntil([&] { return Contains(server->CommandLog(), "SIZE"); }));
+    const auto stopAsked = std::chrono::steady_clock::now();
+    StopWorker();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::seconds(2));
+    EXPECT_EQ(FerryTask::Paused, Status(id));
+}
+
+TEST_F(FerryFTPThreadNetTest, KeptLoginThatTheServerDroppedIsMadeAnew)
+{
+    // A login kept from an earlier worker; the server restarts meanwhile.
+    ftp = std::make_unique<MyFTP>();
+    ftp->SetUser(server->User());
+    ftp->SetPassword(server->Password());
+    ASSERT_TRUE(ftp->Connect(server->Address(), server->Port()));
+    ASSERT_TRUE(server->Start());
+    const FerryTask job = Job("public/again.bin", 3000);
+    const uint64_t id = Add(job);
+    StartWorker();
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    EXPECT_EQ(FerryTask::Completed, Status(id));
+    EXPECT_TRUE(Local(job) == Remote("public/again.bin"));
+}
+
 TEST_F(FerryFTPThreadNetTest, PauseRemoveAndResumeDuringTransfers)
 {
     ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 2000000})"));
