@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Lodestar and runs the whole test suite:
 # unit tests, the windows under a private X server, the network tests inside
-# network namespaces of their own, and a bounded fuzzing run. The network
+# network namespaces of their own, a bounded fuzzing run and the uploader's
+# threads under ThreadSanitizer (scripts/sanitize.sh). The network
 # tests make namespaces, so the suite runs as root (through sudo otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
