@@ -1,9 +1,10 @@
-// The uploader killed outright (SIGKILL) at random moments during a queue of
-// uploads and started again from its task file, round after round: at every
+// The program killed outright (SIGKILL) at random moments while it works
+// through a queue of uploads, and started again, round after round: at every
 // moment each file is either whole on the server or still in the task file,
 // no job is there twice, and in the end every file is whole on the server.
 // LODESTAR_CRASH_ROUNDS sets the number of kills (bench/ferry_crash.sh runs
-// many more).
+// many more). Needs a display (the harness passes DISPLAY).
+#include "platform/ExecutableDir.h"
 #include "tests/netns/uploader/UploadFixture.h"
 
 #include <wx/log.h>
@@ -20,14 +21,6 @@ namespace {
 
 const auto* const toolkit = testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
 
-std::string DriverPath()
-{
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, n > 0 ? static_cast<size_t>(n) : 0);
-    return path.substr(0, path.rfind('/') + 1) + "ferry_upload_driver";
-}
-
 int Rounds()
 {
     const char* text = std::getenv("LODESTAR_CRASH_ROUNDS");
@@ -36,22 +29,55 @@ int Rounds()
 
 class CrashSafetyNetTest : public UploadFixture, public testing::Test {
 protected:
-    pid_t StartDriver()
+    void SetUp() override
     {
-        const std::string driver = DriverPath();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            execl(driver.c_str(), driver.c_str(), taskFile.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return pid;
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no display: the harness passes DISPLAY";
+        std::filesystem::create_directories(home.Path() + "/Lodestar");
     }
 
-    static int Wait(pid_t pid)
+    void TearDown() override
     {
+        if (program > 0) {
+            kill(program, SIGKILL);
+            waitpid(program, nullptr, 0);
+        }
+    }
+
+    // The program as a user starts it, with a home of the test's own.
+    void StartProgram()
+    {
+        const std::string path = ExecutableDir() + "/lodestar";
+        const std::string dir = home.Path();
+        program = fork();
+        if (program == 0) {
+            setenv("HOME", dir.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (dir + "/.config").c_str(), 1);
+            if (chdir("/") != 0)
+                _exit(126);
+            execl(path.c_str(), "lodestar", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(program, 0);
+    }
+
+    void KillProgram()
+    {
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+        program = -1;
+    }
+
+    // The exit status after a regular end (SIGTERM), -1 for any other end.
+    int EndProgram()
+    {
+        kill(program, SIGTERM);
         int status = 0;
-        waitpid(pid, &status, 0);
-        return status;
+        waitpid(program, &status, 0);
+        program = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     // Destinations of the jobs in the task file, each as often as it is there.
@@ -66,10 +92,12 @@ protected:
         return destinations;
     }
 
-    const std::string taskFile = local.Path() + "/FerryTask.conf";
+    TempDir home{"lodestar-crash-home"};
+    const std::string taskFile = home.Path() + "/Lodestar/FerryTask.conf";
+    pid_t program = -1;
 };
 
-TEST_F(CrashSafetyNetTest, KilledUploaderLosesAndDuplicatesNoJob)
+TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
 {
     std::mt19937 random(20121231);
     std::map<std::string, std::string> files; // remote path -> bytes
@@ -82,16 +110,14 @@ TEST_F(CrashSafetyNetTest, KilledUploaderLosesAndDuplicatesNoJob)
     }
     ASSERT_TRUE(start.SaveTasks(taskFile));
     // Slow enough that most kills land in the middle of a file.
-    ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 8000000})"));
+    ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 3000000})"));
 
     const int rounds = Rounds();
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const pid_t driver = StartDriver();
-        ASSERT_GT(driver, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 600));
-        kill(driver, SIGKILL);
-        Wait(driver);
+        StartProgram();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 + random() % 1500));
+        KillProgram();
         const std::multiset<std::string> stored = Stored();
         for (const auto& [remote, bytes] : files) {
             EXPECT_LE(stored.count(remote), 1u) << remote << " stored twice";
@@ -103,9 +129,17 @@ TEST_F(CrashSafetyNetTest, KilledUploaderLosesAndDuplicatesNoJob)
     }
 
     ASSERT_TRUE(server->SetFaults("{}"));
-    const pid_t last = StartDriver();
-    const int status = Wait(last);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    // The program's choice of the device tells that it has started up and
+    // will end in order on SIGTERM.
+    const std::string configuration = home.Path() + "/Lodestar/Lodestar.conf";
+    std::remove(configuration.c_str());
+    StartProgram();
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(configuration).find("[Selected]") != std::string::npos; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return Stored().empty() &&
+               std::all_of(files.begin(), files.end(), [&](const auto& file) { return Remote(file.first) == file.second; });
+    }));
+    EXPECT_EQ(0, EndProgram());
     for (const auto& [remote, bytes] : files)
         EXPECT_TRUE(Remote(remote) == bytes) << remote;
     EXPECT_TRUE(Stored().empty());
