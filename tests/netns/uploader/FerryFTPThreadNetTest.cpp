@@ -167,6 +167,26 @@ TEST_F(FerryFTPThreadNetTest, JobsThatMustNotReachTheServerFailBeforeAnyCommand)
     EXPECT_EQ(kept, Remote("public/keep.bin"));
 }
 
+TEST_F(FerryFTPThreadNetTest, RefusedConnectionOrLoginFailsTheJobAndTheQueueGoesOn)
+{
+    FerryTask closedPort = Job("public/1.bin", 100, 1);
+    closedPort.port = 2121;
+    FerryTask wrongPassword = Job("public/2.bin", 100, 2);
+    wrongPassword.password = "not it";
+    FerryTask noAddress = Job("public/3.bin", 100, 3);
+    noAddress.ip = "";
+    const FerryTask good = Job("public/4.bin", 100, 4);
+    const uint64_t ids[] = {Add(closedPort), Add(wrongPassword), Add(noAddress), Add(good)};
+    StartWorker();
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    EXPECT_EQ(FerryTask::Error, Status(ids[0]));
+    EXPECT_EQ(FerryTask::Error, Status(ids[1]));
+    EXPECT_EQ(FerryTask::Error, Status(ids[2]));
+    EXPECT_EQ(FerryTask::Completed, Status(ids[3]));
+    EXPECT_EQ(Local(good), Remote("public/4.bin"));
+}
+
 TEST_F(FerryFTPThreadNetTest, EmptyLocalFileIsStoredAndCompleted)
 {
     const FerryTask job = Job("public/empty.bin", 0);
