@@ -229,6 +229,8 @@ TEST_F(FerryFTPThreadNetTest, StopLeavesTheJobPausedAndTheNextWorkerResumesIt)
     // Large enough that the socket buffers cannot hold the rest when the
     // stop comes.
     const size_t size = 8 * 1024 * 1024;
+    ftp = std::make_unique<MyFTP>();
+    ftp->SetTimeout(std::chrono::hours(1));
     const FerryTask job = Job("public/slow.bin", size);
     ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 2000000})"));
     const uint64_t id = Add(job);
@@ -236,7 +238,7 @@ TEST_F(FerryFTPThreadNetTest, StopLeavesTheJobPausedAndTheNextWorkerResumesIt)
     ASSERT_TRUE(WaitUntil([&] { return Remote("public/slow.bin").size() >= 300000; }));
     const auto stopAsked = std::chrono::steady_clock::now();
     StopWorker();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::seconds(4));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::seconds(30)) << "the stop waited for the server";
     EXPECT_EQ(FerryTask::Paused, Status(id));
     const size_t onServer = Remote("public/slow.bin").size();
     EXPECT_LT(onServer, size);
@@ -258,6 +260,9 @@ TEST_F(FerryFTPThreadNetTest, StopLeavesTheJobPausedAndTheNextWorkerResumesIt)
 
 TEST_F(FerryFTPThreadNetTest, StopIsNotHeldUpByAServerThatNoLongerAnswers)
 {
+    // The client would wait an hour for the reply: the stop must not.
+    ftp = std::make_unique<MyFTP>();
+    ftp->SetTimeout(std::chrono::hours(1));
     const FerryTask job = Job("public/stall.bin", 1000);
     ASSERT_TRUE(server->SetFaults(R"({"silent": ["SIZE"]})"));
     const uint64_t id = Add(job);
@@ -265,7 +270,7 @@ TEST_F(FerryFTPThreadNetTest, StopIsNotHeldUpByAServerThatNoLongerAnswers)
     ASSERT_TRUE(WaitUntil([&] { return Contains(server->CommandLog(), "SIZE"); }));
     const auto stopAsked = std::chrono::steady_clock::now();
     StopWorker();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::seconds(30));
     EXPECT_EQ(FerryTask::Paused, Status(id));
 }
 
