@@ -55,7 +55,7 @@ class Log:
     @classmethod
     def add(cls, line):
         if cls.path:
-            with open(cls.path, "a") as out:
+            with open(cls.path, "a", encoding="utf-8", errors="replace") as out:
                 out.write(line + "\n")
 
 

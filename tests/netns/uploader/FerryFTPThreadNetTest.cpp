@@ -62,6 +62,8 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
          {"CWD public/x/y/z", "CWD public/x/y", "CWD public/x", "CWD public", "MKD x", "CWD x", "MKD y", "CWD y",
           "MKD z", "CWD z", "STOR d.bin"},
          {}},
+        {"names beyond ASCII", "", "", "public/Grüße/東京 1.bin", S::Completed, OnServer::Whole,
+         {"OPTS UTF8 ON", "MKD Grüße", "SIZE 東京 1.bin", "STOR 東京 1.bin"}, {}},
         {"final reply 451 after the data", R"({"final_reply": "451 Local error in processing."})", "", "public/e.bin",
          S::Error, OnServer::Any, {"STOR e.bin"}, {}},
         {"REST refused: the whole file from 0", R"({"replies": {"REST": "502 Command not implemented."}})",
