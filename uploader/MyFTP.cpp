@@ -11,6 +11,7 @@ namespace
 {
 
 constexpr size_t ReadChunk = 4096;
+constexpr int MaxPreliminaryReplies = 8;
 
 bool HasLineBreakOrNul(const std::string& text)
 {
@@ -55,11 +56,13 @@ bool MyFTP::Connect(const std::string& host, uint16_t port)
 
 bool MyFTP::Login()
 {
+    // "120 ready in a while" may come before the greeting, but not forever.
+    int preliminary = 0;
     do
     {
         if (!ReadReply(timeout, stopCheck))
             return false;
-    } while (lastCode / 100 == 1);
+    } while (lastCode / 100 == 1 && ++preliminary <= MaxPreliminaryReplies);
     if (lastCode / 100 != 2)
     {
         Drop(Error::ProtocolError);
