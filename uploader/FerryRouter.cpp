@@ -139,9 +139,8 @@ void FerryRouter::AddFolder(const AddFileItem& drop, const wxString& folder, con
     for (const wxString& file : FilesBelow(root)) {
         if (Stopped(stop))
             return;
-        wxString sub = ownName + file.Mid(root.length());
-        sub.Replace("\\", "/");
-        sub = sub.BeforeLast('/') + "/";
+        // Paths here use "/" only; a backslash is part of a name.
+        const wxString sub = (ownName + file.Mid(root.length())).BeforeLast('/') + "/";
         AppendMiscToList(drop.login, share, true, sub, wxFileName(file));
     }
 }
