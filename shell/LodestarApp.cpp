@@ -14,6 +14,8 @@
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/MacText.h"
 #include "shell/PopLoginAsker.h"
+#include "uploader/window/FerryBucket.h"
+#include "uploader/window/FerryUploader.h"
 
 #include <wx/filename.h>
 #include <wx/icon.h>
@@ -76,12 +78,14 @@ bool LodestarApp::OnInit()
     SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
     CreateWindows();
-    if (config->HasGroup("/Selected"))
+    const bool remembered = config->HasGroup("/Selected");
+    if (remembered)
         ReturnToRememberedDevice();
-    else {
+    else
         controller.SendDiscover();
+    CreateUploader();
+    if (!remembered)
         StartStartupTimer();
-    }
     return true;
 }
 
@@ -185,6 +189,16 @@ void LodestarApp::ReturnToRememberedDevice()
     showMainTimer.StartOnce(RememberedDeviceWaitMs);
 }
 
+void LodestarApp::CreateUploader()
+{
+    uploader = std::make_unique<FerryUploader>(
+        mainDlg, *config, [this]() -> const NAS* { return controller.currentDevice; },
+        UserPaths::DataDir() + wxFILE_SEP_PATH + "FerryTask.conf");
+    uploader->Bucket()->SetMenuSource([this] { return taskBarIcon->CreatePopupMenu(); }, taskBarIcon.get());
+    mainDlg->SetUploader(uploader.get());
+    uploader->Start();
+}
+
 void LodestarApp::StartStartupTimer()
 {
     startupTicks = 0;
@@ -225,12 +239,18 @@ void LodestarApp::EndSession()
 
 int LodestarApp::OnExit()
 {
+    // The uploads stop before anything they read goes: the job in progress
+    // is left Paused and the queue is written to the task file.
+    if (uploader)
+        uploader->Shutdown();
     startupTimer.Stop();
     showMainTimer.Stop();
     if (socketHandler)
         socketHandler->Detach();
-    if (mainDlg)
+    if (mainDlg) {
         mainDlg->SetTools(nullptr, nullptr, nullptr);
+        mainDlg->SetUploader(nullptr);
+    }
     mainTools.reset();
     controller.SetConfig(nullptr);
     // Deleting the configuration writes it out.
@@ -264,8 +284,8 @@ void LodestarApp::ShowMainWindow()
     SetTopWindow(mainDlg);
 }
 
-// The wizard and the uploader's job queue are not part of the program yet:
-// their entry points have nothing to reach.
+// The wizard is not part of the program yet: its entry points have nothing
+// to reach.
 void LodestarApp::OnNetworkSetSucceeded(const NAS&)
 {
 }
@@ -296,8 +316,10 @@ void LodestarApp::ResetProgressTicks()
 {
 }
 
-void LodestarApp::UpdateDeviceIP(const wxString&, const wxString&)
+void LodestarApp::UpdateDeviceIP(const wxString& mac, const wxString& ip)
 {
+    if (uploader)
+        uploader->UpdateDeviceIP(mac, ip);
 }
 
 wxConfigBase& LodestarApp::Config()
@@ -320,13 +342,12 @@ wxTopLevelWindow* LodestarApp::DeviceList() const
     return seekerDlg;
 }
 
-// Until the uploader and the wizard are part of the program there are no
-// uploader windows to show, and no device setup can be running.
 TrayUploader* LodestarApp::Uploader() const
 {
-    return nullptr;
+    return uploader.get();
 }
 
+// Until the wizard is part of the program no device setup can be running.
 bool LodestarApp::SetupBusy() const
 {
     return false;
@@ -334,6 +355,7 @@ bool LodestarApp::SetupBusy() const
 
 void LodestarApp::RunUploaderCommand()
 {
+    mainDlg->RunFerry();
 }
 
 void LodestarApp::ExitApplication()
