@@ -177,9 +177,9 @@ void FerryJobQueue::UpdateDeviceIP(const wxString& mac, const wxString& ip)
         if (entry->task.mac == mac && entry->task.ip != ip) {
             entry->task.ip = ip;
             outcome.unfinishedChanged |= entry->task.IsUnfinished();
+            MarkRow(entry->task.id, outcome);
         }
     }
-    MarkRefill(outcome);
     Deliver(held, outcome);
 }
 

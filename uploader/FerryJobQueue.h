@@ -91,7 +91,8 @@ public:
     // Removes completed jobs (and jobs without a status).
     int ClearCompleted();
     // Jobs of the device with this MAC text (exact comparison) move to the
-    // new address; the worker uses it at its next connection.
+    // new address; the worker uses it at its next connection. Rows stay
+    // where they are, so a selection stays valid.
     void UpdateDeviceIP(const wxString& mac, const wxString& ip);
 
     // The drop window's counters.
