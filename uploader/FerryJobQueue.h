@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uploader/FerryTask.h"
+#include "uploader/FerryTaskFile.h"
 
 #include <wx/datetime.h>
 
@@ -130,6 +131,8 @@ public:
 
     // The task file (format in FerryTaskFile).
     std::vector<FerryTask> UnfinishedJobs() const;
+    // What the task file keeps of them; cheap to copy under the lock.
+    std::vector<FerryTaskFile::StoredJob> StoredJobs() const;
     bool SaveTasks(const wxString& path) const;
     // Appends the stored jobs as Queued; returns how many.
     size_t LoadTasks(const wxString& path);
@@ -137,6 +140,7 @@ public:
 private:
     struct Entry {
         FerryTask task;
+        std::shared_ptr<const FerryTaskFile::StoredForm> stored;
         uint64_t attempt = 0;
         bool progressShown = false;
     };
@@ -154,7 +158,7 @@ private:
     Entry* Current(const Ticket& ticket) const;
     std::optional<uint64_t> NextId() const;
     void SetStatus(Entry& entry, int status, Outcome& outcome);
-    void Append(FerryTask job, Outcome& outcome);
+    void Append(FerryTask job, std::shared_ptr<const FerryTaskFile::StoredForm> stored, Outcome& outcome);
     void MarkRow(uint64_t id, Outcome& outcome);
     void MarkRefill(Outcome& outcome);
     void MarkProgress(Entry& entry, Outcome& outcome);
