@@ -48,18 +48,6 @@ void AppendEntry(std::string& text, const char* key, const wxString& value)
     text += '\n';
 }
 
-void AppendTask(std::string& text, size_t index, const FerryTask& job)
-{
-    text += "[Task-" + std::to_string(index) + "]\n";
-    AppendEntry(text, "FileName", job.file.GetFullPath());
-    AppendEntry(text, "Account", job.account);
-    AppendEntry(text, "Password", StoredPassword::Encode(job.password));
-    AppendEntry(text, "Destination", job.destination);
-    AppendEntry(text, "IP", job.ip);
-    AppendEntry(text, "MAC", job.mac);
-    text += "Port=" + std::to_string(job.port) + "\n";
-}
-
 // A hand-made or damaged file may claim more tasks than it holds.
 long TaskCount(const IniGroups& file)
 {
@@ -104,14 +92,44 @@ std::string ReadWholeFile(const wxString& path)
 
 namespace FerryTaskFile {
 
-std::string Format(const std::vector<FerryTask>& jobs)
+std::shared_ptr<const StoredForm> MakeStoredForm(const FerryTask& job)
+{
+    auto form = std::make_shared<StoredForm>();
+    AppendEntry(form->head, "FileName", job.file.GetFullPath());
+    AppendEntry(form->head, "Account", job.account);
+    AppendEntry(form->head, "Password", StoredPassword::Encode(job.password));
+    AppendEntry(form->head, "Destination", job.destination);
+    AppendEntry(form->tail, "MAC", job.mac);
+    form->tail += "Port=" + std::to_string(job.port) + "\n";
+    return form;
+}
+
+std::string Format(const std::vector<StoredJob>& jobs)
 {
     std::string text;
     text.reserve(jobs.size() * 200 + 32);
     text += "[Info]\nTask_Num=" + std::to_string(jobs.size()) + "\n";
-    for (size_t i = 0; i < jobs.size(); ++i)
-        AppendTask(text, i, jobs[i]);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        text += "[Task-" + std::to_string(i) + "]\n";
+        text += jobs[i].form->head;
+        AppendEntry(text, "IP", jobs[i].ip);
+        text += jobs[i].form->tail;
+    }
     return text;
+}
+
+std::string Format(const std::vector<FerryTask>& jobs)
+{
+    std::vector<StoredJob> stored;
+    stored.reserve(jobs.size());
+    for (const FerryTask& job : jobs)
+        stored.push_back({MakeStoredForm(job), job.ip});
+    return Format(stored);
+}
+
+bool Save(const wxString& path, const std::vector<StoredJob>& jobs)
+{
+    return WriteFileAtomically(std::string(path.fn_str()), Format(jobs));
 }
 
 bool Save(const wxString& path, const std::vector<FerryTask>& jobs)

@@ -1,7 +1,6 @@
 #include "uploader/FerryTaskSaver.h"
 
 #include "uploader/FerryJobQueue.h"
-#include "uploader/FerryTaskFile.h"
 
 #include <wx/log.h>
 
@@ -96,7 +95,7 @@ void FerryTaskSaver::Run()
         state->dirty = false;
         state->writing = true;
         held.unlock();
-        const bool written = FerryTaskFile::Save(path, queue.UnfinishedJobs());
+        const bool written = queue.SaveTasks(path);
         if (!written)
             wxLogError("Can't write the task file %s", path);
         held.lock();

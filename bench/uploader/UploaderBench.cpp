@@ -1,6 +1,6 @@
 // The uploader with 50,000 jobs: routing a drop until every job is listed,
 // the worker's way through the queue, writing and reading the task file, and
-// the memory the queue holds. Goals: the task file written in under a second,
+// the memory the queue holds, and how long a save holds the queue's lock. Goals: the task file written in under a second,
 // the resident size under 200 MB.
 #include "uploader/FerryJobQueue.h"
 #include "uploader/FerryRouter.h"
@@ -139,6 +139,15 @@ void BM_UploadThrough50000Jobs(benchmark::State& state)
     }
 }
 
+// The part of a save that holds the queue's lock: copying the jobs out.
+void BM_CopyOut50000UnfinishedJobs(benchmark::State& state)
+{
+    FerryJobQueue queue;
+    FillQueue(queue);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(queue.StoredJobs());
+}
+
 void BM_SaveTaskFileOf50000Jobs(benchmark::State& state)
 {
     FerryJobQueue queue;
@@ -166,6 +175,7 @@ void BM_LoadTaskFileOf50000Jobs(benchmark::State& state)
 BENCHMARK(BM_RouteLooseDropOf50000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RouteFolderDropOf50000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UploadThrough50000Jobs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopyOut50000UnfinishedJobs)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveTaskFileOf50000Jobs)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadTaskFileOf50000Jobs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
