@@ -14,6 +14,7 @@
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/MacText.h"
 #include "shell/PopLoginAsker.h"
+#include "shell/ToolMessageBox.h"
 
 #include <wx/filename.h>
 #include <wx/icon.h>
@@ -158,8 +159,18 @@ void LodestarApp::CreateWindows()
     });
     mainTools = std::make_unique<LodestarMainTools>(
         *config, [this](const NAS& device) { return controller.ReachableAddress(device); },
-        PopLoginAsker(loginPort, mainDlg));
+        PopLoginAsker(loginPort, mainDlg), [this](const wxString& message) { ShowToolError(message); });
     mainDlg->SetTools(mainTools.get(), configDlg, config.get());
+    Launcher::SetFailureHandler([this](Launcher::Target target, const wxString& shown) {
+        ShowToolError(LodestarMainTools::OpenFailureText(target, shown));
+    });
+}
+
+// A tool that cannot act says why, over the main window while it is shown.
+void LodestarApp::ShowToolError(const wxString& message)
+{
+    wxWindow* parent = mainDlg && mainDlg->IsShown() ? mainDlg : nullptr;
+    ShowToolMessageBox(message, _("Error"), wxOK | wxICON_ERROR | wxCENTRE, parent);
 }
 
 void LodestarApp::ReturnToRememberedDevice()
@@ -229,6 +240,7 @@ int LodestarApp::OnExit()
     showMainTimer.Stop();
     if (socketHandler)
         socketHandler->Detach();
+    Launcher::SetFailureHandler(nullptr);
     if (mainDlg)
         mainDlg->SetTools(nullptr, nullptr, nullptr);
     mainTools.reset();

@@ -95,6 +95,7 @@ private:
     void CheckNICNumber();
     void CreateWindows();
     void ReturnToRememberedDevice();
+    void ShowToolError(const wxString& message);
     void StartStartupTimer();
 
     void OnStartupTimer(wxTimerEvent& event);
