@@ -47,8 +47,8 @@ wxFont ControlFont()
 
 LodestarMapNetDriveDlg::LodestarMapNetDriveDlg(wxWindow* parent, const NAS& device, LodestarConfig& config,
                                                AddressRule reachableAddress)
-    : wxDialog(parent, DialogId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxCLOSE_BOX | wxBORDER_SIMPLE),
+    : wxDialog(parent, DialogId, _("Network Drive"), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxCLOSE_BOX),
       device(device), config(config), reachableAddress(std::move(reachableAddress))
 {
     SetFont(ControlFont());

@@ -132,6 +132,7 @@ int Lodestar_ConfigDlg::ShowForCurrentDevice()
         return -1;
     port.SnapshotCurrent();
     LoadFromDevice(*current);
+    CentreOnParent();
     return ShowModal();
 }
 

@@ -40,7 +40,7 @@ Lodestar_PopLogin::Lodestar_PopLogin(LoginPort& port, wxWindow* parent, unsigned
                                      unsigned char ftpRequest, wxString* user, wxString* password,
                                      bool* remember, bool* guest, int flags)
     : wxDialog(parent, wxID_ANY, _("Login"), wxDefaultPosition, wxSize(300, 213),
-               wxCAPTION | wxBORDER_NONE | wxWANTS_CHARS),
+               wxCAPTION | wxWANTS_CHARS),
       port(port),
       user(user),
       password(password),
@@ -273,8 +273,11 @@ void Lodestar_PopLogin::OnClose(wxCloseEvent&)
     EndWith(1);
 }
 
+// Placed once the window is up: a place asked for before, while the window
+// manager places the new window by its own rules, is lost.
 void Lodestar_PopLogin::OnInitDialog(wxInitDialogEvent&)
 {
+    CallAfter([this] { CentreOnParent(); });
 }
 
 void Lodestar_PopLogin::OnPaint(wxPaintEvent&)
