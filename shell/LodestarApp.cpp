@@ -3,6 +3,7 @@
 #include "discovery/LodestarSocketHandler.h"
 #include "platform/AutoStart.h"
 #include "platform/ExecutableDir.h"
+#include "platform/NetworkDrives.h"
 #include "platform/SessionEndSignals.h"
 #include "platform/UserPaths.h"
 #include "shell/LanguageSetup.h"
@@ -77,6 +78,7 @@ bool LodestarApp::OnInit()
     SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
     CreateWindows();
+    CallAfter([this] { RestoreNetworkDrives(); });
     if (config->HasGroup("/Selected"))
         ReturnToRememberedDevice();
     else {
@@ -164,6 +166,15 @@ void LodestarApp::CreateWindows()
     Launcher::SetFailureHandler([this](Launcher::Target target, const wxString& shown) {
         ShowToolError(LodestarMainTools::OpenFailureText(target, shown));
     });
+}
+
+// A start of the program stands for the login at which the system would
+// connect the persistent drive letters again: with the drive credentials.
+void LodestarApp::RestoreNetworkDrives()
+{
+    if (config)
+        NetworkDrives::Current().RestoreAtLogin(config->Read("/Mount/Username", wxString()),
+                                                config->ReadPassword("/Mount/Password"));
 }
 
 // A tool that cannot act says why, over the main window while it is shown.

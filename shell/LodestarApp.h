@@ -96,6 +96,7 @@ private:
     void CreateWindows();
     void ReturnToRememberedDevice();
     void ShowToolError(const wxString& message);
+    void RestoreNetworkDrives();
     void StartStartupTimer();
 
     void OnStartupTimer(wxTimerEvent& event);

@@ -95,9 +95,8 @@ void LodestarMapNetDriveDlg::CreateControls()
     SetSize(490, 372);
     selectedRow = -1;
     description = new wxStaticText(this, wxID_ANY,
-                                   _("To quickly and easily access the files that are stored in the NAS directly right "
-                                     "from Windows Explorer or My Computer, you can map a drive letter to a Shared "
-                                     "Folder."),
+                                   _("To quickly and easily access the files that are stored in the NAS directly from "
+                                     "the file manager, you can map a drive letter to a Shared Folder."),
                                    wxPoint(15, 15), wxSize(460, 50), wxST_NO_AUTORESIZE);
     driveLabel = new wxStaticText(this, wxID_ANY, _("Drive Letter"), wxPoint(15, 80), wxSize(95, 20));
     ScanDriveLetters();
@@ -111,7 +110,7 @@ void LodestarMapNetDriveDlg::CreateControls()
     cancelButton = new wxButton(this, CancelId, _("Cancel"), wxPoint(400, 305), wxSize(80, 30));
     openAfterApply = new wxCheckBox(this, OpenAfterApplyId, _("Open the network drive after clicking Apply"),
                                     wxPoint(15, 255), wxSize(350, 15));
-    reconnectAtLogin = new wxCheckBox(this, ReconnectAtLoginId, _("Reconnect at Windows login"), wxPoint(15, 270),
+    reconnectAtLogin = new wxCheckBox(this, ReconnectAtLoginId, _("Reconnect at login"), wxPoint(15, 270),
                                       wxSize(350, 15));
     Centre();
 }
@@ -215,13 +214,19 @@ void LodestarMapNetDriveDlg::MountSelectedShare()
     ShowToolMessageBox(message.text, wxMessageBoxCaptionStr, style, this);
 }
 
-// The file manager opens the share behind the letter by its SMB address.
+// The file manager opens the share behind the letter where the system has
+// mounted it, else by its SMB address.
 void LodestarMapNetDriveDlg::OpenDrive(const wxString& drive)
 {
     wxString remote;
     const unsigned found = NetworkDrives::Current().GetConnection(drive, remote, RemotePathCapacity);
-    if (found == NetworkDrives::NoError || found == NetworkDrives::ConnectionUnavailable)
-        Launcher::Current().OpenFolder(ShareURL(remote));
+    if (found != NetworkDrives::NoError && found != NetworkDrives::ConnectionUnavailable)
+        return;
+    wxString location = NetworkDrives::Current().LocationOf(remote);
+    if (location.empty())
+        location = ShareURL(remote);
+    if (!Launcher::Current().OpenFolder(location))
+        Launcher::ReportFailure(Launcher::Target::FileManager, location);
 }
 
 void LodestarMapNetDriveDlg::OnCancel(wxCommandEvent&)
