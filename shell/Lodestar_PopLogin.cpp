@@ -28,6 +28,7 @@ void ShowAndEnable(wxWindow* window, bool shown)
 wxBEGIN_EVENT_TABLE(Lodestar_PopLogin, wxDialog)
     EVT_PAINT(Lodestar_PopLogin::OnPaint)
     EVT_INIT_DIALOG(Lodestar_PopLogin::OnInitDialog)
+    EVT_ACTIVATE(Lodestar_PopLogin::OnActivate)
     EVT_CHAR_HOOK(Lodestar_PopLogin::OnCharHook)
     EVT_BUTTON(Lodestar_PopLogin::OkButtonId, Lodestar_PopLogin::OnOk)
     EVT_BUTTON(Lodestar_PopLogin::CancelButtonId, Lodestar_PopLogin::OnCancel)
@@ -273,11 +274,22 @@ void Lodestar_PopLogin::OnClose(wxCloseEvent&)
     EndWith(1);
 }
 
-// Placed once the window is up: a place asked for before, while the window
-// manager places the new window by its own rules, is lost.
+// A place asked for before the window manager has placed the new window by
+// its own rules may be lost, so it is asked for again once the window is up
+// and has been given the focus.
 void Lodestar_PopLogin::OnInitDialog(wxInitDialogEvent&)
 {
-    CallAfter([this] { CentreOnParent(); });
+    CentreOnParent();
+    awaitingPlacement = true;
+}
+
+void Lodestar_PopLogin::OnActivate(wxActivateEvent& event)
+{
+    if (event.GetActive() && awaitingPlacement) {
+        awaitingPlacement = false;
+        CallAfter([this] { CentreOnParent(); });
+    }
+    event.Skip();
 }
 
 void Lodestar_PopLogin::OnPaint(wxPaintEvent&)

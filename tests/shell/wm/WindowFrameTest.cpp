@@ -22,6 +22,7 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -201,6 +202,14 @@ Framing SettledFraming(wxWindow& window)
     return FramingOf(window);
 }
 
+// Centred, give or take the window manager's frame.
+constexpr int Tolerance = 30;
+
+bool IsCentredOn(const wxPoint& centre, const wxPoint& on)
+{
+    return std::abs(centre.x - on.x) <= Tolerance && std::abs(centre.y - on.y) <= Tolerance;
+}
+
 class WindowFrameTest : public WindowTest {
 protected:
     void SetUp() override
@@ -234,12 +243,16 @@ protected:
     // centre of the main window.
     void ExpectFramedAndCentred(wxTopLevelWindow& dialog, const wxString& title)
     {
-        const Framing framing = SettledFraming(dialog);
+        SettledFraming(dialog);
+        // The window may be placed twice: by the window manager, then where
+        // it asked to be.
+        PumpUntil([&] { return IsCentredOn(FramingOf(dialog).Centre(), parentCentre); }, 2000);
+        const Framing framing = FramingOf(dialog);
         EXPECT_GE(framing.TitleBarHeight(), 10) << "no title bar";
         EXPECT_EQ(TitleOf(dialog), title);
         const wxPoint centre = framing.Centre();
-        EXPECT_NEAR(centre.x, parentCentre.x, 30) << "not centred on its parent";
-        EXPECT_NEAR(centre.y, parentCentre.y, 30) << "not centred on its parent";
+        EXPECT_NEAR(centre.x, parentCentre.x, Tolerance) << "not centred on its parent";
+        EXPECT_NEAR(centre.y, parentCentre.y, Tolerance) << "not centred on its parent";
     }
 
     void ShowModalAndCheck(wxDialog& dialog, const wxString& title)
