@@ -11,6 +11,7 @@ packages=(
   iproute2 procps xdg-utils
   xvfb xauth openbox x11-utils imagemagick
   libmediainfo0v5
+  python3-pyftpdlib vsftpd curl
   samba gvfs-backends gvfs-fuse dbus-daemon
 )
 
@@ -22,15 +23,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
-  # The SMB server is for the tests alone, which start it inside their own
-  # namespaces: the installation must not start it (or any other service).
+  # vsftpd and the SMB server serve only inside the tests' namespaces: their
+  # install must not start them (or any other service) as system services.
   policy=/usr/sbin/policy-rc.d
   made_policy=""
   if [ ! -e "$policy" ]; then
     printf '#!/bin/sh\nexit 101\n' | $sudo_cmd tee "$policy" >/dev/null
     $sudo_cmd chmod 755 "$policy"
     made_policy=1
-    trap '$sudo_cmd rm -f "$policy"' EXIT
   fi
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  [ -z "$made_policy" ] || $sudo_cmd rm -f "$policy"
 fi

@@ -16,6 +16,8 @@
 #include "shell/MacText.h"
 #include "shell/PopLoginAsker.h"
 #include "shell/ToolMessageBox.h"
+#include "uploader/window/FerryBucket.h"
+#include "uploader/window/FerryUploader.h"
 
 #include <wx/filename.h>
 #include <wx/icon.h>
@@ -50,13 +52,15 @@ wxBEGIN_EVENT_TABLE(LodestarApp, wxApp)
     EVT_END_SESSION(LodestarApp::OnEndSession)
     EVT_TIMER(LodestarApp::ID_StartupTimer, LodestarApp::OnStartupTimer)
     EVT_TIMER(LodestarApp::ID_ShowMainTimer, LodestarApp::OnShowMainTimer)
+    EVT_TIMER(LodestarApp::ID_DeviceListTimer, LodestarApp::OnDeviceListTimer)
 wxEND_EVENT_TABLE()
 
 LodestarApp::LodestarApp()
     : loginPort(controller),
       settingsPort(controller, [this] { UpdateInfo(); }),
       startupTimer(this, ID_StartupTimer),
-      showMainTimer(this, ID_ShowMainTimer)
+      showMainTimer(this, ID_ShowMainTimer),
+      deviceListTimer(this, ID_DeviceListTimer)
 {
 }
 
@@ -79,12 +83,14 @@ bool LodestarApp::OnInit()
     CheckNICNumber();
     CreateWindows();
     CallAfter([this] { RestoreNetworkDrives(); });
-    if (config->HasGroup("/Selected"))
+    const bool remembered = config->HasGroup("/Selected");
+    if (remembered)
         ReturnToRememberedDevice();
-    else {
+    else
         controller.SendDiscover();
+    CreateUploader();
+    if (!remembered)
         StartStartupTimer();
-    }
     return true;
 }
 
@@ -207,6 +213,16 @@ void LodestarApp::ReturnToRememberedDevice()
     showMainTimer.StartOnce(RememberedDeviceWaitMs);
 }
 
+void LodestarApp::CreateUploader()
+{
+    uploader = std::make_unique<FerryUploader>(
+        mainDlg, *config, [this]() -> const NAS* { return controller.currentDevice; },
+        UserPaths::DataDir() + wxFILE_SEP_PATH + "FerryTask.conf");
+    uploader->Bucket()->SetMenuSource([this] { return taskBarIcon->CreatePopupMenu(); }, taskBarIcon.get());
+    mainDlg->SetUploader(uploader.get());
+    uploader->Start();
+}
+
 void LodestarApp::StartStartupTimer()
 {
     startupTicks = 0;
@@ -247,13 +263,20 @@ void LodestarApp::EndSession()
 
 int LodestarApp::OnExit()
 {
+    // The uploads stop before anything they read goes: the job in progress
+    // is left Paused and the queue is written to the task file.
+    if (uploader)
+        uploader->Shutdown();
     startupTimer.Stop();
     showMainTimer.Stop();
+    deviceListTimer.Stop();
     if (socketHandler)
         socketHandler->Detach();
     Launcher::SetFailureHandler(nullptr);
-    if (mainDlg)
+    if (mainDlg) {
         mainDlg->SetTools(nullptr, nullptr, nullptr);
+        mainDlg->SetUploader(nullptr);
+    }
     mainTools.reset();
     controller.SetConfig(nullptr);
     // Deleting the configuration writes it out.
@@ -266,7 +289,15 @@ int LodestarApp::OnExit()
     return wxApp::OnExit();
 }
 
+// Answers come in bursts: the refills they ask for within a short while
+// become one, so a swarm of devices costs a few refills, not one an answer.
 void LodestarApp::FillDeviceList()
+{
+    if (!deviceListTimer.IsRunning())
+        deviceListTimer.StartOnce(DeviceListRefillMs);
+}
+
+void LodestarApp::OnDeviceListTimer(wxTimerEvent&)
 {
     seekerDlg->FillDeviceList();
 }
@@ -287,8 +318,8 @@ void LodestarApp::ShowMainWindow()
     SetTopWindow(mainDlg);
 }
 
-// The wizard and the uploader's job queue are not part of the program yet:
-// their entry points have nothing to reach.
+// The wizard is not part of the program yet: its entry points have nothing
+// to reach.
 void LodestarApp::OnNetworkSetSucceeded(const NAS&)
 {
 }
@@ -319,8 +350,10 @@ void LodestarApp::ResetProgressTicks()
 {
 }
 
-void LodestarApp::UpdateDeviceIP(const wxString&, const wxString&)
+void LodestarApp::UpdateDeviceIP(const wxString& mac, const wxString& ip)
 {
+    if (uploader)
+        uploader->UpdateDeviceIP(mac, ip);
 }
 
 wxConfigBase& LodestarApp::Config()
@@ -343,13 +376,12 @@ wxTopLevelWindow* LodestarApp::DeviceList() const
     return seekerDlg;
 }
 
-// Until the uploader and the wizard are part of the program there are no
-// uploader windows to show, and no device setup can be running.
 TrayUploader* LodestarApp::Uploader() const
 {
-    return nullptr;
+    return uploader.get();
 }
 
+// Until the wizard is part of the program no device setup can be running.
 bool LodestarApp::SetupBusy() const
 {
     return false;
@@ -357,6 +389,7 @@ bool LodestarApp::SetupBusy() const
 
 void LodestarApp::RunUploaderCommand()
 {
+    mainDlg->RunFerry();
 }
 
 void LodestarApp::ExitApplication()

@@ -19,6 +19,7 @@ class LodestarTaskBarIcon;
 class Lodestar_ConfigDlg;
 class Lodestar_MainDlg;
 class Lodestar_SeekerDlg;
+class FerryUploader;
 
 // The application: starts the program as one instance with its language,
 // resource folder and configuration, binds to the network, returns to the
@@ -29,6 +30,7 @@ public:
     enum {
         ID_StartupTimer = 6528,
         ID_ShowMainTimer = 6529,
+        ID_DeviceListTimer = 6530,
     };
 
     // Seconds the device list waits for a device to be chosen at start.
@@ -36,6 +38,8 @@ public:
     // The remembered device's answer gets this long before the main window
     // shows it.
     static constexpr int RememberedDeviceWaitMs = 3000;
+    // How long the device list's refills are gathered into one.
+    static constexpr int DeviceListRefillMs = 50;
 
     LodestarApp();
     ~LodestarApp() override;
@@ -85,6 +89,9 @@ public:
     ControllerSettingsPort settingsPort;
     std::unique_ptr<LodestarMainTools> mainTools;
     std::unique_ptr<LodestarTaskBarIcon> taskBarIcon;
+    // The uploader outlives its windows, which the toolkit destroys after
+    // the exit, so that nothing they show is gone before them.
+    std::unique_ptr<FerryUploader> uploader;
 
 private:
     bool CheckResourceDir();
@@ -97,16 +104,19 @@ private:
     void ReturnToRememberedDevice();
     void ShowToolError(const wxString& message);
     void RestoreNetworkDrives();
+    void CreateUploader();
     void StartStartupTimer();
 
     void OnStartupTimer(wxTimerEvent& event);
     void OnShowMainTimer(wxTimerEvent& event);
+    void OnDeviceListTimer(wxTimerEvent& event);
     void OnEndSession(wxCloseEvent& event);
 
     std::unique_ptr<LodestarSocketHandler> socketHandler;
     int startupTicks = 0;
     wxTimer startupTimer;
     wxTimer showMainTimer;
+    wxTimer deviceListTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

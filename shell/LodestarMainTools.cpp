@@ -1,6 +1,7 @@
 #include "shell/LodestarMainTools.h"
 
 #include "discovery/CheckIPAddress.h"
+#include "discovery/LogSafeText.h"
 #include "discovery/NAS.h"
 #include "discovery/URLEncode.h"
 #include "platform/Launcher.h"
@@ -42,7 +43,7 @@ LodestarMainTools::LodestarMainTools(LodestarConfig& config, AddressRule reachab
 void LodestarMainTools::RefuseDeviceValues(const NAS& device) const
 {
     wxLogWarning("The device %s reported an address, web port or revision that cannot form a web address.",
-                 device.GetHostname());
+                 LogSafeText(device.GetHostname()));
     tell(_("The NAS has not reported an address, web port and firmware revision that form a web address, "
            "so this tool cannot open it. Please wait until the NAS is shown with its address and try again."));
 }
@@ -106,7 +107,7 @@ void LodestarMainTools::ConnectPage(NAS& device, const wxString& page, const wxS
     const wxString token = device.GetAuthToken();
     const wxString location = !secondPage.empty() && !device.isAdmin ? secondPage : page;
     const wxString url = token.empty() ? *base : CookieLoginURL(*base, token, location);
-    wxLogMessage("url=(%s)", token.empty() ? *base : RedactedCookieLoginURL(*base, location));
+    wxLogMessage("url=(%s)", LogSafeText(token.empty() ? *base : RedactedCookieLoginURL(*base, location)));
     OpenURL(url, *base);
 }
 

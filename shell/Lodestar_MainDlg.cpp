@@ -12,6 +12,7 @@
 #include "shell/ModelPicture.h"
 #include "shell/PngResource.h"
 #include "shell/ToolMessageBox.h"
+#include "shell/UploaderWindows.h"
 
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
@@ -174,6 +175,7 @@ wxBEGIN_EVENT_TABLE(Lodestar_MainDlg, wxDialog)
     EVT_BUTTON(Lodestar_MainDlg::ID_Dropbox, Lodestar_MainDlg::OnWebTool)
     EVT_BUTTON(Lodestar_MainDlg::ID_NetworkDrive, Lodestar_MainDlg::OnNetworkDrive)
     EVT_BUTTON(Lodestar_MainDlg::ID_SharedFolder, Lodestar_MainDlg::OnSharedFolder)
+    EVT_BUTTON(Lodestar_MainDlg::ID_Ferry, Lodestar_MainDlg::OnFerry)
     EVT_BUTTON(Lodestar_MainDlg::ID_Skyvault, Lodestar_MainDlg::OnSkyvault)
     EVT_MENU(Lodestar_MainDlg::ID_MenuSettings, Lodestar_MainDlg::OnMenuSettings)
     EVT_MENU(Lodestar_MainDlg::ID_MenuAdministration, Lodestar_MainDlg::OnWebTool)
@@ -297,6 +299,11 @@ void Lodestar_MainDlg::SetTools(LodestarMainTools* tools, Lodestar_ConfigDlg* se
     mainTools = tools;
     configDlg = settingsDlg;
     config = configuration;
+}
+
+void Lodestar_MainDlg::SetUploader(UploaderWindows* uploaderWindows)
+{
+    uploader = uploaderWindows;
 }
 
 wxBitmapButton* Lodestar_MainDlg::GetToolButton(int id) const
@@ -463,10 +470,14 @@ void Lodestar_MainDlg::ShowDiskState(const NAS& device)
         shownStatus = NAS_NO_HD;
         wizardButton->Hide();
         EnableBaseTools(false);
+        if (uploader)
+            uploader->HideDropWindow();
     } else if (raidType.empty() || raidType == "NONE") {
         shownStatus = NAS_UNINITIALIZED;
         wizardButton->Show();
         EnableBaseTools(false);
+        if (uploader)
+            uploader->HideDropWindow();
     } else {
         wizardButton->Hide();
         EnableBaseTools(true);
@@ -539,6 +550,8 @@ void Lodestar_MainDlg::OnWaitTick()
 void Lodestar_MainDlg::ShowSeeker()
 {
     Hide();
+    if (uploader)
+        uploader->HideWindows();
     if (!seeker)
         return;
     seeker->Rediscover();
@@ -747,6 +760,18 @@ void Lodestar_MainDlg::OnSharedFolder(wxCommandEvent&)
 {
     if (NAS* device = CommandDevice(ID_SharedFolder))
         mainTools->OpenSharedFolder(device);
+}
+
+void Lodestar_MainDlg::OnFerry(wxCommandEvent&)
+{
+    RunFerry();
+}
+
+void Lodestar_MainDlg::RunFerry()
+{
+    NAS* device = CommandDevice(ID_Ferry);
+    if (device && mainTools->LoginForFerry(device) && uploader)
+        uploader->ShowWindows();
 }
 
 void Lodestar_MainDlg::OnSkyvault(wxCommandEvent&)

@@ -17,6 +17,7 @@ class LodestarMainTools;
 class Lodestar_ConfigDlg;
 class Lodestar_SeekerDlg;
 class NAS;
+class UploaderWindows;
 
 // The classic models run the initialization wizard and the uploader; the
 // cloud models reach the cloud portal. Exact, case-sensitive model names.
@@ -67,6 +68,12 @@ public:
     // and the configuration that the drive-mapping dialog reads. Until they
     // are given, the commands do nothing.
     void SetTools(LodestarMainTools* tools, Lodestar_ConfigDlg* configDlg, LodestarConfig* config);
+    // The uploader's windows, which the uploader command shows and the way
+    // back to the device list hides; none until given.
+    void SetUploader(UploaderWindows* uploaderWindows);
+
+    // The uploader command: the uploader login, then the uploader's windows.
+    void RunFerry();
 
     // Shows the current device again; does nothing without one.
     void UpdateInfo();
@@ -139,6 +146,7 @@ private:
     void OnWebTool(wxCommandEvent& event);
     void OnNetworkDrive(wxCommandEvent& event);
     void OnSharedFolder(wxCommandEvent& event);
+    void OnFerry(wxCommandEvent& event);
     void OnSkyvault(wxCommandEvent& event);
     void OnMenuSettings(wxCommandEvent& event);
 
@@ -155,6 +163,7 @@ private:
     LodestarMainTools* mainTools = nullptr;
     Lodestar_ConfigDlg* configDlg = nullptr;
     LodestarConfig* config = nullptr;
+    UploaderWindows* uploader = nullptr;
 
     wxBitmap background;
     wxPoint dragOffset;
