@@ -145,6 +145,7 @@ int Lodestar_ConfigDlg::ShowForCurrentDevice()
         return -1;
     port.SnapshotCurrent();
     LoadFromDevice(*current);
+    CentreOnParent();
     return ShowModal();
 }
 

@@ -25,6 +25,11 @@ const MountText MountTexts[] = {
      wxTRANSLATE("Mounting failed: We don't have access right to \"%s\". Please correct the username/password and "
                  "try again."),
      Fill::Path, true},
+    // Where the desktop has no GVfs, nothing can mount a share.
+    {50,
+     wxTRANSLATE("Mounting failed: The share \"%s\" could not be mounted: this computer has no GVfs to mount it "
+                 "with. (%d)"),
+     Fill::PathCode, true},
     {53,
      wxTRANSLATE("The network path was not found. Make sure your network is available and try again. (%d)"),
      Fill::Code, true},
