@@ -166,8 +166,16 @@ void LayoutFitter::Fit(wxWindow* window)
 void LayoutFitter::OnShown(wxShowEvent& event)
 {
     event.Skip();
-    if (event.IsShown())
-        FitNow(static_cast<wxWindow*>(event.GetEventObject()));
+    if (!event.IsShown())
+        return;
+    // The window was placed (centred, mostly) at its earlier size; it grows
+    // about its middle so that it stays where it was put.
+    auto* window = static_cast<wxWindow*>(event.GetEventObject());
+    const wxSize before = window->GetSize();
+    FitNow(window);
+    const wxSize growth = window->GetSize() - before;
+    if (growth != wxSize(0, 0))
+        window->Move(window->GetPosition() - wxPoint(growth.x / 2, growth.y / 2));
 }
 
 // A label beside a control that grew taller stays level with the middle of
