@@ -83,15 +83,14 @@ bool IsTextBox(wxStaticText* label)
 }
 
 // The control a one-line label names: the nearest one to its right on its
-// row, when it is taller than the label.
+// row.
 int NamedControl(const std::vector<wxWindow*>& controls, const std::vector<wxRect>& rects, size_t label)
 {
     const wxRect& own = rects[label];
     int named = -1;
     for (size_t i = 0; i < rects.size(); ++i) {
         const wxRect& other = rects[i];
-        if (i == label || other.x <= own.x || other.height <= own.height ||
-            !Overlap(own.y, own.GetBottom() + 1, other.y, other.GetBottom() + 1))
+        if (i == label || other.x <= own.x || !Overlap(own.y, own.GetBottom() + 1, other.y, other.GetBottom() + 1))
             continue;
         if (named < 0 || other.x < rects[named].x)
             named = static_cast<int>(i);

@@ -1,11 +1,10 @@
 #include "shell/LodestarMapNetDriveDlg.h"
 
-#include "shell/LayoutFitter.h"
-
 #include "discovery/CheckIPAddress.h"
 #include "discovery/LogSafeText.h"
 #include "platform/Launcher.h"
 #include "platform/NetworkDrives.h"
+#include "shell/LayoutFitter.h"
 #include "shell/LodestarConfig.h"
 #include "shell/Lodestar_PopWin.h"
 #include "shell/MountResultMessage.h"

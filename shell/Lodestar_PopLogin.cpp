@@ -1,7 +1,6 @@
 #include "shell/Lodestar_PopLogin.h"
 
 #include "shell/LayoutFitter.h"
-
 #include "shell/LoginPort.h"
 #include "shell/Lodestar_PopWin.h"
 
