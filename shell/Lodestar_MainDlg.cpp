@@ -112,6 +112,8 @@ const int ToolsWhileBusy[] = {
 const wxPoint ToolGridStart(54, 331);
 constexpr int ToolStep = 97;
 constexpr int ToolStepLongLabels = 116;
+// Room between the "Configuration" caption and its arrow.
+constexpr int ArrowGap = 6;
 // Room kept between the labels of neighbouring tools.
 constexpr int ToolLabelGap = 2;
 constexpr int ToolRowHeight = 107;
@@ -618,11 +620,14 @@ void Lodestar_MainDlg::PaintTitle(wxDC& dc)
 {
     dc.SetFont(ArialFont(10, wxFONTWEIGHT_BOLD));
     dc.SetTextForeground(*wxWHITE);
-    dc.DrawText(_("Configuration"), 35, 56);
+    const wxString caption = _("Configuration");
+    dc.DrawText(caption, 35, 56);
     if (arrowBitmap.IsOk()) {
+        // Never on the caption, however long the language makes it.
         const int gap = LanguageFlags::traditionalChinese ? 46 : LanguageFlags::italian ? 100 : 92;
         const wxRect button = configButton->GetRect();
-        dc.DrawBitmap(arrowBitmap, button.x + button.width + gap, 60, true);
+        const int afterCaption = 35 + dc.GetTextExtent(caption).x + ArrowGap;
+        dc.DrawBitmap(arrowBitmap, std::max(button.x + button.width + gap, afterCaption), 60, true);
     }
 }
 

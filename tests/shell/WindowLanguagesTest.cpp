@@ -179,6 +179,15 @@ protected:
     {
         return {
             {"main window", [this] {
+                 controller->currentRecord.hdAmount = 0;
+                 auto* main = new Lodestar_MainDlg(*controller);
+                 main->Show();
+                 main->UpdateInfo();
+                 return Opened{main, main};
+             }},
+            {"main window of a new device", [this] {
+                 controller->currentRecord.hdAmount = 2;
+                 controller->currentRecord.SetRAIDType("");
                  auto* main = new Lodestar_MainDlg(*controller);
                  main->Show();
                  main->UpdateInfo();
