@@ -93,7 +93,8 @@ MountMessage ExtendedErrorMessage()
     wxString text, provider;
     if (NetworkDrives::Current().GetLastError(code, text, provider) != NetworkDrives::NoError)
         return {_("Mounting failed: Unknown WNet error."), true};
-    return {wxString::Format("Mounting failed: %s (provider: %s, error code: %ld)", text, provider, long(code)), true};
+    const wxString format = _("Mounting failed: %s (provider: %s, error code: %ld)");
+    return {wxString::Format(format, text, provider, long(code)), true};
 }
 
 } // namespace
