@@ -128,6 +128,28 @@ int LayoutFitter::WrappedHeight(wxWindow* window, const wxString& text, int widt
     return static_cast<int>(lines) * lineHeight;
 }
 
+void LayoutFitter::FitColumnTitles(wxListCtrl* list, int flexibleColumn)
+{
+    // Room the header keeps around a title.
+    constexpr int TitlePadding = 12;
+    int total = 0;
+    std::vector<int> titleWidths;
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        wxListItem title;
+        title.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, title);
+        titleWidths.push_back(list->GetTextExtent(title.GetText()).x + TitlePadding);
+        if (list->GetColumnWidth(column) < titleWidths.back())
+            list->SetColumnWidth(column, titleWidths.back());
+        total += list->GetColumnWidth(column);
+    }
+    const int excess = total - list->GetClientSize().x;
+    if (excess > 0 && flexibleColumn >= 0 && flexibleColumn < list->GetColumnCount()) {
+        const int width = list->GetColumnWidth(flexibleColumn);
+        list->SetColumnWidth(flexibleColumn, std::max(titleWidths[flexibleColumn], width - excess));
+    }
+}
+
 wxSize LayoutFitter::NeededSize(wxWindow* control)
 {
     const wxSize size = control->GetSize();

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class wxListCtrl;
 class wxShowEvent;
 class wxWindow;
 
@@ -22,6 +23,11 @@ public:
 
     // The size a control needs for its text and the theme.
     static wxSize NeededSize(wxWindow* control);
+
+    // Widens the columns of a report list whose titles are longer than they
+    // are; the room comes from the list's spare width, then from the
+    // flexible column (-1 for none), which keeps room for its own title.
+    static void FitColumnTitles(wxListCtrl* list, int flexibleColumn);
 
 private:
     static void FitNow(wxWindow* window);

@@ -167,6 +167,7 @@ void LodestarMapNetDriveDlg::FillShareList()
     shareList->ClearAll();
     shareList->InsertColumn(0, _("Shared Folder"), wxLIST_FORMAT_CENTRE, 130);
     shareList->InsertColumn(1, _("Network Drive"), wxLIST_FORMAT_CENTRE, 165);
+    LayoutFitter::FitColumnTitles(shareList, -1);
     for (size_t row = 0; row < shareNames.size(); ++row) {
         const long item = shareList->InsertItem(static_cast<long>(row), shareNames[row]);
         shareList->SetItem(item, 1, MappedLetters(letterEntries, host, shareNames[row]));

@@ -86,6 +86,7 @@ void Lodestar_SeekerDlg::InsertColumns()
 {
     for (int column = 0; column < static_cast<int>(std::size(ColumnTitles)); ++column)
         deviceList->InsertColumn(column, wxGetTranslation(ColumnTitles[column]), wxLIST_FORMAT_CENTRE, ColumnWidth);
+    LayoutFitter::FitColumnTitles(deviceList, -1);
 }
 
 void Lodestar_SeekerDlg::ClearSelection()

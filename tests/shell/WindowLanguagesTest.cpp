@@ -27,6 +27,7 @@
 #include <wx/combobox.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -66,6 +67,18 @@ bool ContentFits(wxWindow* control)
     }
     if (wxDynamicCast(control, wxTextCtrl))
         return control->GetBestSize().y <= size.y;
+    if (auto* list = wxDynamicCast(control, wxListCtrl)) {
+        int columns = 0;
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            wxListItem title;
+            title.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(column, title);
+            if (list->GetTextExtent(title.GetText()).x > list->GetColumnWidth(column))
+                return false;
+            columns += list->GetColumnWidth(column);
+        }
+        return columns <= size.x;
+    }
     if (wxDynamicCast(control, wxButton) || wxDynamicCast(control, wxCheckBox) ||
         wxDynamicCast(control, wxRadioButton) || wxDynamicCast(control, wxComboBox)) {
         const wxSize best = control->GetBestSize();

@@ -132,6 +132,7 @@ void FerryJobQueueDlg::CreateControls()
     }
     jobList = new FerryJobListCtrl(this, ID_JobList, ListPosition, wxSize(toolbar->GetSize().x, ListSize.y), queue);
     jobList->SetFont(ArialFont(13));
+    LayoutFitter::FitColumnTitles(jobList, FerryJobListCtrl::NameColumn);
 }
 
 std::vector<int> FerryJobQueueDlg::ToolWidths()
