@@ -255,11 +255,12 @@ def main_background():
 def ferry_background():
     c = Canvas(650, 490, PANEL)
     c.vgradient(0, 0, 650, 80, (50, 86, 150, 255), NAVY)
-    c.circle(44, 40, 24, FERRY_GREEN)
-    scaled(c, 20, 16, 0.75)
+    # The window writes its title at (15, 58); the name stays above it.
+    c.circle(34, 28, 19, FERRY_GREEN)
+    scaled(c, 15, 9, 38 / 64.0)
     ferry_pictogram(c, WHITE, FERRY_GREEN)
     c.cr.restore()
-    c.text(80, 50, "Ferry", WHITE, 26)
+    c.text(62, 38, "Ferry", WHITE, 22)
     c.rect(0, 80, 650, 82, LINE)
     return c
 
