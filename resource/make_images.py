@@ -28,6 +28,9 @@ ERROR_RED = (204, 40, 40, 255)
 FERRY_GREEN = (40, 150, 120, 255)
 
 FACE = "DejaVu Sans"
+HEADER_TOP = (50, 86, 150, 255)
+HEADER_HEIGHT = 84
+CONFIGURATION_BUTTON_Y = 52
 
 
 class Canvas:
@@ -238,7 +241,7 @@ def lodestar_star(c, cx, cy, outer, colour):
 
 def main_background():
     c = Canvas(750, 560, PANEL)
-    c.vgradient(0, 0, 750, 84, (50, 86, 150, 255), NAVY)
+    c.vgradient(0, 0, 750, HEADER_HEIGHT, HEADER_TOP, NAVY)
     # The header's right holds the help and close buttons, its lower left
     # the configuration caption.
     lodestar_star(c, 30, 26, 15, (255, 214, 60, 255))
@@ -254,7 +257,7 @@ def main_background():
 
 def ferry_background():
     c = Canvas(650, 490, PANEL)
-    c.vgradient(0, 0, 650, 80, (50, 86, 150, 255), NAVY)
+    c.vgradient(0, 0, 650, 80, HEADER_TOP, NAVY)
     # The window writes its title at (15, 58); the name stays above it.
     c.circle(34, 28, 19, FERRY_GREEN)
     scaled(c, 15, 9, 38 / 64.0)
@@ -288,8 +291,13 @@ def gear(c, cx, cy, outer, inner, teeth, colour, hole_colour):
 
 
 def configuration_icon():
+    # The button paints its own light background behind the picture, so the
+    # picture carries the strip of the header it stands on.
     c = Canvas(22, 22)
     gear(c, 11, 11, 10, 7.2, 8, WHITE, CLEAR)
+    c.cr.set_operator(cairo.OPERATOR_DEST_OVER)
+    c.vgradient(0, -CONFIGURATION_BUTTON_Y, 22, HEADER_HEIGHT - CONFIGURATION_BUTTON_Y, HEADER_TOP, NAVY)
+    c.cr.set_operator(cairo.OPERATOR_OVER)
     return c
 
 
