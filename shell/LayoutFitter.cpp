@@ -50,8 +50,9 @@ std::map<int, int> Stretch(const std::vector<Span>& spans, int extent)
     moved[edges.front()] = edges.front();
     for (size_t i = 1; i < edges.size(); ++i) {
         int place = moved[edges[i - 1]] + (edges[i] - edges[i - 1]);
+        // An empty control (no picture yet) asks for nothing.
         for (const Span& span : spans)
-            if (span.end == edges[i])
+            if (span.end == edges[i] && span.start < span.end)
                 place = std::max(place, moved[span.start] + span.need);
         moved[edges[i]] = place;
     }
