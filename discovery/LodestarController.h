@@ -61,8 +61,11 @@ public:
     void SendGetConfig();
     void SendDiscover();
     void SendConfiguration(NAS& current, NAS& settings);
-    void SendConfigNetwork(NAS& settings);
-    void SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest);
+    // These two return false when the request could not be built (a text
+    // too long for the datagram or without a narrow form, no key for the
+    // PPPoE password, no current device); nothing is sent then.
+    bool SendConfigNetwork(NAS& settings);
+    bool SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest);
     void SendWizConfig(NAS& settings);
 
     NAS* SnapshotCurrent();
@@ -86,6 +89,9 @@ public:
     NASHashMap allDevices;
     std::vector<AdapterInfo> adapters;
     bool networkAnswerExpected = false;
+    // MAC1 text of the device the wizard's network settings went to; only
+    // its answer ends the wizard's wait.
+    wxString networkAnswerDevice;
     NAS currentRecord;
     NAS* currentDevice;
     std::unique_ptr<NAS> editDevice;
