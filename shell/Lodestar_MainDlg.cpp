@@ -12,6 +12,10 @@
 #include "shell/ModelPicture.h"
 #include "shell/PngResource.h"
 #include "shell/ToolMessageBox.h"
+#include "wizard/LodestarInitWiz_CheckNet.h"
+#include "wizard/LodestarInitWiz_SetupEth.h"
+#include "wizard/LodestarInitWiz_SetupPPPoE.h"
+#include "wizard/LodestarInitWiz_WizType.h"
 #include "wizard/LodestarInitWiz_Start.h"
 
 #include <wx/dcclient.h>
@@ -741,17 +745,24 @@ void Lodestar_MainDlg::HoldWhileWizardShown()
             Disable();
 }
 
+template <class Page>
+Page* Lodestar_MainDlg::MakeWizardPage(Wiz which)
+{
+    Page* page = new Page(this);
+    wizardPages[static_cast<size_t>(which)] = page;
+    return page;
+}
+
 void Lodestar_MainDlg::CreateWizardPages()
 {
     if (startPage)
         return;
-    startPage = new LodestarInitWiz_Start(this);
-    LodestarInitWiz_PageBase::LinkChain({startPage});
-}
-
-std::vector<LodestarInitWiz_PageBase*> Lodestar_MainDlg::WizardPages() const
-{
-    return {startPage};
+    startPage = MakeWizardPage<LodestarInitWiz_Start>(Wiz::Start);
+    wizTypePage = MakeWizardPage<LodestarInitWiz_WizType>(Wiz::Type);
+    checkNetPage = MakeWizardPage<LodestarInitWiz_CheckNet>(Wiz::CheckNet);
+    pppoePage = MakeWizardPage<LodestarInitWiz_SetupPPPoE>(Wiz::PPPoE);
+    setupEthPage = MakeWizardPage<LodestarInitWiz_SetupEth>(Wiz::SetupEth);
+    LodestarInitWiz_PageBase::LinkChain({startPage, wizTypePage});
 }
 
 void Lodestar_MainDlg::OnHelp(wxCommandEvent&)
