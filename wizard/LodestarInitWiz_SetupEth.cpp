@@ -15,7 +15,9 @@ wxEND_EVENT_TABLE()
 namespace {
 
 const wxSize FieldSize(176, 21);
-const wxSize RadioSize(250, 15);
+// GTK draws its radio indicator taller than 15 pixels; the height is left
+// to the toolkit, the rows are 25 pixels apart.
+const wxSize RadioSize(250, -1);
 const wxString NoAddress = "0.0.0.0";
 
 // Which field each refusal of the network checks is about.

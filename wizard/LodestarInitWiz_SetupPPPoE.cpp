@@ -18,7 +18,8 @@ LodestarInitWiz_SetupPPPoE::LodestarInitWiz_SetupPPPoE(Lodestar_MainDlg* parent)
                      "password. Besides, if your ISP does not offer you any specific IP address, getting IP address "
                      "automatically would be the option in most case."));
     PageButtonMask = DefaultButtons;
-    enableBox = new wxCheckBox(this, ID_Enable, _("Enable PPPoE Connection"), wxPoint(18, 110), wxSize(210, 15));
+    // The toolkit's own height: GTK's check mark does not fit in 15 pixels.
+    enableBox = new wxCheckBox(this, ID_Enable, _("Enable PPPoE Connection"), wxPoint(18, 110), wxSize(210, -1));
     enableBox->SetFont(pageFont);
     AddLabel(_("Username:"), 135);
     AddLabel(_("Password:"), 160);

@@ -13,6 +13,7 @@ namespace {
 using Wiz = Lodestar_MainDlg::Wiz;
 
 const wxColour PageColour(227, 236, 241);
+const wxSize RadioSize(22, 22);
 
 // The model that keeps its volume whatever the default path says.
 const char* const KeepVolumeModel = "Avocet61";
@@ -34,11 +35,13 @@ unsigned long LeadingNumber(const wxString& text)
 LodestarInitWiz_WizType::LodestarInitWiz_WizType(Lodestar_MainDlg* parent) : LodestarInitWiz_PageBase(parent)
 {
     PageButtonMask = NextBit | CancelBit;
-    defaultRadio = new wxRadioButton(this, ID_Default, wxEmptyString, wxPoint(15, 100), wxDefaultSize, wxRB_GROUP);
+    // Without a label GTK's best size cuts the indicator; a square of its
+    // drawn size shows it whole.
+    defaultRadio = new wxRadioButton(this, ID_Default, wxEmptyString, wxPoint(15, 100), RadioSize, wxRB_GROUP);
     defaultRadio->SetBackgroundColour(PageColour);
-    defaultRadio->SetValue(true);
-    manualRadio = new wxRadioButton(this, ID_Manual, wxEmptyString, wxPoint(15, 200));
+    manualRadio = new wxRadioButton(this, ID_Manual, wxEmptyString, wxPoint(15, 200), RadioSize);
     manualRadio->SetBackgroundColour(PageColour);
+    defaultRadio->SetValue(true);
     defaultText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(40, 100), wxSize(590, 200),
                                    wxST_NO_AUTORESIZE);
     defaultText->SetFont(pageFont);
