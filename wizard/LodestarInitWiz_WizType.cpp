@@ -13,7 +13,6 @@ namespace {
 using Wiz = Lodestar_MainDlg::Wiz;
 
 const wxColour PageColour(227, 236, 241);
-const wxSize RadioSize(22, 22);
 
 // The model that keeps its volume whatever the default path says.
 const char* const KeepVolumeModel = "Avocet61";
@@ -35,11 +34,9 @@ unsigned long LeadingNumber(const wxString& text)
 LodestarInitWiz_WizType::LodestarInitWiz_WizType(Lodestar_MainDlg* parent) : LodestarInitWiz_PageBase(parent)
 {
     PageButtonMask = NextBit | CancelBit;
-    // Without a label GTK's best size cuts the indicator; a square of its
-    // drawn size shows it whole.
-    defaultRadio = new wxRadioButton(this, ID_Default, wxEmptyString, wxPoint(15, 100), RadioSize, wxRB_GROUP);
+    defaultRadio = new wxRadioButton(this, ID_Default, wxEmptyString, wxPoint(15, 100), wxDefaultSize, wxRB_GROUP);
     defaultRadio->SetBackgroundColour(PageColour);
-    manualRadio = new wxRadioButton(this, ID_Manual, wxEmptyString, wxPoint(15, 200), RadioSize);
+    manualRadio = new wxRadioButton(this, ID_Manual, wxEmptyString, wxPoint(15, 200));
     manualRadio->SetBackgroundColour(PageColour);
     defaultRadio->SetValue(true);
     defaultText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(40, 100), wxSize(590, 200),
