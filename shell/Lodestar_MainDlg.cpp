@@ -699,7 +699,7 @@ bool Lodestar_MainDlg::IsCommandOpen(int id) const
         return button->IsShown() && button->IsEnabled();
     if (id == ID_RunWizard)
         return wizardButton->IsShown() && wizardButton->IsEnabled();
-    if (id == ID_MenuSettings || id == ID_MenuAdministration) {
+    if (id == ID_MenuWizard || id == ID_MenuSettings || id == ID_MenuAdministration) {
         const wxMenuItem* item = configMenu->FindChildItem(id);
         return item && item->IsEnabled();
     }
@@ -713,7 +713,7 @@ NAS* Lodestar_MainDlg::CommandDevice(int id) const
     return controller.currentDevice;
 }
 
-void Lodestar_MainDlg::OnRunWizard(wxCommandEvent& event)
+void Lodestar_MainDlg::OnRunWizard(wxCommandEvent&)
 {
     // The classic models run the initialization wizard; the others open
     // their desktop login page instead.
@@ -721,12 +721,18 @@ void Lodestar_MainDlg::OnRunWizard(wxCommandEvent& event)
     if (!device)
         return;
     if (classicModel)
-        OnMenuWizard(event);
+        RunWizard();
     else
         mainTools->OpenDesktopLogin(device);
 }
 
 void Lodestar_MainDlg::OnMenuWizard(wxCommandEvent&)
+{
+    if (CommandDevice(ID_MenuWizard))
+        RunWizard();
+}
+
+void Lodestar_MainDlg::RunWizard()
 {
     if (!controller.currentDevice)
         return;

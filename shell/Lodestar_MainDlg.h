@@ -114,6 +114,7 @@ public:
     // The initialization wizard: its pages are made on first use and kept;
     // the Welcome page's modal run is the command's run.
     void OnMenuWizard(wxCommandEvent& event);
+    void RunWizard();
     bool HasWizardPages() const { return startPage != nullptr; }
     // Makes the pages once; later calls do nothing.
     void CreateWizardPages();

@@ -166,8 +166,7 @@ TEST_F(StartPageTest, TheWizardCommandRunsTheWelcomePageModallyAndHoldsTheMainWi
         controller->currentRecord.isAdmin = 1;
         TickOnce();
     });
-    wxCommandEvent command;
-    main->OnMenuWizard(command);
+    main->RunWizard();
     EXPECT_FALSE(page->IsShown());
     EXPECT_TRUE(main->wizTypePage->IsShown());
     EXPECT_FALSE(main->IsEnabled());
