@@ -14,6 +14,8 @@
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/MacText.h"
 #include "shell/PopLoginAsker.h"
+#include "uploader/window/FerryBucket.h"
+#include "uploader/window/FerryUploader.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
 
 #include <wx/filename.h>
@@ -77,12 +79,14 @@ bool LodestarApp::OnInit()
     SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
     CreateWindows();
-    if (config->HasGroup("/Selected"))
+    const bool remembered = config->HasGroup("/Selected");
+    if (remembered)
         ReturnToRememberedDevice();
-    else {
+    else
         controller.SendDiscover();
+    CreateUploader();
+    if (!remembered)
         StartStartupTimer();
-    }
     return true;
 }
 
@@ -187,6 +191,16 @@ void LodestarApp::ReturnToRememberedDevice()
     showMainTimer.StartOnce(RememberedDeviceWaitMs);
 }
 
+void LodestarApp::CreateUploader()
+{
+    uploader = std::make_unique<FerryUploader>(
+        mainDlg, *config, [this]() -> const NAS* { return controller.currentDevice; },
+        UserPaths::DataDir() + wxFILE_SEP_PATH + "FerryTask.conf");
+    uploader->Bucket()->SetMenuSource([this] { return taskBarIcon->CreatePopupMenu(); }, taskBarIcon.get());
+    mainDlg->SetUploader(uploader.get());
+    uploader->Start();
+}
+
 void LodestarApp::StartStartupTimer()
 {
     startupTicks = 0;
@@ -227,12 +241,18 @@ void LodestarApp::EndSession()
 
 int LodestarApp::OnExit()
 {
+    // The uploads stop before anything they read goes: the job in progress
+    // is left Paused and the queue is written to the task file.
+    if (uploader)
+        uploader->Shutdown();
     startupTimer.Stop();
     showMainTimer.Stop();
     if (socketHandler)
         socketHandler->Detach();
-    if (mainDlg)
+    if (mainDlg) {
         mainDlg->SetTools(nullptr, nullptr, nullptr);
+        mainDlg->SetUploader(nullptr);
+    }
     mainTools.reset();
     controller.SetConfig(nullptr);
     // Deleting the configuration writes it out.
@@ -302,8 +322,10 @@ void LodestarApp::ResetProgressTicks()
 {
 }
 
-void LodestarApp::UpdateDeviceIP(const wxString&, const wxString&)
+void LodestarApp::UpdateDeviceIP(const wxString& mac, const wxString& ip)
 {
+    if (uploader)
+        uploader->UpdateDeviceIP(mac, ip);
 }
 
 wxConfigBase& LodestarApp::Config()
@@ -326,11 +348,9 @@ wxTopLevelWindow* LodestarApp::DeviceList() const
     return seekerDlg;
 }
 
-// Until the uploader is part of the program there are no uploader windows
-// to show.
 TrayUploader* LodestarApp::Uploader() const
 {
-    return nullptr;
+    return uploader.get();
 }
 
 bool LodestarApp::SetupBusy() const
@@ -340,6 +360,7 @@ bool LodestarApp::SetupBusy() const
 
 void LodestarApp::RunUploaderCommand()
 {
+    mainDlg->RunFerry();
 }
 
 void LodestarApp::ExitApplication()

@@ -19,6 +19,7 @@ class LodestarTaskBarIcon;
 class Lodestar_ConfigDlg;
 class Lodestar_MainDlg;
 class Lodestar_SeekerDlg;
+class FerryUploader;
 
 // The application: starts the program as one instance with its language,
 // resource folder and configuration, binds to the network, returns to the
@@ -85,6 +86,9 @@ public:
     ControllerSettingsPort settingsPort;
     std::unique_ptr<LodestarMainTools> mainTools;
     std::unique_ptr<LodestarTaskBarIcon> taskBarIcon;
+    // The uploader outlives its windows, which the toolkit destroys after
+    // the exit, so that nothing they show is gone before them.
+    std::unique_ptr<FerryUploader> uploader;
     // True while a device setup started by the wizard runs; the
     // notification-area icon offers no menu then.
     bool setupBusy = false;
@@ -98,6 +102,7 @@ private:
     void CheckNICNumber();
     void CreateWindows();
     void ReturnToRememberedDevice();
+    void CreateUploader();
     void StartStartupTimer();
 
     void OnStartupTimer(wxTimerEvent& event);

@@ -201,7 +201,8 @@ TEST_F(WizardNetworkTest, DefaultPathSendsTheDefaultsAndFollowsTheDevicesAnswer)
         ASSERT_TRUE(AppUnderTest::PumpUntil([&] { return device.Get("applied.code") == "5"; })) << c.what;
         EXPECT_EQ(device.Get("hostname"), "Avocet23-v2") << c.what;
         EXPECT_EQ(device.Get("lan1_dhcp"), "1") << c.what;
-        EXPECT_EQ(device.Get("ip1"), "0.0.0.0") << c.what;
+        // No address goes out as all ones, as devices read it.
+        EXPECT_EQ(device.Get("ip1"), "255.255.255.255") << c.what;
         EXPECT_EQ(device.Get("dns_from_dhcp"), "1") << c.what;
         EXPECT_EQ(device.Get("applied.DDNS"), "1") << c.what;
         EXPECT_EQ(device.Get("applied.MOD_ID"), "Avocet23 v2") << c.what;
@@ -224,7 +225,7 @@ TEST_F(WizardNetworkTest, DefaultPathSendsTheDefaultsAndFollowsTheDevicesAnswer)
             EXPECT_EQ(app.controller.currentDevice->ip1, addressBefore) << c.what;
         } else {
             EXPECT_TRUE(messages.empty()) << c.what;
-            EXPECT_EQ(app.controller.currentDevice->ip1, "0.0.0.0") << c.what;
+            EXPECT_EQ(app.controller.currentDevice->ip1, "255.255.255.255") << c.what;
             EXPECT_EQ(app.controller.currentDevice->lan1Dhcp, 1) << c.what;
             if (check->nextPage) {
                 EXPECT_TRUE(check->nextPage->IsShown()) << c.what;
