@@ -52,6 +52,16 @@ const ButtonPlace ButtonPlaces[] = {
     {LodestarInitWiz_PageBase::ID_Login, "Login", 1, 5},
 };
 
+// A label as wide as its text in its own font: the toolkit keeps the size
+// it measured for the earlier text, or before the font took effect.
+void FitLabel(wxStaticText* label)
+{
+    label->InvalidateBestSize();
+    wxSize size = label->GetBestSize();
+    size.IncTo(label->GetTextExtent(label->GetLabel()) + wxSize(2, 0));
+    label->SetSize(size);
+}
+
 } // namespace
 
 LodestarInitWiz_PageBase::LodestarInitWiz_PageBase(Lodestar_MainDlg* parent)
@@ -145,6 +155,7 @@ void LodestarInitWiz_PageBase::PaintFrame(wxDC& dc)
 void LodestarInitWiz_PageBase::OnInitDialog(wxInitDialogEvent&)
 {
     titleLabel->SetLabel(titleText);
+    FitLabel(titleLabel);
     stepLabel->SetLabel(stepText);
     PlaceStepLabel();
     descriptionLabel->SetLabel(descriptionText);
@@ -156,9 +167,8 @@ void LodestarInitWiz_PageBase::OnInitDialog(wxInitDialogEvent&)
 void LodestarInitWiz_PageBase::PlaceStepLabel()
 {
     // Right-aligned, whatever the length of the translated words.
-    const wxSize size = stepLabel->GetBestSize();
-    stepLabel->SetSize(size);
-    stepLabel->Move(GetSize().GetWidth() - size.GetWidth() - StepLabelMargin, StepLabelY);
+    FitLabel(stepLabel);
+    stepLabel->Move(GetSize().GetWidth() - stepLabel->GetSize().GetWidth() - StepLabelMargin, StepLabelY);
 }
 
 void LodestarInitWiz_PageBase::ShowMaskedButtons()

@@ -56,6 +56,20 @@ TEST_F(PageFrameTest, EntryShowsTheStoredTextsAndOnlyTheMaskedButtons)
     EXPECT_FALSE(main->IsEnabled());
 }
 
+// Under a window manager the toolkit kept the size measured for the empty
+// label, and long titles came out cut short.
+TEST_F(PageFrameTest, TitleAndStepLabelsFitTheirTextAtEachEntry)
+{
+    for (const char* title : {"Go", "Device Initialization Complete, a title longer than the first"}) {
+        pages[0]->SetPageTitle(title);
+        pages[0]->SetStep(3, 4);
+        pages[0]->Hide();
+        pages[0]->Show();
+        for (wxStaticText* label : {pages[0]->GetTitleLabel(), pages[0]->GetStepLabel()})
+            EXPECT_GE(label->GetSize().GetWidth(), label->GetTextExtent(label->GetLabel()).GetWidth()) << title;
+    }
+}
+
 TEST_F(PageFrameTest, AStepNeverSetShowsNoStepText)
 {
     pages[0]->Show();
