@@ -474,6 +474,7 @@ bool LodestarSocketHandler::FollowRemembered(Answer& answer)
     if (!MatchesMac(answer.rememberedMac, answer.record.mac1) || !controller.currentDevice)
         return false;
     *controller.currentDevice = answer.record;
+    controller.GiveActiveIP(*controller.currentDevice);
     answer.test = controller.TestConnection(*controller.currentDevice);
     return true;
 }

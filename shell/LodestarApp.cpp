@@ -3,9 +3,11 @@
 #include "discovery/LodestarSocketHandler.h"
 #include "platform/AutoStart.h"
 #include "platform/ExecutableDir.h"
+#include "platform/NetworkDrives.h"
 #include "platform/SessionEndSignals.h"
 #include "platform/UserPaths.h"
 #include "shell/LanguageSetup.h"
+#include "shell/LodestarArtProvider.h"
 #include "shell/LodestarConfig.h"
 #include "shell/LodestarMainTools.h"
 #include "shell/LodestarTaskBarIcon.h"
@@ -14,6 +16,7 @@
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/MacText.h"
 #include "shell/PopLoginAsker.h"
+#include "shell/ToolMessageBox.h"
 #include "uploader/window/FerryBucket.h"
 #include "uploader/window/FerryUploader.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
@@ -75,12 +78,14 @@ bool LodestarApp::OnInit()
         return false;
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxGIFHandler);
+    wxArtProvider::Push(new LodestarArtProvider);
     OpenConfiguration();
     LogToStandardError();
     CreateTaskBarIcon();
     SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
     CreateWindows();
+    CallAfter([this] { RestoreNetworkDrives(); });
     const bool remembered = config->HasGroup("/Selected");
     if (remembered)
         ReturnToRememberedDevice();
@@ -166,8 +171,27 @@ void LodestarApp::CreateWindows()
     });
     mainTools = std::make_unique<LodestarMainTools>(
         *config, [this](const NAS& device) { return controller.ReachableAddress(device); },
-        PopLoginAsker(loginPort, mainDlg));
+        PopLoginAsker(loginPort, mainDlg), [this](const wxString& message) { ShowToolError(message); });
     mainDlg->SetTools(mainTools.get(), configDlg, config.get());
+    Launcher::SetFailureHandler([this](Launcher::Target target, const wxString& shown) {
+        ShowToolError(LodestarMainTools::OpenFailureText(target, shown));
+    });
+}
+
+// A start of the program stands for the login at which the system would
+// connect the persistent drive letters again: with the drive credentials.
+void LodestarApp::RestoreNetworkDrives()
+{
+    if (config)
+        NetworkDrives::Current().RestoreAtLogin(config->Read("/Mount/Username", wxString()),
+                                                config->ReadPassword("/Mount/Password"));
+}
+
+// A tool that cannot act says why, over the main window while it is shown.
+void LodestarApp::ShowToolError(const wxString& message)
+{
+    wxWindow* parent = mainDlg && mainDlg->IsShown() ? mainDlg : nullptr;
+    ShowToolMessageBox(message, _("Error"), wxOK | wxICON_ERROR | wxCENTRE, parent);
 }
 
 void LodestarApp::ReturnToRememberedDevice()
@@ -252,6 +276,7 @@ int LodestarApp::OnExit()
     deviceListTimer.Stop();
     if (socketHandler)
         socketHandler->Detach();
+    Launcher::SetFailureHandler(nullptr);
     if (mainDlg) {
         mainDlg->SetTools(nullptr, nullptr, nullptr);
         mainDlg->SetUploader(nullptr);
