@@ -59,11 +59,3 @@ uint32_t AddressFromBytes(const uint8_t* octets)
     return addr;
 }
 
-bool RequestAddress(const wxString& text, uint32_t& addr)
-{
-    if (text.empty()) {
-        addr = 0;
-        return true;
-    }
-    return ParseDottedQuad(text, addr);
-}

@@ -121,7 +121,7 @@ DEFAULTS = {
     "disk2_size": "0",
     "raid_type": "JBOD",
     "is_wireless": "N",
-    "time_zone": "Europe/Berlin",
+    "time_zone": "Amsterdam,Berlin,Bern,Rome,Stockholm,Vienna",
     "pkg_installed": [],
     "bay_num": 1,
     "init_hdd": 0,
