@@ -3,6 +3,7 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <chrono>
 
 class AddFileList;
 class FerryRouter;
@@ -12,7 +13,10 @@ class FerryRouter;
 // calls RequestStop, then Delete (or Wait), then deletes it.
 class FerryAddFileThread : public wxThread {
 public:
-    FerryAddFileThread(AddFileList& drops, FerryRouter& router);
+    // With no drop waiting, the thread looks whether it is asked to end
+    // once per poll; a new drop or RequestStop wakes it at once.
+    FerryAddFileThread(AddFileList& drops, FerryRouter& router,
+                       std::chrono::milliseconds idlePoll = std::chrono::seconds(1));
 
     // The thread ends after the file it is routing; a waiting thread wakes.
     void RequestStop();
@@ -25,5 +29,6 @@ private:
 
     AddFileList& drops;
     FerryRouter& router;
+    const std::chrono::milliseconds idlePoll;
     std::atomic<bool> stopping{false};
 };

@@ -148,6 +148,8 @@ TEST(FerryThreadsTest, DropsUploadsAndToolsTogetherKeepTheListWhole)
     EXPECT_GT(observer.calls, 0);
 }
 
+// The thread would poll only once an hour here: ending at all shows that the
+// stop request woke it.
 TEST(FerryThreadsTest, AddFileThreadRoutesDropsInOrderAndEndsAtOnceWhenStopped)
 {
     wxLogNull quiet;
@@ -159,17 +161,14 @@ TEST(FerryThreadsTest, AddFileThreadRoutesDropsInOrderAndEndsAtOnceWhenStopped)
     AddFileList drops;
     drops.Append(LooseDrop(1, 2));
     drops.Append(LooseDrop(2, 1));
-    auto* adder = new FerryAddFileThread(drops, router);
+    auto* adder = new FerryAddFileThread(drops, router, std::chrono::hours(1));
     ASSERT_EQ(adder->Create(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(adder->Run(), wxTHREAD_NO_ERROR);
     while (drops.Count() > 0)
         std::this_thread::yield();
-    const auto stopAsked = std::chrono::steady_clock::now();
     adder->RequestStop();
     adder->Delete();
     delete adder;
-    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::milliseconds(900))
-        << "a waiting thread is woken, not waited out";
 
     ASSERT_EQ(queue.Count(), 3u);
     EXPECT_EQ(queue.GetJob(0)->file.GetFullName(), "1-0.jpg");
