@@ -11,7 +11,7 @@ sanitizer=${SANITIZER:-thread}
 build_dir=${SANITIZE_BUILD_DIR:-build-${sanitizer//,/-}}
 
 targets=(uploader_tests)
-[ -e tests/netns/uploader/CMakeLists.txt ] && targets+=(uploader_ftp_netns_test)
+[ -e tests/netns/uploader/CMakeLists.txt ] && targets+=(uploader_ftp_netns_test uploader_vsftpd_netns_test)
 targets+=("$@")
 
 flags="-fsanitize=$sanitizer -fno-omit-frame-pointer"

@@ -11,6 +11,7 @@ server's behaviour between uploads without a restart) may hold:
 
   "replies":       {"REST": "502 No.", ...}  a command answered with this raw
                    text (CRLF added; may hold several lines) and not run
+  "silent":        ["SIZE", ...]             commands never answered
   "final_reply":   "451 Local error."        reply after a complete upload
   "cut_after":     N   the data connection is reset once the file got N bytes
   "disk_full_after": N the file takes N bytes, then 552 and the data closes
@@ -54,7 +55,7 @@ class Log:
     @classmethod
     def add(cls, line):
         if cls.path:
-            with open(cls.path, "a") as out:
+            with open(cls.path, "a", encoding="utf-8", errors="replace") as out:
                 out.write(line + "\n")
 
 
@@ -120,6 +121,8 @@ class FaultyFTPHandler(FTPHandler):
     def pre_process_command(self, line, cmd, arg):
         Log.add("PASS ****" if cmd == "PASS" else line)
         self.faults = Faults.read()
+        if cmd in self.faults.get("silent", []):
+            return
         scripted = self.faults.get("replies", {}).get(cmd)
         if scripted is not None:
             self.push(scripted.replace("\n", "\r\n") + "\r\n")
