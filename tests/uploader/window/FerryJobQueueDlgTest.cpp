@@ -11,6 +11,7 @@
 #include <wx/button.h>
 #include <wx/listctrl.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -249,21 +250,36 @@ TEST_F(FerryJobQueueDlgTest, AnAddressChangeKeepsTheRowsAndMovesOnlyThatDevicesJ
     EXPECT_EQ(queue.GetJob(1)->ip, "192.0.2.7");
 }
 
-TEST_F(FerryJobQueueDlgTest, EscAndTheCloseButtonHideTheWindow)
+TEST_F(FerryJobQueueDlgTest, EscTheCloseButtonAndClosingHideTheWindowAndForgetTheSelection)
 {
-    for (int way = 0; way < 2; ++way) {
+    AddFive();
+    const struct {
+        const char* way;
+        std::function<void()> act;
+    } ways[] = {
+        {"Esc",
+         [this] {
+             wxKeyEvent esc(wxEVT_CHAR_HOOK);
+             esc.m_keyCode = WXK_ESCAPE;
+             esc.SetEventObject(list);
+             dlg->ProcessWindowEvent(esc);
+         }},
+        {"close button",
+         [this] {
+             wxCommandEvent click(wxEVT_BUTTON, FerryJobQueueDlg::ID_Close);
+             dlg->ProcessWindowEvent(click);
+         }},
+        {"close", [this] { dlg->Close(); }},
+    };
+    for (const auto& way : ways) {
         dlg->Show();
-        if (way == 0) {
-            wxKeyEvent esc(wxEVT_CHAR_HOOK);
-            esc.m_keyCode = WXK_ESCAPE;
-            esc.SetEventObject(list);
-            dlg->ProcessWindowEvent(esc);
-        } else {
-            wxCommandEvent click(wxEVT_BUTTON, FerryJobQueueDlg::ID_Close);
-            dlg->ProcessWindowEvent(click);
-        }
-        EXPECT_FALSE(dlg->IsShown()) << way;
+        Select({2});
+        way.act();
+        wxTheApp->ProcessIdle();
+        EXPECT_FALSE(dlg->IsShown()) << way.way;
+        EXPECT_FALSE(dlg->IsBeingDeleted()) << way.way;
     }
+    EXPECT_TRUE(dlg->SelectedRows().empty());
 }
 
 } // namespace
