@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <memory>
 
 class FerryAddFileThread;
