@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/listctrl.h>
 
 #include <functional>
@@ -136,7 +137,19 @@ TEST_F(FerryJobQueueDlgTest, ChangesFromAnotherThreadArriveAsOneWakeUp)
     });
     adder.join();
     // However many changes came, one queued wake-up brings them all.
+    struct WakeUpCounter : wxEventFilter {
+        int count = 0;
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() == wxEVT_THREAD && event.GetId() == FerryJobQueueDlg::ID_JobsChanged)
+                ++count;
+            return Event_Skip;
+        }
+    } wakeUps;
+    wxEvtHandler::AddFilter(&wakeUps);
     wxTheApp->ProcessPendingEvents();
+    wxEvtHandler::RemoveFilter(&wakeUps);
+    EXPECT_EQ(wakeUps.count, 1);
     EXPECT_EQ(list->GetItemCount(), 2000);
 }
 
