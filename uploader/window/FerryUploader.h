@@ -94,4 +94,5 @@ private:
     std::unique_ptr<FerryTaskSaver> saver;
     FerryJobQueueDlg* jobQueueDlg = nullptr;
     FerryBucket* bucket = nullptr;
+    bool shutDown = false;
 };
