@@ -63,7 +63,9 @@ public:
     void SendConfiguration(NAS& current, NAS& settings);
     void SendConfigNetwork(NAS& settings);
     void SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest);
-    void SendWizConfig(NAS& settings);
+    // False when the request cannot be built or the device's socket is gone,
+    // so nothing was sent.
+    bool SendWizConfig(NAS& settings);
 
     NAS* SnapshotCurrent();
     void ClearSelection();
@@ -86,6 +88,10 @@ public:
     NASHashMap allDevices;
     std::vector<AdapterInfo> adapters;
     bool networkAnswerExpected = false;
+    // Set while the wizard waits for its setup to end: only then, and only
+    // from the current device, are progress reports and the setup answer
+    // taken, so a late or stray answer cannot reach a later run.
+    bool setupAnswerExpected = false;
     NAS currentRecord;
     NAS* currentDevice;
     std::unique_ptr<NAS> editDevice;
