@@ -412,15 +412,19 @@ void LodestarSocketHandler::HandleNetworkSettings(const Answer& answer)
         || !ConfigNetworkRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), record))
         return;
     const wxString tag = record.GetError();
+    // The wizard waits for the device its settings went to; another
+    // device's answer leaves the wait running.
+    const bool wizardAnswer =
+        tag == "WizardNetworkSetting" && record.GetMAC1String() == controller.networkAnswerDevice;
     if (record.status == StatusConfigFailed)
     {
-        if (tag == "WizardNetworkSetting")
+        if (wizardAnswer)
             observer.OnNetworkSetFailed();
         return;
     }
     if (tag == "NetworkSetting")
         controller.allDevices[record.GetMAC1String()] = record;
-    else if (tag == "WizardNetworkSetting")
+    else if (wizardAnswer)
         observer.OnNetworkSetSucceeded(record);
 }
 

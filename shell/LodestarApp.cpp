@@ -149,6 +149,7 @@ void LodestarApp::CheckNICNumber()
 void LodestarApp::CreateWindows()
 {
     mainDlg = new Lodestar_MainDlg(controller);
+    mainDlg->SetSetupBusyFlag(setupBusy);
     seekerDlg = new Lodestar_SeekerDlg(mainDlg, controller);
     mainDlg->SetSeeker(seekerDlg);
     // The administrator login of the settings dialog opens over the dialog
@@ -276,7 +277,7 @@ void LodestarApp::OnNetworkSetFailed()
 
 bool LodestarApp::HasWizardPages() const
 {
-    return false;
+    return mainDlg && mainDlg->HasWizardPages();
 }
 
 bool LodestarApp::IsPasswordChangeRequested() const
@@ -320,8 +321,8 @@ wxTopLevelWindow* LodestarApp::DeviceList() const
     return seekerDlg;
 }
 
-// Until the uploader and the wizard are part of the program there are no
-// uploader windows to show, and no device setup can be running.
+// Until the uploader is part of the program there are no uploader windows
+// to show.
 TrayUploader* LodestarApp::Uploader() const
 {
     return nullptr;
@@ -329,7 +330,7 @@ TrayUploader* LodestarApp::Uploader() const
 
 bool LodestarApp::SetupBusy() const
 {
-    return false;
+    return setupBusy;
 }
 
 void LodestarApp::RunUploaderCommand()

@@ -85,6 +85,9 @@ public:
     ControllerSettingsPort settingsPort;
     std::unique_ptr<LodestarMainTools> mainTools;
     std::unique_ptr<LodestarTaskBarIcon> taskBarIcon;
+    // True while a device setup started by the wizard runs; the
+    // notification-area icon offers no menu then.
+    bool setupBusy = false;
 
 private:
     bool CheckResourceDir();

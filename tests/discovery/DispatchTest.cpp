@@ -414,33 +414,40 @@ TEST_F(Dispatch, FailedConfigurationIsStoredWithoutATest)
 
 TEST_F(Dispatch, NetworkSettingsAnswersFollowTheirTagAndStatus)
 {
+    const std::string OtherMac = "02:4c:10:00:00:99";
     struct Case
     {
         bool gate;
         const char* tag;
         uint8_t status;
+        // The device the wizard's request went to.
+        std::string awaited;
         std::vector<std::string> calls;
         bool stored;
     };
     const Case cases[] = {
-        {false, "WizardNetworkSetting", 1, {}, false},
-        {true, "WizardNetworkSetting", 1, {"OnNetworkSetSucceeded 192.0.2.10"}, false},
-        {true, "WizardNetworkSetting", 2, {"OnNetworkSetFailed"}, false},
-        {true, "NetworkSetting", 1, {}, true},
-        {true, "NetworkSetting", 2, {}, false},
-        {true, "ToolPackTransfer", 1, {}, false},
-        {true, "Other", 1, {}, false},
+        {false, "WizardNetworkSetting", 1, DeviceMac, {}, false},
+        {true, "WizardNetworkSetting", 1, DeviceMac, {"OnNetworkSetSucceeded 192.0.2.10"}, false},
+        {true, "WizardNetworkSetting", 2, DeviceMac, {"OnNetworkSetFailed"}, false},
+        // Another device's answer neither ends nor fails the wizard's wait.
+        {true, "WizardNetworkSetting", 1, OtherMac, {}, false},
+        {true, "WizardNetworkSetting", 2, OtherMac, {}, false},
+        {true, "NetworkSetting", 1, DeviceMac, {}, true},
+        {true, "NetworkSetting", 2, DeviceMac, {}, false},
+        {true, "ToolPackTransfer", 1, DeviceMac, {}, false},
+        {true, "Other", 1, DeviceMac, {}, false},
     };
     for (const Case& c : cases)
     {
         controller->allDevices.clear();
         observer.calls.clear();
         controller->networkAnswerExpected = c.gate;
+        controller->networkAnswerDevice = wxString(c.awaited);
         answer::Device d = Device(DeviceMac, "192.0.2.10");
         d.status = c.status;
         d.text = std::string("ERROR:") + c.tag;
         Feed(answer::Settings(0x06, d, 1, MacOf(Mac0)));
-        EXPECT_EQ(observer.calls, c.calls) << c.tag << " " << int(c.status);
+        EXPECT_EQ(observer.calls, c.calls) << c.tag << " " << int(c.status) << " " << c.awaited;
         EXPECT_EQ(Stored(DeviceMac), c.stored) << c.tag << " " << int(c.status);
         EXPECT_EQ(controller->networkAnswerExpected, c.gate);
     }

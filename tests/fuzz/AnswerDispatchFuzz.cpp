@@ -223,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     controller.SetConfig(&config);
     controller.networkAnswerExpected = gates & NetworkAnswerExpected;
     controller.configAnswerDevice = MacText(deviceMac);
+    controller.networkAnswerDevice = MacText(deviceMac);
     configAnswerExpected = gates & ConfigAnswerExpected;
 
     ScriptedObserver observer(gates);
