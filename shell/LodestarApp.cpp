@@ -14,6 +14,9 @@
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/MacText.h"
 #include "shell/PopLoginAsker.h"
+#include "shell/TrayUploader.h"
+#include "wizard/LodestarInitWiz_GoSetup.h"
+#include "wizard/LodestarInitWiz_Passwd.h"
 
 #include <wx/filename.h>
 #include <wx/icon.h>
@@ -76,6 +79,7 @@ bool LodestarApp::OnInit()
     SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
     CreateWindows();
+    UploaderHandOff::Use(this);
     if (config->HasGroup("/Selected"))
         ReturnToRememberedDevice();
     else {
@@ -226,6 +230,7 @@ void LodestarApp::EndSession()
 
 int LodestarApp::OnExit()
 {
+    UploaderHandOff::Use(nullptr);
     startupTimer.Stop();
     showMainTimer.Stop();
     if (socketHandler)
@@ -282,19 +287,25 @@ bool LodestarApp::HasWizardPages() const
 
 bool LodestarApp::IsPasswordChangeRequested() const
 {
-    return false;
+    return mainDlg && mainDlg->passwdPage && mainDlg->passwdPage->IsPasswordChangeRequested();
 }
 
-void LodestarApp::SetProgress(int)
+void LodestarApp::SetProgress(int percent)
 {
+    if (mainDlg && mainDlg->goSetupPage)
+        mainDlg->goSetupPage->SetProgress(percent);
 }
 
-void LodestarApp::SetStatusText(const wxString&)
+void LodestarApp::SetStatusText(const wxString& text)
 {
+    if (mainDlg && mainDlg->goSetupPage)
+        mainDlg->goSetupPage->SetStatusText(text);
 }
 
 void LodestarApp::ResetProgressTicks()
 {
+    if (mainDlg && mainDlg->goSetupPage)
+        mainDlg->goSetupPage->tickCount = 0;
 }
 
 void LodestarApp::UpdateDeviceIP(const wxString&, const wxString&)
@@ -333,8 +344,30 @@ bool LodestarApp::SetupBusy() const
     return setupBusy;
 }
 
+// The main window's uploader command, which it has once the uploader is
+// part of the program; until then the command reaches no handler.
 void LodestarApp::RunUploaderCommand()
 {
+    if (!mainDlg)
+        return;
+    wxCommandEvent command(wxEVT_BUTTON, Lodestar_MainDlg::ID_Ferry);
+    command.SetEventObject(mainDlg);
+    mainDlg->GetEventHandler()->ProcessEvent(command);
+}
+
+void LodestarApp::HideDropWindow()
+{
+    TrayUploader* uploader = Uploader();
+    if (!uploader)
+        return;
+    const TrayUploaderState state = uploader->State();
+    if (state.dropWindowShown && !state.dropWindowMinimised)
+        uploader->HideDropWindow();
+}
+
+void LodestarApp::StartUploader()
+{
+    RunUploaderCommand();
 }
 
 void LodestarApp::ExitApplication()

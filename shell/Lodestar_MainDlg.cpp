@@ -12,7 +12,13 @@
 #include "shell/ModelPicture.h"
 #include "shell/PngResource.h"
 #include "shell/ToolMessageBox.h"
+#include "wizard/LodestarInitWiz_Confirm.h"
+#include "wizard/LodestarInitWiz_Final.h"
+#include "wizard/LodestarInitWiz_General.h"
+#include "wizard/LodestarInitWiz_GoSetup.h"
+#include "wizard/LodestarInitWiz_Passwd.h"
 #include "wizard/LodestarInitWiz_Start.h"
+#include "wizard/LodestarInitWiz_Vol.h"
 
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
@@ -746,12 +752,18 @@ void Lodestar_MainDlg::CreateWizardPages()
     if (startPage)
         return;
     startPage = new LodestarInitWiz_Start(this);
+    volPage = new LodestarInitWiz_Vol(this);
+    passwdPage = new LodestarInitWiz_Passwd(this);
+    confirmPage = new LodestarInitWiz_Confirm(this);
+    generalPage = new LodestarInitWiz_General(this);
+    goSetupPage = new LodestarInitWiz_GoSetup(this);
+    finalPage = new LodestarInitWiz_Final(this);
     LodestarInitWiz_PageBase::LinkChain({startPage});
 }
 
 std::vector<LodestarInitWiz_PageBase*> Lodestar_MainDlg::WizardPages() const
 {
-    return {startPage};
+    return {startPage, volPage, passwdPage, confirmPage, generalPage, goSetupPage, finalPage};
 }
 
 void Lodestar_MainDlg::OnHelp(wxCommandEvent&)

@@ -93,13 +93,13 @@ void LodestarInitWiz_GoSetup::StopWaiting()
 {
     timer.Stop();
     Controller().setupAnswerExpected = false;
+    MainWindow().SetupBusy() = false;
 }
 
 void LodestarInitWiz_GoSetup::TimedOut()
 {
     StopWaiting();
     Warn(_("The NAS is not responding. Please check on it."));
-    MainWindow().SetupBusy() = false;
     EnableCloseButton(true);
     // A window manager may keep the close box; Cancel is the way out that is
     // always there.
@@ -137,7 +137,6 @@ void LodestarInitWiz_GoSetup::Failed(const wxString& message)
 
 void LodestarInitWiz_GoSetup::Finish()
 {
-    MainWindow().SetupBusy() = false;
     EnableCloseButton(true);
     wxCommandEvent next;
     LodestarInitWiz_PageBase::OnNext(next);

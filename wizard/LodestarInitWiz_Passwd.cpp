@@ -2,6 +2,7 @@
 
 #include "discovery/LodestarController.h"
 #include "discovery/NAS.h"
+#include "shell/ToolMessageBox.h"
 #include "wizard/PasswordEntry.h"
 
 #include <wx/msgdlg.h>
@@ -38,8 +39,7 @@ void LodestarInitWiz_Passwd::OnNext(wxCommandEvent&)
     case PasswordEntry::Verdict::Keep:
         break;
     default:
-        wxMessageDialog(this, PasswordEntry::Message(verdict), wxMessageBoxCaptionStr, wxOK | wxICON_ERROR)
-            .ShowModal();
+        ShowToolMessageBox(PasswordEntry::Message(verdict), wxMessageBoxCaptionStr, wxOK | wxICON_ERROR, this);
         return;
     }
     if (nextPage)
