@@ -14,6 +14,7 @@
 #include "platform/UserPaths.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ctime>
 #include <poll.h>
 #include <wx/confbase.h>
@@ -411,15 +412,19 @@ void LodestarSocketHandler::HandleNetworkSettings(const Answer& answer)
         || !ConfigNetworkRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), record))
         return;
     const wxString tag = record.GetError();
+    // The wizard waits for the device its settings went to; another
+    // device's answer leaves the wait running.
+    const bool wizardAnswer =
+        tag == "WizardNetworkSetting" && record.GetMAC1String() == controller.networkAnswerDevice;
     if (record.status == StatusConfigFailed)
     {
-        if (tag == "WizardNetworkSetting")
+        if (wizardAnswer)
             observer.OnNetworkSetFailed();
         return;
     }
     if (tag == "NetworkSetting")
         controller.allDevices[record.GetMAC1String()] = record;
-    else if (tag == "WizardNetworkSetting")
+    else if (wizardAnswer)
         observer.OnNetworkSetSucceeded(record);
 }
 
@@ -429,7 +434,7 @@ void LodestarSocketHandler::HandleProgress(const Answer& answer)
     int percent = 0;
     int stage = 0;
     if (!ProgressPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch, percent, stage)
-        || !observer.HasWizardPages())
+        || !observer.HasWizardPages() || !IsAwaitedSetupAnswer(scratch))
         return;
     observer.SetProgress(percent);
     observer.SetStatusText(StageText(stage));
@@ -473,9 +478,16 @@ void LodestarSocketHandler::HandleLogin(const Answer& answer)
 void LodestarSocketHandler::HandleWizardSettings(const Answer& answer)
 {
     NAS scratch;
-    NAS* current = controller.currentDevice;
-    if (current && WIZ_ConfigRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch))
-        current->result = scratch.result;
+    if (WIZ_ConfigRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch)
+        && IsAwaitedSetupAnswer(scratch))
+        controller.currentDevice->result = scratch.result;
+}
+
+bool LodestarSocketHandler::IsAwaitedSetupAnswer(const NAS& answer) const
+{
+    const NAS* current = controller.currentDevice;
+    return controller.setupAnswerExpected && current
+        && std::equal(std::begin(answer.mac1), std::end(answer.mac1), std::begin(current->mac1));
 }
 
 void LodestarSocketHandler::UpdateTimer()

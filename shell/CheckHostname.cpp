@@ -1,8 +1,9 @@
 #include "shell/CheckHostname.h"
 
 #include "shell/HostnameRefusal.h"
+#include "shell/ToolMessageBox.h"
 
-#include <wx/msgdlg.h>
+#include <wx/defs.h>
 #include <wx/translation.h>
 
 bool CheckHostname(const wxString& name, wxWindow* parent)
@@ -10,6 +11,6 @@ bool CheckHostname(const wxString& name, wxWindow* parent)
     const wxString refusal = HostnameRefusal(name);
     if (refusal.empty())
         return true;
-    wxMessageBox(wxGetTranslation(refusal), _("Error"), wxOK | wxICON_EXCLAMATION, parent);
+    ShowToolMessageBox(wxGetTranslation(refusal), _("Error"), wxOK | wxICON_EXCLAMATION, parent);
     return false;
 }

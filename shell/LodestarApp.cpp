@@ -16,6 +16,8 @@
 #include "shell/PopLoginAsker.h"
 #include "uploader/window/FerryBucket.h"
 #include "uploader/window/FerryUploader.h"
+#include "wizard/LodestarInitWiz_GoSetup.h"
+#include "wizard/LodestarInitWiz_Passwd.h"
 
 #include <wx/filename.h>
 #include <wx/icon.h>
@@ -78,6 +80,7 @@ bool LodestarApp::OnInit()
     SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
     CreateWindows();
+    UploaderHandOff::Use(this);
     const bool remembered = config->HasGroup("/Selected");
     if (remembered)
         ReturnToRememberedDevice();
@@ -153,6 +156,7 @@ void LodestarApp::CheckNICNumber()
 void LodestarApp::CreateWindows()
 {
     mainDlg = new Lodestar_MainDlg(controller);
+    mainDlg->SetSetupBusyFlag(setupBusy);
     seekerDlg = new Lodestar_SeekerDlg(mainDlg, controller);
     mainDlg->SetSeeker(seekerDlg);
     // The administrator login of the settings dialog opens over the dialog
@@ -239,6 +243,7 @@ void LodestarApp::EndSession()
 
 int LodestarApp::OnExit()
 {
+    UploaderHandOff::Use(nullptr);
     // The uploads stop before anything they read goes: the job in progress
     // is left Paused and the queue is written to the task file.
     if (uploader)
@@ -296,24 +301,30 @@ void LodestarApp::OnNetworkSetFailed()
 
 bool LodestarApp::HasWizardPages() const
 {
-    return false;
+    return mainDlg && mainDlg->HasWizardPages();
 }
 
 bool LodestarApp::IsPasswordChangeRequested() const
 {
-    return false;
+    return mainDlg && mainDlg->passwdPage && mainDlg->passwdPage->IsPasswordChangeRequested();
 }
 
-void LodestarApp::SetProgress(int)
+void LodestarApp::SetProgress(int percent)
 {
+    if (mainDlg && mainDlg->goSetupPage)
+        mainDlg->goSetupPage->SetProgress(percent);
 }
 
-void LodestarApp::SetStatusText(const wxString&)
+void LodestarApp::SetStatusText(const wxString& text)
 {
+    if (mainDlg && mainDlg->goSetupPage)
+        mainDlg->goSetupPage->SetStatusText(text);
 }
 
 void LodestarApp::ResetProgressTicks()
 {
+    if (mainDlg && mainDlg->goSetupPage)
+        mainDlg->goSetupPage->tickCount = 0;
 }
 
 void LodestarApp::UpdateDeviceIP(const wxString& mac, const wxString& ip)
@@ -347,15 +358,28 @@ TrayUploader* LodestarApp::Uploader() const
     return uploader.get();
 }
 
-// Until the wizard is part of the program no device setup can be running.
 bool LodestarApp::SetupBusy() const
 {
-    return false;
+    return setupBusy;
 }
 
 void LodestarApp::RunUploaderCommand()
 {
-    mainDlg->RunFerry();
+    if (mainDlg)
+        mainDlg->RunFerry();
+}
+
+// The wizard's setup takes no uploads while it runs, and hands over to the
+// uploader command at its end.
+void LodestarApp::HideDropWindow()
+{
+    if (uploader)
+        uploader->HideDropWindow();
+}
+
+void LodestarApp::StartUploader()
+{
+    RunUploaderCommand();
 }
 
 void LodestarApp::ExitApplication()

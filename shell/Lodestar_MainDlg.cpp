@@ -12,6 +12,13 @@
 #include "shell/ModelPicture.h"
 #include "shell/PngResource.h"
 #include "shell/ToolMessageBox.h"
+#include "wizard/LodestarInitWiz_Confirm.h"
+#include "wizard/LodestarInitWiz_Final.h"
+#include "wizard/LodestarInitWiz_General.h"
+#include "wizard/LodestarInitWiz_GoSetup.h"
+#include "wizard/LodestarInitWiz_Passwd.h"
+#include "wizard/LodestarInitWiz_Start.h"
+#include "wizard/LodestarInitWiz_Vol.h"
 #include "shell/UploaderWindows.h"
 
 #include <wx/dcclient.h>
@@ -177,6 +184,7 @@ wxBEGIN_EVENT_TABLE(Lodestar_MainDlg, wxDialog)
     EVT_BUTTON(Lodestar_MainDlg::ID_SharedFolder, Lodestar_MainDlg::OnSharedFolder)
     EVT_BUTTON(Lodestar_MainDlg::ID_Ferry, Lodestar_MainDlg::OnFerry)
     EVT_BUTTON(Lodestar_MainDlg::ID_Skyvault, Lodestar_MainDlg::OnSkyvault)
+    EVT_MENU(Lodestar_MainDlg::ID_MenuWizard, Lodestar_MainDlg::OnMenuWizard)
     EVT_MENU(Lodestar_MainDlg::ID_MenuSettings, Lodestar_MainDlg::OnMenuSettings)
     EVT_MENU(Lodestar_MainDlg::ID_MenuAdministration, Lodestar_MainDlg::OnWebTool)
 wxEND_EVENT_TABLE()
@@ -720,13 +728,55 @@ NAS* Lodestar_MainDlg::CommandDevice(int id) const
     return controller.currentDevice;
 }
 
-void Lodestar_MainDlg::OnRunWizard(wxCommandEvent&)
+void Lodestar_MainDlg::OnRunWizard(wxCommandEvent& event)
 {
-    // The classic models' initialization wizard is not part of the program
-    // yet; the others open their desktop login page instead.
+    // The classic models run the initialization wizard; the others open
+    // their desktop login page instead.
     NAS* device = CommandDevice(ID_RunWizard);
-    if (device && !classicModel)
+    if (!device)
+        return;
+    if (classicModel)
+        OnMenuWizard(event);
+    else
         mainTools->OpenDesktopLogin(device);
+}
+
+void Lodestar_MainDlg::OnMenuWizard(wxCommandEvent&)
+{
+    if (!controller.currentDevice)
+        return;
+    CreateWizardPages();
+    controller.SnapshotCurrent();
+    startPage->ShowModal();
+    HoldWhileWizardShown();
+}
+
+// The Welcome page's modal run re-enables this window when it ends, also
+// when it ends because the wizard went on to the next page.
+void Lodestar_MainDlg::HoldWhileWizardShown()
+{
+    for (LodestarInitWiz_PageBase* page : WizardPages())
+        if (page && page->IsShown())
+            Disable();
+}
+
+void Lodestar_MainDlg::CreateWizardPages()
+{
+    if (startPage)
+        return;
+    startPage = new LodestarInitWiz_Start(this);
+    volPage = new LodestarInitWiz_Vol(this);
+    passwdPage = new LodestarInitWiz_Passwd(this);
+    confirmPage = new LodestarInitWiz_Confirm(this);
+    generalPage = new LodestarInitWiz_General(this);
+    goSetupPage = new LodestarInitWiz_GoSetup(this);
+    finalPage = new LodestarInitWiz_Final(this);
+    LodestarInitWiz_PageBase::LinkChain({startPage});
+}
+
+std::vector<LodestarInitWiz_PageBase*> Lodestar_MainDlg::WizardPages() const
+{
+    return {startPage, volPage, passwdPage, confirmPage, generalPage, goSetupPage, finalPage};
 }
 
 void Lodestar_MainDlg::OnHelp(wxCommandEvent&)

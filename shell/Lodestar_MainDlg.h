@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/bmpbuttn.h>
@@ -16,6 +17,18 @@ class LodestarController;
 class LodestarMainTools;
 class Lodestar_ConfigDlg;
 class Lodestar_SeekerDlg;
+class LodestarInitWiz_CheckNet;
+class LodestarInitWiz_Confirm;
+class LodestarInitWiz_Final;
+class LodestarInitWiz_General;
+class LodestarInitWiz_GoSetup;
+class LodestarInitWiz_PageBase;
+class LodestarInitWiz_Passwd;
+class LodestarInitWiz_SetupEth;
+class LodestarInitWiz_SetupPPPoE;
+class LodestarInitWiz_Start;
+class LodestarInitWiz_Vol;
+class LodestarInitWiz_WizType;
 class NAS;
 class UploaderWindows;
 
@@ -104,6 +117,35 @@ public:
     wxBitmapButton* GetPictureButton() const { return pictureButton; }
     wxButton* GetWizardButton() const { return wizardButton; }
 
+    LodestarController& GetController() const { return controller; }
+
+    // The initialization wizard: its pages are made on first use and kept;
+    // the Welcome page's modal run is the command's run.
+    void OnMenuWizard(wxCommandEvent& event);
+    bool HasWizardPages() const { return startPage != nullptr; }
+    // Makes the pages once; later calls do nothing.
+    void CreateWizardPages();
+    // Every page made, in the order of making; null entries are pages not
+    // made.
+    std::vector<LodestarInitWiz_PageBase*> WizardPages() const;
+
+    // True while a device setup started by the wizard runs. The application
+    // hands over its own flag, which the notification-area icon reads.
+    void SetSetupBusyFlag(bool& flag) { setupBusy = &flag; }
+    bool& SetupBusy() const { return *setupBusy; }
+
+    LodestarInitWiz_Start* startPage = nullptr;
+    LodestarInitWiz_WizType* wizTypePage = nullptr;
+    LodestarInitWiz_CheckNet* checkNetPage = nullptr;
+    LodestarInitWiz_Passwd* passwdPage = nullptr;
+    LodestarInitWiz_Confirm* confirmPage = nullptr;
+    LodestarInitWiz_SetupPPPoE* pppoePage = nullptr;
+    LodestarInitWiz_SetupEth* setupEthPage = nullptr;
+    LodestarInitWiz_Vol* volPage = nullptr;
+    LodestarInitWiz_General* generalPage = nullptr;
+    LodestarInitWiz_GoSetup* goSetupPage = nullptr;
+    LodestarInitWiz_Final* finalPage = nullptr;
+
 private:
     struct Tool {
         wxBitmapButton* button;
@@ -113,6 +155,7 @@ private:
     void CreateControls();
     void CreateTools();
     void CreateConfigMenu();
+    void HoldWhileWizardShown();
 
     void ShowWaiting();
     void ShowDevice(const NAS& device);
@@ -196,6 +239,8 @@ private:
     wxMenuItem* menuAdminItem = nullptr;
     bool classicModel = false;
     bool cloudModel = false;
+    bool ownSetupBusy = false;
+    bool* setupBusy = &ownSetupBusy;
 
     wxDECLARE_EVENT_TABLE();
 };

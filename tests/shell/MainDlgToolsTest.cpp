@@ -235,6 +235,8 @@ TEST_F(MainDlgToolsTest, WebToolsOpenTheirPageAfterTheWebLogin)
 
 TEST_F(MainDlgToolsTest, WizardButtonOpensTheDesktopLoginOnlyOnOtherModels)
 {
+    // The classic model's wizard starts with its modal Welcome page.
+    answerer.Then(ModalAnswerer::EndWith(0));
     // Disks without a volume bring the wizard button.
     for (const char* model : {"Avocet41", "Avocet23"}) {
         NAS& device = Device(model, "XY-3", "37457");
@@ -245,7 +247,7 @@ TEST_F(MainDlgToolsTest, WizardButtonOpensTheDesktopLoginOnlyOnOtherModels)
     }
     EXPECT_EQ(launcher.urls, std::vector<std::string>{"http://127.0.0.1:" + std::to_string(server.Port()) +
                                                       "/r37457,/desktop,/login.html"});
-    EXPECT_TRUE(answerer.Titles().empty());
+    EXPECT_EQ(answerer.Titles(), std::vector<wxString>{"Initialized Wizard"});
     EXPECT_EQ(loginPort.requests, 0);
 }
 
