@@ -44,7 +44,6 @@ ShareQueryDlg::ShareQueryDlg(wxWindow* parent, wxString& chosenShare)
     // Esc answers as Cancel does: the user did not choose a share.
     SetEscapeId(ID_Cancel);
     SetAffirmativeId(ID_OK);
-    SetClientSize(DialogSize);
     CentreOnParent();
 }
 
