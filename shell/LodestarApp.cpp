@@ -289,8 +289,8 @@ void LodestarApp::ShowMainWindow()
     SetTopWindow(mainDlg);
 }
 
-// The wizard is not part of the program yet: its entry points have nothing
-// to reach.
+// The wizard's network check is not part of the program yet: its two entry
+// points have nothing to reach.
 void LodestarApp::OnNetworkSetSucceeded(const NAS&)
 {
 }
