@@ -15,6 +15,8 @@ bool ParseDottedQuad(const wxString& text, uint32_t& addr);
 uint32_t InetAddr(const wxString& text);
 
 wxString DottedText(uint32_t addr);
+// The same, written into an existing text.
+void AssignDottedText(wxString& target, uint32_t addr);
 
 void AddressToBytes(uint32_t addr, uint8_t* octets);
 uint32_t AddressFromBytes(const uint8_t* octets);

@@ -52,13 +52,15 @@ wxBEGIN_EVENT_TABLE(LodestarApp, wxApp)
     EVT_END_SESSION(LodestarApp::OnEndSession)
     EVT_TIMER(LodestarApp::ID_StartupTimer, LodestarApp::OnStartupTimer)
     EVT_TIMER(LodestarApp::ID_ShowMainTimer, LodestarApp::OnShowMainTimer)
+    EVT_TIMER(LodestarApp::ID_DeviceListTimer, LodestarApp::OnDeviceListTimer)
 wxEND_EVENT_TABLE()
 
 LodestarApp::LodestarApp()
     : loginPort(controller),
       settingsPort(controller, [this] { UpdateInfo(); }),
       startupTimer(this, ID_StartupTimer),
-      showMainTimer(this, ID_ShowMainTimer)
+      showMainTimer(this, ID_ShowMainTimer),
+      deviceListTimer(this, ID_DeviceListTimer)
 {
 }
 
@@ -250,6 +252,7 @@ int LodestarApp::OnExit()
         uploader->Shutdown();
     startupTimer.Stop();
     showMainTimer.Stop();
+    deviceListTimer.Stop();
     if (socketHandler)
         socketHandler->Detach();
     if (mainDlg) {
@@ -268,7 +271,15 @@ int LodestarApp::OnExit()
     return wxApp::OnExit();
 }
 
+// Answers come in bursts: the refills they ask for within a short while
+// become one, so a swarm of devices costs a few refills, not one an answer.
 void LodestarApp::FillDeviceList()
+{
+    if (!deviceListTimer.IsRunning())
+        deviceListTimer.StartOnce(DeviceListRefillMs);
+}
+
+void LodestarApp::OnDeviceListTimer(wxTimerEvent&)
 {
     seekerDlg->FillDeviceList();
 }

@@ -31,6 +31,7 @@ public:
     enum {
         ID_StartupTimer = 6528,
         ID_ShowMainTimer = 6529,
+        ID_DeviceListTimer = 6530,
     };
 
     // Seconds the device list waits for a device to be chosen at start.
@@ -38,6 +39,8 @@ public:
     // The remembered device's answer gets this long before the main window
     // shows it.
     static constexpr int RememberedDeviceWaitMs = 3000;
+    // How long the device list's refills are gathered into one.
+    static constexpr int DeviceListRefillMs = 50;
 
     LodestarApp();
     ~LodestarApp() override;
@@ -112,12 +115,14 @@ private:
 
     void OnStartupTimer(wxTimerEvent& event);
     void OnShowMainTimer(wxTimerEvent& event);
+    void OnDeviceListTimer(wxTimerEvent& event);
     void OnEndSession(wxCloseEvent& event);
 
     std::unique_ptr<LodestarSocketHandler> socketHandler;
     int startupTicks = 0;
     wxTimer startupTimer;
     wxTimer showMainTimer;
+    wxTimer deviceListTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -173,6 +173,8 @@ DEFAULTS = {
     "record_answers": False,
     # Pause between the answers of a swarm, in microseconds.
     "pace_us": 0,
+    # Every answer sent this many times: a device flooding the program.
+    "repeat": 1,
     # What the last settings requests carried, decrypted (filled by the
     # device, read by tests).
     "applied": {},
@@ -767,7 +769,8 @@ class Device:
             data = data[:s["truncate"]]
         if s["delay_ms"]:
             time.sleep(s["delay_ms"] / 1000.0)
-        self.send_raw(data, source)
+        for _ in range(max(1, s["repeat"])):
+            self.send_raw(data, source)
         if misbehave and s["duplicate"]:
             self.send_raw(data, source)
         if s["pace_us"]:
