@@ -14,8 +14,16 @@ void FerryAddFileThread::RequestStop()
     drops.Wake();
 }
 
+void FerryAddFileThread::Stop()
+{
+    RequestStop();
+    if (IsAlive() || entered)
+        Wait();
+}
+
 wxThread::ExitCode FerryAddFileThread::Entry()
 {
+    entered = true;
     while (!Stopping()) {
         const std::optional<AddFileItem> drop = drops.CopyFirst(idlePoll);
         if (!drop)

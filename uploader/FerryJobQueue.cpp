@@ -511,19 +511,18 @@ FerryJobQueue::Row FerryJobQueue::MakeRow(const Entry& entry) const
     return row;
 }
 
-// The observer and the listener are called without the lock, so that they
-// may call back into the queue; a wake-up is sent once until it is pulled.
+// The observer is called under the lock, so that once SetObserver(nullptr)
+// has returned no call to a window that is going away is still on its way;
+// a wake-up is sent once until it is pulled. The listener is called without
+// the lock: it may take its time.
 void FerryJobQueue::Deliver(Lock& held, const Outcome& outcome)
 {
-    FerryJobObserver* toNotify = nullptr;
     if (outcome.notify && !notifyPending && observer) {
         notifyPending = true;
-        toNotify = observer;
+        observer->OnJobsChanged();
     }
     std::function<void()> listener = outcome.unfinishedChanged ? unfinishedListener : nullptr;
     held.unlock();
-    if (toNotify)
-        toNotify->OnJobsChanged();
     if (listener)
         listener();
 }

@@ -129,8 +129,7 @@ TEST(FerryThreadsTest, DropsUploadsAndToolsTogetherKeepTheListWhole)
     }
     while (drops.Count() > 0)
         std::this_thread::yield();
-    adder->RequestStop();
-    adder->Delete();
+    adder->Stop();
     delete adder;
     const uint64_t accepted = worker.Stop();
     counted += queue.TakeTransferredBytes();
@@ -166,8 +165,7 @@ TEST(FerryThreadsTest, AddFileThreadRoutesDropsInOrderAndEndsAtOnceWhenStopped)
     ASSERT_EQ(adder->Run(), wxTHREAD_NO_ERROR);
     while (drops.Count() > 0)
         std::this_thread::yield();
-    adder->RequestStop();
-    adder->Delete();
+    adder->Stop();
     delete adder;
 
     ASSERT_EQ(queue.Count(), 3u);
@@ -175,6 +173,26 @@ TEST(FerryThreadsTest, AddFileThreadRoutesDropsInOrderAndEndsAtOnceWhenStopped)
     EXPECT_EQ(queue.GetJob(1)->file.GetFullName(), "1-1.jpg");
     EXPECT_EQ(queue.GetJob(2)->file.GetFullName(), "2-0.jpg");
     EXPECT_EQ(started, 2);
+}
+
+// Under ThreadSanitizer an ended thread that is never joined is reported.
+TEST(FerryThreadsTest, StopReapsAnAddFileThreadThatHasEndedAlreadyAndLeavesOneThatNeverRan)
+{
+    FerryJobQueue queue;
+    NoTags tags;
+    FerryRouter router(queue, tags);
+    AddFileList drops;
+    auto* adder = new FerryAddFileThread(drops, router);
+    ASSERT_EQ(adder->Create(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(adder->Run(), wxTHREAD_NO_ERROR);
+    adder->RequestStop();
+    while (adder->IsAlive())
+        std::this_thread::yield();
+    adder->Stop();
+    delete adder;
+
+    FerryAddFileThread neverRun(drops, router);
+    neverRun.Stop();
 }
 
 } // namespace

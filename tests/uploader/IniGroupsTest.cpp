@@ -48,6 +48,10 @@ TEST(IniGroupsTest, ReadsAsTheToolkitsReaderDoes)
         "\xEF\xBB\xBF[Task-0]\nFileName=after a byte-order mark\n",
         "[Task-0\nFileName=broken group\n",
         "FileName=no group\n[Task-0]\n",
+        "[ Task-0 ]\nFileName=spaced group name\n",
+        "[Task-0] ; trailing comment\nFileName=after a commented header\n",
+        "[Task-0]\nFile\\ Name=escaped key\nFileName=plain key\n",
+        "[Task-0]\nFileName = spaced = equals\n",
     };
     for (const std::string& text : lines)
         EXPECT_EQ(OurValue(text, "Task-0", "filename"), ToolkitValue(text, "/Task-0/FileName")) << text;

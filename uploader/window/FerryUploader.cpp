@@ -102,9 +102,7 @@ void FerryUploader::StopAddFileThread()
 {
     if (!addFileThread)
         return;
-    addFileThread->RequestStop();
-    if (addFileThread->IsRunning())
-        addFileThread->Delete();
+    addFileThread->Stop();
     delete addFileThread;
     addFileThread = nullptr;
 }
