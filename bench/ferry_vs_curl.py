@@ -2,7 +2,7 @@
 """Upload speed of the Ferry worker beside curl, in the same run, against
 the same vsftpd inside the test network (root needed; build/ must be built):
 
-    bench/ferry_vs_curl.py [--big-mib 1024] [--files 10000] [--file-kib 4] [--runs 1]
+    bench/ferry_vs_curl.py [--big-mib 1024] [--files 10000] [--file-kib 4] [--runs 5]
 
   one large file:        throughput in MiB/s   (goal: Ferry >= 0.95 x curl)
   many small files,
@@ -95,6 +95,16 @@ def same(root, names):
             sys.exit("uploads differ: %s" % name)
 
 
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+def rounded(values):
+    return "[" + ", ".join("%.2f" % v for v in values) + "]"
+
+
 def inside(args):
     ip, sock = device()
     root = tempfile.mkdtemp(prefix="lodestar-bench-root-")
@@ -114,23 +124,36 @@ def inside(args):
                 out.write(chunk[i % 64:] + chunk[:i % 64])
             paths.append(path)
 
-        print("%-34s %12s %12s %8s" % ("", "curl", "Ferry", "ratio"))
+        big_times = {"curl": [], "ferry": []}
+        many_times = {"curl": [], "ferry": []}
         for run in range(args.runs):
+            # The order alternates, so that neither side always meets a
+            # warmer or a busier machine.
+            order = ["curl", "ferry"] if run % 2 == 0 else ["ferry", "curl"]
             fresh_folder(root, "curl")
             fresh_folder(root, "ferry")
-            c = curl_big(ip, big)
-            f = ferry(ip, [big])
+            for side in order:
+                big_times[side].append(curl_big(ip, big) if side == "curl" else ferry(ip, [big]))
             same(root, ["big.bin"])
-            mib = args.big_mib
-            print("%-34s %9.1f MiB/s %6.1f MiB/s %7.2fx" % ("one %d MiB file" % mib, mib / c, mib / f, c / f))
             fresh_folder(root, "curl")
             fresh_folder(root, "ferry")
-            c = curl_many(ip, paths, work)
-            f = ferry(ip, ["--dir", small])
+            for side in order:
+                many_times[side].append(curl_many(ip, paths, work) if side == "curl"
+                                        else ferry(ip, ["--dir", small]))
             same(root, [os.path.basename(p) for p in paths[:: max(1, len(paths) // 50)]])
-            n = len(paths)
-            print("%-34s %9.0f f/s %8.0f f/s %7.2fx" % ("%d files of %d KiB, one login" % (n, args.file_kib),
-                                                       n / c, n / f, c / f))
+
+        n = len(paths)
+        mib = args.big_mib
+        print("median of %d runs (each run: %s)" % (args.runs, "curl and Ferry, order alternating"))
+        print("%-34s %12s %12s %8s" % ("", "curl", "Ferry", "ratio"))
+        c, f = median(big_times["curl"]), median(big_times["ferry"])
+        print("%-34s %9.1f MiB/s %6.1f MiB/s %7.2fx" % ("one %d MiB file" % mib, mib / c, mib / f, c / f))
+        c, f = median(many_times["curl"]), median(many_times["ferry"])
+        print("%-34s %9.0f f/s %8.0f f/s %7.2fx" % ("%d files of %d KiB, one login" % (n, args.file_kib),
+                                                   n / c, n / f, c / f))
+        print("all runs, seconds: big curl %s ferry %s; many curl %s ferry %s" % (
+            rounded(big_times["curl"]), rounded(big_times["ferry"]),
+            rounded(many_times["curl"]), rounded(many_times["ferry"])))
     finally:
         control(sock, {"cmd": "ftp_stop"})
         shutil.rmtree(root, ignore_errors=True)
@@ -142,7 +165,7 @@ def main():
     parser.add_argument("--big-mib", type=int, default=1024)
     parser.add_argument("--files", type=int, default=10000)
     parser.add_argument("--file-kib", type=int, default=4)
-    parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     if os.environ.get("LODESTAR_NETNS") != "1":
         python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable

@@ -17,7 +17,6 @@ server's behaviour between uploads without a restart) may hold:
   "disk_full_after": N the file takes N bytes, then 552 and the data closes
   "gone_after":    N   the whole server vanishes once the file got N bytes
   "bytes_per_second": N  uploads are read this slowly
-  "greeting_delay_ms": N
 
 The log file gets every command line received ("PASS ****" for passwords).
 """
@@ -32,6 +31,7 @@ import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.ioloop import RetryError
 from pyftpdlib.servers import FTPServer
 
 
@@ -76,8 +76,11 @@ class FaultyDTPHandler(DTPHandler):
             return DTPHandler.handle_read(self)
         try:
             chunk = self.recv(self.ac_in_buffer_size)
-        except Exception:
-            return DTPHandler.handle_read(self)
+        except RetryError:
+            return
+        except socket.error:
+            self.handle_error()
+            return
         if not chunk:
             self.transfer_finished = True
             return
@@ -112,11 +115,6 @@ class FaultyDTPHandler(DTPHandler):
 class FaultyFTPHandler(FTPHandler):
     dtp_handler = FaultyDTPHandler
     faults = {}
-
-    def on_connect(self):
-        delay = Faults.read().get("greeting_delay_ms")
-        if delay:
-            time.sleep(delay / 1000.0)
 
     def pre_process_command(self, line, cmd, arg):
         Log.add("PASS ****" if cmd == "PASS" else line)

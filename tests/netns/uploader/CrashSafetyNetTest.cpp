@@ -102,17 +102,18 @@ TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
     std::mt19937 random(20121231);
     std::map<std::string, std::string> files; // remote path -> bytes
     FerryJobQueue start;
-    for (int i = 0; i < 14; ++i) {
+    // Enough work that the queue lasts through most rounds.
+    const int rounds = Rounds();
+    for (int i = 0; i < 4 + 3 * rounds; ++i) {
         const std::string remote = "public/" + std::string(i % 3 == 0 ? "deep/er/" : "") + "f" + std::to_string(i) + ".bin";
-        const FerryTask job = Job(remote, 100000 + random() % 1500000, static_cast<unsigned>(i));
+        const FerryTask job = Job(remote, 100000 + random() % 600000, static_cast<unsigned>(i));
         files[remote] = Local(job);
         start.AddJob(job);
     }
     ASSERT_TRUE(start.SaveTasks(taskFile));
     // Slow enough that most kills land in the middle of a file.
-    ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 3000000})"));
+    ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 2000000})"));
 
-    const int rounds = Rounds();
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         StartProgram();
