@@ -5,7 +5,6 @@
 
 #include <wx/log.h>
 #include <wx/stream.h>
-#include <wx/utils.h>
 
 #include <thread>
 #include <vector>
@@ -66,6 +65,9 @@ wxThread::ExitCode FerryFTPThread::Entry()
         else
             queue.WaitForWork(IdlePoll);
     }
+    // The kept login outlives this worker; its waits must not ask it.
+    if (ftp)
+        ftp->SetStopCheck(FTPSocket::StopCheck());
     return nullptr;
 }
 
