@@ -15,6 +15,7 @@
 #include "shell/MacText.h"
 #include "shell/PopLoginAsker.h"
 #include "shell/TrayUploader.h"
+#include "wizard/LodestarInitWiz_CheckNet.h"
 #include "wizard/LodestarInitWiz_GoSetup.h"
 #include "wizard/LodestarInitWiz_Passwd.h"
 
@@ -270,14 +271,18 @@ void LodestarApp::ShowMainWindow()
     SetTopWindow(mainDlg);
 }
 
-// The wizard and the uploader's job queue are not part of the program yet:
-// their entry points have nothing to reach.
-void LodestarApp::OnNetworkSetSucceeded(const NAS&)
+// The wizard's pages exist only once the wizard ran; before that the
+// network check has no wait to end.
+void LodestarApp::OnNetworkSetSucceeded(const NAS& answer)
 {
+    if (mainDlg && mainDlg->checkNetPage)
+        mainDlg->checkNetPage->OnNetworkSetSucceeded(answer);
 }
 
 void LodestarApp::OnNetworkSetFailed()
 {
+    if (mainDlg && mainDlg->checkNetPage)
+        mainDlg->checkNetPage->OnNetworkSetFailed();
 }
 
 bool LodestarApp::HasWizardPages() const
