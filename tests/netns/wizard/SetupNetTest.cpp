@@ -121,7 +121,8 @@ protected:
         };
     }
 
-    bool FinalShown() const { return main.finalPage->IsShown(); }
+    // The wait has ended on the Final page.
+    bool FinalShown() const { return !main.goSetupPage->IsWaiting() && main.finalPage->IsShown(); }
 
     int RequestCount()
     {
@@ -198,6 +199,8 @@ TEST_F(SetupNetTest, EveryFailureCodeIsToldAndEndsOnTheFinalPage)
         EXPECT_EQ(messages, std::vector<wxString>{c.message});
         EXPECT_FALSE(app.SetupBusy());
         TearDown();
+        // The pages just hidden settle with the window system.
+        AppUnderTest::Pump(100);
     }
 }
 

@@ -4,11 +4,13 @@
 // device reports what it received; the program's state is read after.
 #include "discovery/NAS.h"
 #include "discovery/TimeZoneTable.h"
+#include "platform/StoredPassword.h"
 #include "shell/LodestarConfig.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/Lodestar_PopWin.h"
 #include "tests/netns/shell/AppUnderTest.h"
 #include "tests/shell/GuiTest.h"
+#include "tests/shell/LogCapture.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
 #include "wizard/LodestarInitWiz_Confirm.h"
 #include "wizard/LodestarInitWiz_Final.h"
@@ -22,7 +24,11 @@
 #include "wizard/LodestarInitWiz_WizType.h"
 
 #include <gtest/gtest.h>
+#include <wx/utils.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -152,6 +158,21 @@ protected:
         EXPECT_EQ(device.Received().front().bytes.at(3), 0x91);
     }
 
+    // Files under the home folder whose bytes hold the text.
+    static std::vector<std::string> FilesHolding(const std::string& text)
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(wxGetHomeDir().utf8_string())) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (bytes.find(text) != std::string::npos)
+                found.push_back(entry.path().string());
+        }
+        return found;
+    }
+
     Lodestar_MainDlg& main() const { return *app.mainDlg; }
 
     LodestarApp& app = AppUnderTest::App();
@@ -160,6 +181,7 @@ protected:
 
 TEST_F(WizardWalkNetTest, DefaultPathSetsUpTheDeviceWithTheComputersZoneAndMirroredDisks)
 {
+    LogCapture log;
     LogInAndChoose(false);
     PassTheNetworkCheck(main().passwdPage);
     main().passwdPage->GetPasswordField()->ChangeValue("S3cret pw");
@@ -180,6 +202,12 @@ TEST_F(WizardWalkNetTest, DefaultPathSetsUpTheDeviceWithTheComputersZoneAndMirro
     EXPECT_EQ(device.Get("users.admin.password"), "S3cret pw");
     EXPECT_EQ(app.config->ReadPassword("/Mount/Password"), "S3cret pw");
     ExpectFinished();
+
+    // The new password is kept only as the drive mapping's stored password.
+    app.config->Flush();
+    EXPECT_FALSE(log.AnyContains("S3cret pw"));
+    EXPECT_TRUE(FilesHolding("S3cret pw").empty());
+    EXPECT_EQ(FilesHolding(StoredPassword::Encode("S3cret pw").utf8_string()).size(), 1u);
 }
 
 TEST_F(WizardWalkNetTest, ManualPathSetsUpTheDeviceWithTheTypedSettings)
