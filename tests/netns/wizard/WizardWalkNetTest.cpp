@@ -133,6 +133,8 @@ protected:
         ASSERT_TRUE(main().goSetupPage->IsShown());
         EXPECT_TRUE(app.SetupBusy());
         ASSERT_TRUE(AppUnderTest::PumpUntil([&] { return main().finalPage->IsShown(); }, 5000));
+        // The page is on the screen before a person can press Finish.
+        AppUnderTest::Pump(200);
     }
 
     std::string Expected(const std::string& volume, const std::string& zone, const std::string& adminPW) const
