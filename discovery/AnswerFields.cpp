@@ -4,6 +4,7 @@
 #include "discovery/NAS.h"
 #include "discovery/ValueForms.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace AnswerFields
@@ -17,9 +18,15 @@ std::string Narrow(std::string_view value)
     return std::string(value);
 }
 
-wxString DottedAt(const uint8_t* data, size_t offset)
+void AssignDottedAt(wxString& target, const uint8_t* data, size_t offset)
 {
-    return DottedText(AddressFromBytes(data + offset));
+    AssignDottedText(target, AddressFromBytes(data + offset));
+}
+
+void AssignHostName(wxString& target, const uint8_t* field)
+{
+    const uint8_t* end = std::find(field, field + HostNameFieldSize, 0);
+    AssignNarrow(target, std::string_view(reinterpret_cast<const char*>(field), static_cast<size_t>(end - field)));
 }
 
 uint8_t FlagByte(std::string_view value)
@@ -39,32 +46,32 @@ void ReadDiscoveryFixedPart(const uint8_t* data, NAS& record)
 {
     ReadMacAndStatus(data, record);
     record.lan1Dhcp = data[19];
-    record.hostName = ReadHostNameField(data + 20);
-    record.ip1 = DottedAt(data, 36);
-    record.mask1 = DottedAt(data, 40);
-    record.gateway1 = DottedAt(data, 44);
+    AssignHostName(record.hostName, data + 20);
+    AssignDottedAt(record.ip1, data, 36);
+    AssignDottedAt(record.mask1, data, 40);
+    AssignDottedAt(record.gateway1, data, 44);
     record.dnsFromDhcp = data[48];
-    record.dns1 = DottedAt(data, 49);
-    record.dns2 = DottedAt(data, 53);
+    AssignDottedAt(record.dns1, data, 49);
+    AssignDottedAt(record.dns2, data, 53);
 }
 
 void ReadNetworkFixedPart(const uint8_t* data, NAS& record)
 {
     ReadMacAndStatus(data, record);
     record.lan1Dhcp = data[19];
-    record.hostName = ReadHostNameField(data + 20);
-    record.ip1 = DottedAt(data, 36);
-    record.mask1 = DottedAt(data, 40);
-    record.gateway1 = DottedAt(data, 44);
-    record.dns1 = DottedAt(data, 48);
-    record.dns2 = DottedAt(data, 52);
+    AssignHostName(record.hostName, data + 20);
+    AssignDottedAt(record.ip1, data, 36);
+    AssignDottedAt(record.mask1, data, 40);
+    AssignDottedAt(record.gateway1, data, 44);
+    AssignDottedAt(record.dns1, data, 48);
+    AssignDottedAt(record.dns2, data, 52);
 }
 
-void DevId(NAS& record, std::string_view value) { record.SetDevID(Narrow(value)); }
-void ModId(NAS& record, std::string_view value) { record.SetModID(Narrow(value)); }
-void Url(NAS& record, std::string_view value) { record.SetURL(Narrow(value)); }
-void Key(NAS& record, std::string_view value) { record.SetKey(Narrow(value)); }
-void Error(NAS& record, std::string_view value) { record.SetError(Narrow(value)); }
+void DevId(NAS& record, std::string_view value) { record.SetDevID(value); }
+void ModId(NAS& record, std::string_view value) { record.SetModID(value); }
+void Url(NAS& record, std::string_view value) { record.SetURL(value); }
+void Key(NAS& record, std::string_view value) { record.SetKey(value); }
+void Error(NAS& record, std::string_view value) { record.SetError(value); }
 void Ip2(NAS& record, std::string_view value) { record.SetIP2Addr(ReadDecimalAddress(value)); }
 
 void Mac2(NAS& record, std::string_view value)
@@ -78,7 +85,7 @@ void Dhcp2(NAS& record, std::string_view value) { record.lan2Dhcp = FlagByte(val
 void Mask2(NAS& record, std::string_view value) { record.SetMask2Addr(ReadDecimalAddress(value)); }
 void Gateway2(NAS& record, std::string_view value) { record.SetGateway2Addr(ReadDecimalAddress(value)); }
 void DeviceNum(NAS& record, std::string_view value) { record.deviceNum = static_cast<uint8_t>(ReadNumber(value)); }
-void WebGuiPort(NAS& record, std::string_view value) { record.SetWebGUIPort(Narrow(value)); }
+void WebGuiPort(NAS& record, std::string_view value) { record.SetWebGUIPort(value); }
 
 void DualPortMode(NAS& record, std::string_view value)
 {

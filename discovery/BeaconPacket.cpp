@@ -55,10 +55,7 @@ void BeaconPacket::AppendByte(uint8_t value)
 
 void BeaconPacket::AppendAddress(const wxString& dotted)
 {
-    uint32_t addr = 0;
-    if (!RequestAddress(dotted, addr))
-        refused = true;
-    AppendAddress(addr);
+    AppendAddress(InetAddr(dotted));
 }
 
 void BeaconPacket::AppendAddress(uint32_t addr)

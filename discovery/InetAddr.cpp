@@ -42,9 +42,28 @@ uint32_t InetAddr(const wxString& text)
 
 wxString DottedText(uint32_t addr)
 {
+    wxString text;
+    AssignDottedText(text, addr);
+    return text;
+}
+
+void AssignDottedText(wxString& target, uint32_t addr)
+{
     uint8_t o[4];
     AddressToBytes(addr, o);
-    return wxString::Format("%u.%u.%u.%u", o[0], o[1], o[2], o[3]);
+    // Written out by hand: the formatted print is most of a parse's cost.
+    wchar_t text[16];
+    size_t length = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            text[length++] = L'.';
+        if (o[i] >= 100)
+            text[length++] = static_cast<wchar_t>(L'0' + o[i] / 100);
+        if (o[i] >= 10)
+            text[length++] = static_cast<wchar_t>(L'0' + o[i] / 10 % 10);
+        text[length++] = static_cast<wchar_t>(L'0' + o[i] % 10);
+    }
+    target.assign(text, length);
 }
 
 void AddressToBytes(uint32_t addr, uint8_t* octets)
@@ -59,11 +78,3 @@ uint32_t AddressFromBytes(const uint8_t* octets)
     return addr;
 }
 
-bool RequestAddress(const wxString& text, uint32_t& addr)
-{
-    if (text.empty()) {
-        addr = 0;
-        return true;
-    }
-    return ParseDottedQuad(text, addr);
-}

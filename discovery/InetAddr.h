@@ -15,11 +15,9 @@ bool ParseDottedQuad(const wxString& text, uint32_t& addr);
 uint32_t InetAddr(const wxString& text);
 
 wxString DottedText(uint32_t addr);
+// The same, written into an existing text.
+void AssignDottedText(wxString& target, uint32_t addr);
 
 void AddressToBytes(uint32_t addr, uint8_t* octets);
 uint32_t AddressFromBytes(const uint8_t* octets);
 
-// An address field of a request: a dotted quad, or 0.0.0.0 for an empty text
-// (no address). Any other text is refused rather than sent as the all-ones
-// broadcast address.
-bool RequestAddress(const wxString& text, uint32_t& addr);

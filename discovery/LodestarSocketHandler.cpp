@@ -17,6 +17,7 @@
 #include <iterator>
 #include <ctime>
 #include <poll.h>
+#include <unordered_set>
 #include <wx/confbase.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
@@ -157,8 +158,9 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
 {
     BeaconHeader header;
     if (!BeaconPacket::PeekHeader(data, size, header) || header.magic != BeaconPacket::ProtocolMagic
-        || header.length < BeaconPacket::HeaderSize || !IsAddressedHere(header) || !IsHandledCode(header.code)
-        || pending.size() >= MaxPendingAnswers)
+        || header.length < BeaconPacket::HeaderSize || !IsAddressedHere(header) || !IsHandledCode(header.code))
+        return;
+    if (header.code == DiscoveryAnswer && IsRepeat(data, std::min(size, PacketSize), socket))
         return;
     Answer answer;
     answer.code = header.code;
@@ -168,8 +170,58 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
     answer.epoch = controller.SelectionEpoch();
     if (answer.code == DiscoveryAnswer && !PrepareDiscovery(answer))
         return;
-    pending.push_back(std::move(answer));
-    Advance();
+    Enqueue(std::move(answer));
+}
+
+// A new answer of a device replaces the one of it that has not started; it
+// starts at once unless an answer it must follow is still under way.
+void LodestarSocketHandler::Enqueue(Answer&& answer)
+{
+    answer.device = answer.key;
+    const auto waiting = FindWaiting(answer.device);
+    if (waiting != pending.end())
+    {
+        // A test of the same address goes on for the answer that replaces it,
+        // so a flood of answers does not become a flood of connects.
+        if (waiting->test && answer.code == DiscoveryAnswer && answer.record.status == StatusUnreachable
+            && answer.record.GetURL() == waiting->record.GetURL())
+            answer.test = std::move(waiting->test);
+        Forget(waiting);
+    }
+    else if (pending.size() >= MaxPendingAnswers)
+        return;
+    const auto added = pending.insert(pending.end(), std::move(answer));
+    const size_t ofDevice = added->device.empty() ? 1 : ++perDevice[added->device];
+    if (added->shared)
+        ++sharedPending;
+    if (ofDevice == 1 && NeedsTest(*added))
+        added->test = controller.TestConnection(added->record);
+    if (!advancing && ofDevice == 1 && (!added->shared || sharedPending == 1) && Run(*added))
+        Forget(added);
+    UpdateTimer();
+}
+
+LodestarSocketHandler::AnswerList::iterator LodestarSocketHandler::FindWaiting(const wxString& key)
+{
+    if (key.empty() || perDevice.find(key) == perDevice.end())
+        return pending.end();
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+        if (it->device == key)
+            return it->started ? pending.end() : std::prev(it.base());
+    return pending.end();
+}
+
+LodestarSocketHandler::AnswerList::iterator LodestarSocketHandler::Forget(AnswerList::iterator answer)
+{
+    if (!answer->device.empty())
+    {
+        const auto count = perDevice.find(answer->device);
+        if (--count->second == 0)
+            perDevice.erase(count);
+    }
+    if (answer->shared)
+        --sharedPending;
+    return pending.erase(answer);
 }
 
 // Every listed adapter counts, a disconnected one too.
@@ -196,9 +248,79 @@ bool LodestarSocketHandler::PrepareDiscovery(Answer& answer)
     answer.stored = record;
     if (answer.version == 2)
         controller.ChooseActiveIP(record);
-    if (record.status == StatusUnreachable)
-        answer.test = controller.TestConnection(record);
+    answer.shared = MayTouchSelection(record.mac1, record.GetModID());
     return true;
+}
+
+// A device that repeats, byte for byte, the answer its entry was stored from,
+// on the same socket since the last rediscover, with nothing of it waiting,
+// changes nothing but the entry's discovery time: that is all its handling
+// does then, without a parse.
+bool LodestarSocketHandler::IsRepeat(const unsigned char* data, size_t size, DatagramSocket* socket)
+{
+    if (storedAnswers.empty())
+        return false;
+    const auto found = storedAnswers.find(std::string(reinterpret_cast<const char*>(data), size));
+    if (found == storedAnswers.end())
+        return false;
+    const StoredAnswer& stored = found->second;
+    // The map was emptied since: every answer kept is of the old list.
+    if (stored.epoch != controller.SelectionEpoch())
+    {
+        storedAnswers.clear();
+        storedBytes.clear();
+        return false;
+    }
+    const auto device = controller.allDevices.find(stored.key);
+    if (stored.socket != socket || device == controller.allDevices.end()
+        || perDevice.count(stored.key) || MayTouchSelection(stored.mac1, stored.model))
+        return false;
+    device->second.discoveryTime = std::time(nullptr);
+    observer.FillDeviceList();
+    return true;
+}
+
+void LodestarSocketHandler::RememberStored(const Answer& answer)
+{
+    ForgetStored(answer.key);
+    // A test or the customer marker may decide differently another time.
+    if (answer.record.status == StatusUnreachable || answer.record.GetCustomer() == ForeignCustomer)
+        return;
+    StoredAnswer& stored = storedAnswers[std::string(answer.bytes.begin(), answer.bytes.end())];
+    stored.key = answer.key;
+    stored.socket = answer.socket;
+    stored.epoch = answer.epoch;
+    std::copy(answer.record.mac1, answer.record.mac1 + MacSize, stored.mac1);
+    stored.model = answer.record.GetModID();
+    storedBytes[answer.key] = std::string(answer.bytes.begin(), answer.bytes.end());
+}
+
+void LodestarSocketHandler::ForgetStored(const wxString& key)
+{
+    const auto bytes = storedBytes.find(key);
+    if (bytes == storedBytes.end())
+        return;
+    storedAnswers.erase(bytes->second);
+    storedBytes.erase(bytes);
+}
+
+// Whether the answer may become the current device, as the remembered one or
+// by the automatic choice; any other discovery answer touches only its own
+// entry of the device map.
+bool LodestarSocketHandler::MayTouchSelection(const uint8_t* mac1, const wxString& model) const
+{
+    wxConfigBase* config = controller.GetConfig();
+    if (!config)
+        return false;
+    if (config->HasGroup(SelectedGroup))
+        return MatchesMac(config->Read("/Selected/MAC1", wxString()), mac1);
+    return observer.IsAutoSelectOn() && !IsExcludedModel(model);
+}
+
+bool LodestarSocketHandler::NeedsTest(const Answer& answer) const
+{
+    return answer.code == DiscoveryAnswer && answer.stage == Stage::Start && answer.record.status == StatusUnreachable
+           && !answer.test;
 }
 
 bool LodestarSocketHandler::IsForeignCustomer(const NAS& record) const
@@ -226,15 +348,40 @@ wxString LodestarSocketHandler::ChooseKey(NAS& record, unsigned char version) co
 
 void LodestarSocketHandler::Advance()
 {
-    // A window called from here may run a nested event loop; the answers it
-    // lets in wait their turn behind the one being handled.
     if (advancing)
         return;
     advancing = true;
-    while (!pending.empty() && Step(pending.front()))
-        pending.pop_front();
+    std::unordered_set<wxString> busyDevices;
+    bool sharedBusy = false;
+    for (auto it = pending.begin(); it != pending.end();)
+    {
+        const bool blocked = (!it->device.empty() && busyDevices.count(it->device)) || (it->shared && sharedBusy);
+        if (!blocked && Run(*it))
+        {
+            it = Forget(it);
+            continue;
+        }
+        if (!it->device.empty())
+            busyDevices.insert(it->device);
+        sharedBusy = sharedBusy || it->shared;
+        ++it;
+    }
     advancing = false;
     UpdateTimer();
+}
+
+// A window called from here may run a nested event loop; the answers it lets
+// in wait for the next pass.
+bool LodestarSocketHandler::Run(Answer& answer)
+{
+    const bool outer = advancing;
+    advancing = true;
+    answer.started = true;
+    if (NeedsTest(answer))
+        answer.test = controller.TestConnection(answer.record);
+    const bool finished = Step(answer);
+    advancing = outer;
+    return finished;
 }
 
 void LodestarSocketHandler::CheckTests()
@@ -274,6 +421,7 @@ bool LodestarSocketHandler::StepDiscovery(Answer& answer)
         if (answer.epoch != controller.SelectionEpoch())
             return true;
         controller.allDevices[answer.key] = answer.stored;
+        RememberStored(answer);
         answer.stage = Stage::StoredTest;
         [[fallthrough]];
     case Stage::StoredTest:
@@ -398,6 +546,7 @@ bool LodestarSocketHandler::StepConfiguration(Answer& answer)
         if (answer.version == 2)
             controller.ChooseActiveIP(record);
         controller.allDevices[answer.key] = record;
+        ForgetStored(answer.key);
         if (record.status != StatusConfigFailed)
             answer.test = controller.TestConnection(record);
         answer.stage = Stage::StoredTest;
@@ -427,7 +576,10 @@ void LodestarSocketHandler::HandleNetworkSettings(const Answer& answer)
         return;
     }
     if (tag == "NetworkSetting")
+    {
         controller.allDevices[record.GetMAC1String()] = record;
+        ForgetStored(record.GetMAC1String());
+    }
     else if (wizardAnswer)
         observer.OnNetworkSetSucceeded(record);
 }

@@ -4,8 +4,10 @@
 #include "discovery/NAS.h"
 
 #include <cstddef>
-#include <deque>
+#include <list>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 #include <wx/event.h>
 #include <wx/string.h>
@@ -21,21 +23,28 @@ class wxEventLoopSource;
 // sockets, checks them, parses them into device records, keeps the device
 // map and the current device, and calls the windows through the observer.
 //
-// Answers are handled strictly in the order they arrived. An answer that
-// needs a reachability test waits, with every answer behind it, until its
-// test has ended; the sockets are still drained meanwhile, so nothing is lost
-// and the GUI thread never blocks. The tests of discovery answers start as
-// soon as they arrive, so many unreachable devices cost one time limit, not
-// one each.
+// An answer that needs a reachability test waits until its test has ended;
+// the sockets are still drained meanwhile and the GUI thread never blocks.
+// What waits is bounded per device, so that no device can crowd out another:
+// the answers of one device take effect in the order they came, one at a
+// time, and of those that have not started only the latest is kept (it
+// replaces the one before). Answers of other devices do not wait for it,
+// except those that may touch the current device, the remembered device or
+// the automatic choice, and every answer that is not a discovery answer:
+// those take effect in the order they came among themselves. A device's test
+// starts as soon as its answer arrives when no other answer of that device
+// is under way, so many unreachable devices cost one time limit, not one
+// each.
 class LodestarSocketHandler : public wxEvtHandler
 {
 public:
     // A longer datagram is cut to the protocol's packet size.
     static constexpr size_t PacketSize = BeaconPacket::BufferSize;
     // Bounds on what a flood of datagrams can cost: answers waiting behind a
-    // reachability test beyond this many are dropped, and one wake of the
-    // event loop reads at most this many datagrams before it lets the
-    // window draw (the socket stays readable, so the loop comes back).
+    // reachability test beyond this many are dropped (a device never holds
+    // more than two of them), and one wake of the event loop reads at most
+    // this many datagrams before it lets the window draw (the socket stays
+    // readable, so the loop comes back).
     static constexpr size_t MaxPendingAnswers = 1024;
     static constexpr int MaxDatagramsPerWake = 64;
 
@@ -91,6 +100,24 @@ private:
         // "/Selected/MAC1" as read when the answer was recognised.
         wxString rememberedMac;
         std::unique_ptr<ReachabilityTest> test;
+        // The device whose answers it queues behind (the key a discovery
+        // answer was stored under; empty for the other answers).
+        wxString device;
+        // Whether it keeps its place among the other shared answers.
+        bool shared = true;
+        // Whether its handling has begun; one that has not may be replaced.
+        bool started = false;
+    };
+    using AnswerList = std::list<Answer>;
+
+    // The discovery answer a device's entry of the map was stored from.
+    struct StoredAnswer
+    {
+        wxString key;
+        DatagramSocket* socket = nullptr;
+        unsigned epoch = 0;
+        uint8_t mac1[MacSize] = {};
+        wxString model;
     };
 
     class SocketWatch;
@@ -100,7 +127,16 @@ private:
     bool IsForeignCustomer(const NAS& record) const;
     wxString ChooseKey(NAS& record, unsigned char version) const;
 
+    bool IsRepeat(const unsigned char* data, size_t size, DatagramSocket* socket);
+    void RememberStored(const Answer& answer);
+    void ForgetStored(const wxString& key);
+    bool MayTouchSelection(const uint8_t* mac1, const wxString& model) const;
+    bool NeedsTest(const Answer& answer) const;
+    void Enqueue(Answer&& answer);
+    AnswerList::iterator FindWaiting(const wxString& key);
+    AnswerList::iterator Forget(AnswerList::iterator answer);
     void Advance();
+    bool Run(Answer& answer);
     bool Step(Answer& answer);
     bool StepDiscovery(Answer& answer);
     bool StepConfiguration(Answer& answer);
@@ -124,7 +160,15 @@ private:
     LodestarController& controller;
     DispatchObserver& observer;
     wxString customerMarker;
-    std::deque<Answer> pending;
+    AnswerList pending;
+    // Answers in pending per device key, and how many of them are shared.
+    std::unordered_map<wxString, size_t> perDevice;
+    size_t sharedPending = 0;
+    // Byte for byte, the answers the map's entries were stored from (only
+    // those a repeat of which can change nothing but the discovery time),
+    // and by device key, the bytes of each.
+    std::unordered_map<std::string, StoredAnswer> storedAnswers;
+    std::unordered_map<wxString, std::string> storedBytes;
     bool advancing = false;
     std::vector<std::unique_ptr<SocketWatch>> watches;
     std::vector<wxEventLoopSource*> sources;

@@ -1,6 +1,7 @@
 #include "discovery/NAS.h"
 
 #include "discovery/InetAddr.h"
+#include "discovery/ValueForms.h"
 
 #include <wx/intl.h>
 #include <wx/strconv.h>
@@ -11,10 +12,6 @@
 namespace
 {
 
-wxString FromNarrow(const std::string& narrow)
-{
-    return wxString(narrow.c_str(), wxConvLibc, narrow.size());
-}
 
 // Words of the status summary; codes with no entry show no text.
 const char* const StatusTexts[] = {
@@ -24,10 +21,19 @@ const char* const StatusTexts[] = {
 
 } // namespace
 
+// Lower-case hexadecimal pairs joined by colons, written out by hand: every
+// answer is keyed by one of these.
 wxString MacText(const uint8_t* mac)
 {
-    return wxString::Format("%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4],
-                            mac[5]);
+    static const wchar_t Digits[] = L"0123456789abcdef";
+    wchar_t text[3 * MacSize - 1];
+    for (size_t i = 0; i < MacSize; ++i) {
+        text[i * 3] = Digits[mac[i] >> 4];
+        text[i * 3 + 1] = Digits[mac[i] & 0x0f];
+        if (i + 1 < MacSize)
+            text[i * 3 + 2] = L':';
+    }
+    return wxString(text, std::size(text));
 }
 
 NAS::NAS() = default;
@@ -135,27 +141,27 @@ uint32_t NAS::GetGateway2Addr() const { return InetAddr(gateway2); }
 uint32_t NAS::GetDNS1Addr() const { return InetAddr(dns1); }
 uint32_t NAS::GetDNS2Addr() const { return InetAddr(dns2); }
 
-void NAS::SetIP2Addr(uint32_t addr) { ip2 = DottedText(addr); }
-void NAS::SetMask2Addr(uint32_t addr) { mask2 = DottedText(addr); }
-void NAS::SetGateway2Addr(uint32_t addr) { gateway2 = DottedText(addr); }
-void NAS::SetPPPoEIPAddr(uint32_t addr) { pppoeIP = DottedText(addr); }
-void NAS::SetPPPoEMaskAddr(uint32_t addr) { pppoeMask = DottedText(addr); }
-void NAS::SetPPPoEDNSAddr(uint32_t addr) { pppoeDns = DottedText(addr); }
+void NAS::SetIP2Addr(uint32_t addr) { AssignDottedText(ip2, addr); }
+void NAS::SetMask2Addr(uint32_t addr) { AssignDottedText(mask2, addr); }
+void NAS::SetGateway2Addr(uint32_t addr) { AssignDottedText(gateway2, addr); }
+void NAS::SetPPPoEIPAddr(uint32_t addr) { AssignDottedText(pppoeIP, addr); }
+void NAS::SetPPPoEMaskAddr(uint32_t addr) { AssignDottedText(pppoeMask, addr); }
+void NAS::SetPPPoEDNSAddr(uint32_t addr) { AssignDottedText(pppoeDns, addr); }
 
-void NAS::SetDevID(const std::string& narrow) { devId = FromNarrow(narrow); }
-void NAS::SetModID(const std::string& narrow) { modId = FromNarrow(narrow); }
-void NAS::SetURL(const std::string& narrow) { url = FromNarrow(narrow); }
-void NAS::SetError(const std::string& narrow) { error = FromNarrow(narrow); }
-void NAS::SetWebGUIPort(const std::string& narrow) { webGuiPort = FromNarrow(narrow); }
+void NAS::SetDevID(std::string_view narrow) { AssignNarrow(devId, narrow); }
+void NAS::SetModID(std::string_view narrow) { AssignNarrow(modId, narrow); }
+void NAS::SetURL(std::string_view narrow) { AssignNarrow(url, narrow); }
+void NAS::SetError(std::string_view narrow) { AssignNarrow(error, narrow); }
+void NAS::SetWebGUIPort(std::string_view narrow) { AssignNarrow(webGuiPort, narrow); }
 
 // The key is public, but nothing is written about it: a device's key is no
 // business of standard output.
-void NAS::SetKey(const std::string& narrow) { key = FromNarrow(narrow); }
+void NAS::SetKey(std::string_view narrow) { AssignNarrow(key, narrow); }
 
 void NAS::SetPPPoEUser(const wxString& user) { pppoeUser = user; }
-void NAS::SetPPPoEUser(const std::string& narrow) { pppoeUser = FromNarrow(narrow); }
+void NAS::SetPPPoEUser(const std::string& narrow) { AssignNarrow(pppoeUser, narrow); }
 void NAS::SetPPPoEPassword(const wxString& password) { pppoePassword = password; }
-void NAS::SetPPPoEPassword(const std::string& narrow) { pppoePassword = FromNarrow(narrow); }
+void NAS::SetPPPoEPassword(const std::string& narrow) { AssignNarrow(pppoePassword, narrow); }
 
 void NAS::SetActiveIP(const wxString& address)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "discovery/NASStatus.h"
@@ -67,17 +68,17 @@ public:
     wxString GetPPPoEDNS() const { return pppoeDns; }
 
     // Narrow setters take text in the process locale's multi-byte encoding.
-    void SetDevID(const std::string& narrow);
+    void SetDevID(std::string_view narrow);
     wxString GetDevID() const { return devId; }
-    void SetModID(const std::string& narrow);
+    void SetModID(std::string_view narrow);
     wxString GetModID() const { return modId; }
-    void SetURL(const std::string& narrow);
+    void SetURL(std::string_view narrow);
     wxString GetURL() const { return url; }
-    void SetError(const std::string& narrow);
+    void SetError(std::string_view narrow);
     wxString GetError() const { return error; }
-    void SetWebGUIPort(const std::string& narrow);
+    void SetWebGUIPort(std::string_view narrow);
     wxString GetWebGUIPort() const { return webGuiPort; }
-    void SetKey(const std::string& narrow);
+    void SetKey(std::string_view narrow);
     wxString GetKey() const { return key; }
 
     void SetPPPoEUser(const wxString& user);
@@ -92,18 +93,18 @@ public:
     void SetAdminPW(const wxString& password) { adminPW = password; }
     wxString GetAdminPW() const { return adminPW; }
 
-    void SetDevNode(const wxString& text) { devNode = text; }
+    void SetDevNode(wxString text) { devNode.swap(text); }
     wxString GetDevNode() const { return devNode; }
-    void SetDisk(const wxString& text) { disk = text; }
+    void SetDisk(wxString text) { disk.swap(text); }
     wxString GetDisk() const { return disk; }
-    void SetInterface(const wxString& text) { diskInterface = text; }
+    void SetInterface(wxString text) { diskInterface.swap(text); }
     wxString GetInterface() const { return diskInterface; }
-    void SetFSType(const wxString& text) { fsType = text; }
+    void SetFSType(wxString text) { fsType.swap(text); }
     wxString GetFSType() const { return fsType; }
-    void SetRAIDType(const wxString& text) { raidType = text; }
+    void SetRAIDType(wxString text) { raidType.swap(text); }
     wxString GetRAIDType() const { return raidType; }
 
-    void SetTZCity(const wxString& text) { tzCity = text; }
+    void SetTZCity(wxString text) { tzCity.swap(text); }
     wxString GetTZCity() const { return tzCity; }
     void SetTZData(const wxString& text) { tzData = text; }
     wxString GetTZData() const { return tzData; }
@@ -114,20 +115,20 @@ public:
     void SetCurTime(const wxString& text) { curTime = text; }
     wxString GetCurTime() const { return curTime; }
 
-    void SetTotalVolSize(const wxString& text) { totalVolSize = text; }
+    void SetTotalVolSize(wxString text) { totalVolSize.swap(text); }
     wxString GetTotalVolSize() const { return totalVolSize; }
-    void SetTotalUsedSize(const wxString& text) { totalUsedSize = text; }
+    void SetTotalUsedSize(wxString text) { totalUsedSize.swap(text); }
     wxString GetTotalUsedSize() const { return totalUsedSize; }
-    void SetDisk1Size(const wxString& text) { disk1Size = text; }
+    void SetDisk1Size(wxString text) { disk1Size.swap(text); }
     wxString GetDisk1Size() const { return disk1Size; }
-    void SetDisk2Size(const wxString& text) { disk2Size = text; }
+    void SetDisk2Size(wxString text) { disk2Size.swap(text); }
     wxString GetDisk2Size() const { return disk2Size; }
 
     void SetAuthToken(const wxString& text) { authToken = text; }
     wxString GetAuthToken() const { return authToken; }
-    void SetRevision(const wxString& text) { revision = text; }
+    void SetRevision(wxString text) { revision.swap(text); }
     wxString GetRevision() const { return revision; }
-    void SetCustomer(const wxString& text) { customer = text; }
+    void SetCustomer(wxString text) { customer.swap(text); }
     wxString GetCustomer() const { return customer; }
 
     // Also points the web address at the new address.
@@ -188,7 +189,7 @@ private:
     wxString key;
     wxString loginPassword;
     wxString error;
-    wxString webGuiPort = "80";
+    wxString webGuiPort = L"80";
     uint8_t nasId[MacSize] = {};
     wxString pppoeIP;
     wxString pppoeUser;
@@ -205,13 +206,13 @@ private:
     wxString disk;
     wxString diskInterface;
     wxString fsType;
-    wxString raidType = "N/A";
+    wxString raidType = L"N/A";
     std::vector<wxString> addedUsers;
     std::vector<wxString> shareList;
-    wxString totalVolSize = "0";
-    wxString totalUsedSize = "0";
-    wxString disk1Size = "0";
-    wxString disk2Size = "0";
+    wxString totalVolSize = L"0";
+    wxString totalUsedSize = L"0";
+    wxString disk1Size = L"0";
+    wxString disk2Size = L"0";
     wxString authToken;
     wxString revision;
     std::vector<wxString> pkgInstalled;

@@ -1,13 +1,14 @@
 #include "discovery/ReachabilityTest.h"
 
 #include "discovery/IsSameSubnet.h"
+#include "discovery/LogSafeText.h"
 
 #include <cerrno>
 #include <wx/log.h>
 
 ReachabilityTest::ReachabilityTest(const wxString& url, const wxString& host, const wxString& localAddress,
                                    const wxString& localMask, std::unique_ptr<ConnectAttempt> attempt)
-    : url(url), host(host), localAddress(localAddress), localMask(localMask), attempt(std::move(attempt))
+    : url(LogSafeText(url)), host(host), localAddress(localAddress), localMask(localMask), attempt(std::move(attempt))
 {
 }
 

@@ -16,8 +16,9 @@ public:
     static constexpr int WebPort = 80;
     static constexpr int LimitSeconds = 10;
 
-    // url is what the log names; host the address connected to from
-    // localAddress, whose subnet (under localMask) a refusal is judged by.
+    // url is what the log names (escaped: the device chose it); host the
+    // address connected to from localAddress, whose subnet (under localMask)
+    // a refusal is judged by.
     ReachabilityTest(const wxString& url, const wxString& host, const wxString& localAddress,
                      const wxString& localMask, std::unique_ptr<ConnectAttempt> attempt);
 

@@ -24,7 +24,7 @@ public:
     static void ForEachField(const uint8_t* text, size_t size, Visitor visit);
 
     // Applies every field whose key a rule names, in the order the fields
-    // arrive; unknown keys are ignored.
+    // arrive; unknown keys are ignored. The rules' keys must be distinct.
     template <size_t N>
     static void Apply(const uint8_t* text, size_t size, const KeyRule (&rules)[N], NAS& record)
     {

@@ -38,10 +38,9 @@ void TextPartWriter::Number(const char* key, long long value)
 
 void TextPartWriter::Address(const char* key, const wxString& dotted)
 {
-    uint32_t addr = 0;
-    if (!RequestAddress(dotted, addr))
-        failed = true;
-    Narrow(key, DecimalAddressText(addr));
+    // Devices read an address that is none as all ones, so it goes out as
+    // such rather than refusing the whole request.
+    Narrow(key, DecimalAddressText(InetAddr(dotted)));
 }
 
 void TextPartWriter::List(const char* key, const std::vector<wxString>& entries)

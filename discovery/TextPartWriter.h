@@ -6,8 +6,7 @@
 #include <vector>
 
 // Writes a request's text part: key:value fields with one TAB between them.
-// A value that cannot be written (no narrow form, not an address) marks the
-// writer failed, and the builder refuses the request.
+// A value that cannot be written (no narrow form) marks the writer failed, and the builder refuses the request.
 class TextPartWriter
 {
 public:

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -156,6 +157,40 @@ int FindTimeZoneRow(const wxTimeSpan& utcOffset)
             return std::max(row - 1, 0);
     }
     return row - 1;
+}
+
+namespace {
+
+bool DisplayNameListsCity(const TimeZoneInfo& zone, const wxString& city)
+{
+    for (const wxString& listed : wxSplit(zone.displayName, ',', '\0')) {
+        if (listed == city)
+            return true;
+    }
+    return false;
+}
+
+int FindRow(const std::function<bool(const TimeZoneInfo&)>& matches)
+{
+    for (int row = 0; !IsEndRow(TimeZoneTable[row]); ++row) {
+        if (matches(TimeZoneTable[row]))
+            return row;
+    }
+    return -1;
+}
+
+} // namespace
+
+int FindTimeZoneRowByName(const wxString& text)
+{
+    if (text.empty())
+        return -1;
+    const int row = FindRow([&](const TimeZoneInfo& zone) { return text == zone.zoneName; });
+    if (row >= 0 || !text.Contains("/"))
+        return row;
+    wxString city = text.AfterLast('/');
+    city.Replace("_", " ");
+    return FindRow([&](const TimeZoneInfo& zone) { return DisplayNameListsCity(zone, city); });
 }
 
 wxTimeSpan UtcOffsetAt(std::time_t moment)

@@ -32,6 +32,12 @@ wxArrayString TimeZoneEntryTexts();
 // row before the first larger one (never below row 0), else the last zone row.
 int FindTimeZoneRow(const wxTimeSpan& utcOffset);
 
+// The row a device's zone text names when it is no offset or display name:
+// the first row whose zone name equals it ("CET", "Europe/Minsk"), else, for
+// an "Area/City" identifier, the first row whose display name lists the city
+// ("Europe/Berlin" -> "Amsterdam,Berlin,..."); -1 when none does.
+int FindTimeZoneRowByName(const wxString& text);
+
 // The local clock's offset from UTC at the given moment, daylight saving
 // included.
 wxTimeSpan UtcOffsetAt(std::time_t moment);

@@ -36,9 +36,30 @@ bool IsDigit(char c)
 
 } // namespace
 
+// Plain ASCII reads the same in every locale the program runs in, so it is
+// widened here, straight into the target, skipping the C library's
+// conversion, which costs most of an answer's parse.
+void AssignNarrow(wxString& target, std::string_view narrow)
+{
+    constexpr size_t StackChars = 512;
+    const bool ascii = std::all_of(narrow.begin(), narrow.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte != 0 && byte < 0x80;
+    });
+    if (!ascii || narrow.size() > StackChars) {
+        target = wxString(narrow.data(), wxConvLibc, narrow.size());
+        return;
+    }
+    wchar_t wide[StackChars];
+    std::copy(narrow.begin(), narrow.end(), wide);
+    target.assign(wide, narrow.size());
+}
+
 wxString NarrowToWide(std::string_view narrow)
 {
-    return wxString(narrow.data(), wxConvLibc, narrow.size());
+    wxString wide;
+    AssignNarrow(wide, narrow);
+    return wide;
 }
 
 bool WideToNarrow(const wxString& wide, std::string& narrow)

@@ -14,6 +14,8 @@
 constexpr size_t HostNameFieldSize = 16;
 
 wxString NarrowToWide(std::string_view narrow);
+// The same, written into an existing text.
+void AssignNarrow(wxString& target, std::string_view narrow);
 // False when a non-empty text has no narrow form in the current locale, so
 // that a request never carries an emptied value.
 bool WideToNarrow(const wxString& wide, std::string& narrow);

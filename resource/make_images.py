@@ -467,19 +467,23 @@ def ferry_icon(size):
 
 def ferry_bucket(busy):
     """The drop window: the mask colour marks what is outside its shape. The
-    busy picture leaves a dark screen where the speed graph is drawn (x 5 to
-    64, base line at y 56)."""
-    c = Canvas(70, 64, MASK)
-    c.round_rect(0, 0, 70, 64, 12, (40, 150, 120, 255))
-    c.round_rect(3, 3, 67, 61, 10, (60, 175, 140, 255))
+    busy picture is a dark screen: the speed graph runs from x 5 to 64 on a
+    base line at y 56, the speed text stands at (40, 10), and a small ferry
+    sits right of the graph."""
+    c = Canvas(100, 64, MASK)
+    c.round_rect(0, 0, 100, 64, 12, (40, 150, 120, 255))
+    c.round_rect(3, 3, 97, 61, 10, (60, 175, 140, 255))
     if busy:
-        c.rect(4, 14, 66, 58, (20, 30, 40, 255))
-        c.text(6, 4, "FERRY", WHITE)
+        c.round_rect(4, 4, 96, 60, 8, (20, 30, 40, 255))
+        c.rect(5, 56, 65, 57, (50, 70, 80, 255))
+        c.polygon([(68, 46), (94, 46), (89, 54), (73, 54)], (60, 175, 140, 255))
+        c.rect(80, 32, 82, 46, (60, 175, 140, 255))
+        c.polygon([(82, 33), (90, 44), (82, 44)], (60, 175, 140, 255))
     else:
-        c.polygon([(12, 36), (58, 36), (50, 50), (20, 50)], WHITE)
-        c.rect(34, 12, 37, 36, WHITE)
-        c.polygon([(37, 13), (50, 32), (37, 32)], WHITE)
-        c.text(21, 54, "DROP", WHITE)
+        c.polygon([(27, 36), (73, 36), (65, 50), (35, 50)], WHITE)
+        c.rect(49, 12, 52, 36, WHITE)
+        c.polygon([(52, 13), (65, 32), (52, 32)], WHITE)
+        c.text(39, 52, "DROP", WHITE)
     # Edge pixels blended with the mask colour would leave a red fringe.
     for p in c.pixels:
         if p[0] > 200 and p[1] < 120 and p[2] < 120 and p != list(MASK):

@@ -11,6 +11,7 @@ packages=(
   iproute2 procps xdg-utils
   xvfb xauth openbox x11-utils imagemagick
   libmediainfo0v5
+  python3-pyftpdlib vsftpd curl
 )
 
 missing=()
@@ -21,5 +22,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
+  # vsftpd serves only inside the tests' namespaces: its install must not
+  # start it as a system service.
+  policy=/usr/sbin/policy-rc.d
+  made_policy=""
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $sudo_cmd tee "$policy" >/dev/null
+    $sudo_cmd chmod 755 "$policy"
+    made_policy=1
+  fi
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  [ -z "$made_policy" ] || $sudo_cmd rm -f "$policy"
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Lodestar and runs the whole test suite:
 # unit tests, the windows under a private X server, the network tests inside
-# network namespaces of their own, and a bounded fuzzing run. The network
+# network namespaces of their own, a bounded fuzzing run and the uploader's
+# threads under ThreadSanitizer (scripts/sanitize.sh). The network
 # tests make namespaces, so the suite runs as root (through sudo otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,5 +33,6 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 kill -0 "$xvfb_pid" 2>/dev/null || { echo "$0: the X server on $display did not start" >&2; exit 1; }
 
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+bash scripts/sanitize.sh
 
 (cd "${BUILD_DIR:-build}" && ctest --output-on-failure -j"$(nproc)")

@@ -15,6 +15,8 @@
 #include "shell/MacText.h"
 #include "shell/PopLoginAsker.h"
 #include "shell/TrayUploader.h"
+#include "uploader/window/FerryBucket.h"
+#include "uploader/window/FerryUploader.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
 #include "wizard/LodestarInitWiz_GoSetup.h"
 #include "wizard/LodestarInitWiz_Passwd.h"
@@ -52,13 +54,15 @@ wxBEGIN_EVENT_TABLE(LodestarApp, wxApp)
     EVT_END_SESSION(LodestarApp::OnEndSession)
     EVT_TIMER(LodestarApp::ID_StartupTimer, LodestarApp::OnStartupTimer)
     EVT_TIMER(LodestarApp::ID_ShowMainTimer, LodestarApp::OnShowMainTimer)
+    EVT_TIMER(LodestarApp::ID_DeviceListTimer, LodestarApp::OnDeviceListTimer)
 wxEND_EVENT_TABLE()
 
 LodestarApp::LodestarApp()
     : loginPort(controller),
       settingsPort(controller, [this] { UpdateInfo(); }),
       startupTimer(this, ID_StartupTimer),
-      showMainTimer(this, ID_ShowMainTimer)
+      showMainTimer(this, ID_ShowMainTimer),
+      deviceListTimer(this, ID_DeviceListTimer)
 {
 }
 
@@ -80,13 +84,15 @@ bool LodestarApp::OnInit()
     SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
     CreateWindows();
-    UploaderHandOff::Use(this);
-    if (config->HasGroup("/Selected"))
+    const bool remembered = config->HasGroup("/Selected");
+    if (remembered)
         ReturnToRememberedDevice();
-    else {
+    else
         controller.SendDiscover();
+    CreateUploader();
+    UploaderHandOff::Use(this);
+    if (!remembered)
         StartStartupTimer();
-    }
     return true;
 }
 
@@ -191,6 +197,16 @@ void LodestarApp::ReturnToRememberedDevice()
     showMainTimer.StartOnce(RememberedDeviceWaitMs);
 }
 
+void LodestarApp::CreateUploader()
+{
+    uploader = std::make_unique<FerryUploader>(
+        mainDlg, *config, [this]() -> const NAS* { return controller.currentDevice; },
+        UserPaths::DataDir() + wxFILE_SEP_PATH + "FerryTask.conf");
+    uploader->Bucket()->SetMenuSource([this] { return taskBarIcon->CreatePopupMenu(); }, taskBarIcon.get());
+    mainDlg->SetUploader(uploader.get());
+    uploader->Start();
+}
+
 void LodestarApp::StartStartupTimer()
 {
     startupTicks = 0;
@@ -232,12 +248,19 @@ void LodestarApp::EndSession()
 int LodestarApp::OnExit()
 {
     UploaderHandOff::Use(nullptr);
+    // The uploads stop before anything they read goes: the job in progress
+    // is left Paused and the queue is written to the task file.
+    if (uploader)
+        uploader->Shutdown();
     startupTimer.Stop();
     showMainTimer.Stop();
+    deviceListTimer.Stop();
     if (socketHandler)
         socketHandler->Detach();
-    if (mainDlg)
+    if (mainDlg) {
         mainDlg->SetTools(nullptr, nullptr, nullptr);
+        mainDlg->SetUploader(nullptr);
+    }
     mainTools.reset();
     controller.SetConfig(nullptr);
     // Deleting the configuration writes it out.
@@ -250,7 +273,15 @@ int LodestarApp::OnExit()
     return wxApp::OnExit();
 }
 
+// Answers come in bursts: the refills they ask for within a short while
+// become one, so a swarm of devices costs a few refills, not one an answer.
 void LodestarApp::FillDeviceList()
+{
+    if (!deviceListTimer.IsRunning())
+        deviceListTimer.StartOnce(DeviceListRefillMs);
+}
+
+void LodestarApp::OnDeviceListTimer(wxTimerEvent&)
 {
     seekerDlg->FillDeviceList();
 }
@@ -313,8 +344,10 @@ void LodestarApp::ResetProgressTicks()
         mainDlg->goSetupPage->tickCount = 0;
 }
 
-void LodestarApp::UpdateDeviceIP(const wxString&, const wxString&)
+void LodestarApp::UpdateDeviceIP(const wxString& mac, const wxString& ip)
 {
+    if (uploader)
+        uploader->UpdateDeviceIP(mac, ip);
 }
 
 wxConfigBase& LodestarApp::Config()
@@ -337,11 +370,9 @@ wxTopLevelWindow* LodestarApp::DeviceList() const
     return seekerDlg;
 }
 
-// Until the uploader is part of the program there are no uploader windows
-// to show.
 TrayUploader* LodestarApp::Uploader() const
 {
-    return nullptr;
+    return uploader.get();
 }
 
 bool LodestarApp::SetupBusy() const
@@ -349,15 +380,9 @@ bool LodestarApp::SetupBusy() const
     return setupBusy;
 }
 
-// The main window's uploader command, which it has once the uploader is
-// part of the program; until then the command reaches no handler.
 void LodestarApp::RunUploaderCommand()
 {
-    if (!mainDlg)
-        return;
-    wxCommandEvent command(wxEVT_BUTTON, Lodestar_MainDlg::ID_Ferry);
-    command.SetEventObject(mainDlg);
-    mainDlg->GetEventHandler()->ProcessEvent(command);
+    mainDlg->RunFerry();
 }
 
 void LodestarApp::HideDropWindow()

@@ -20,6 +20,7 @@ class LodestarTaskBarIcon;
 class Lodestar_ConfigDlg;
 class Lodestar_MainDlg;
 class Lodestar_SeekerDlg;
+class FerryUploader;
 
 // The application: starts the program as one instance with its language,
 // resource folder and configuration, binds to the network, returns to the
@@ -30,6 +31,7 @@ public:
     enum {
         ID_StartupTimer = 6528,
         ID_ShowMainTimer = 6529,
+        ID_DeviceListTimer = 6530,
     };
 
     // Seconds the device list waits for a device to be chosen at start.
@@ -37,6 +39,8 @@ public:
     // The remembered device's answer gets this long before the main window
     // shows it.
     static constexpr int RememberedDeviceWaitMs = 3000;
+    // How long the device list's refills are gathered into one.
+    static constexpr int DeviceListRefillMs = 50;
 
     LodestarApp();
     ~LodestarApp() override;
@@ -90,6 +94,9 @@ public:
     ControllerSettingsPort settingsPort;
     std::unique_ptr<LodestarMainTools> mainTools;
     std::unique_ptr<LodestarTaskBarIcon> taskBarIcon;
+    // The uploader outlives its windows, which the toolkit destroys after
+    // the exit, so that nothing they show is gone before them.
+    std::unique_ptr<FerryUploader> uploader;
     // True while a device setup started by the wizard runs; the
     // notification-area icon offers no menu then.
     bool setupBusy = false;
@@ -103,16 +110,19 @@ private:
     void CheckNICNumber();
     void CreateWindows();
     void ReturnToRememberedDevice();
+    void CreateUploader();
     void StartStartupTimer();
 
     void OnStartupTimer(wxTimerEvent& event);
     void OnShowMainTimer(wxTimerEvent& event);
+    void OnDeviceListTimer(wxTimerEvent& event);
     void OnEndSession(wxCloseEvent& event);
 
     std::unique_ptr<LodestarSocketHandler> socketHandler;
     int startupTicks = 0;
     wxTimer startupTimer;
     wxTimer showMainTimer;
+    wxTimer deviceListTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,5 +1,7 @@
 #include "shell/LodestarHTTP.h"
 
+#include "discovery/LogSafeText.h"
+
 #include <wx/log.h>
 #include <wx/mstream.h>
 
@@ -110,7 +112,7 @@ wxInputStream* LodestarHTTP::GetInputStream(const wxString& path)
         return nullptr;
     }
     const wxString method = postBuffer.empty() ? "GET" : "POST";
-    wxLogMessage("HTTP request to %s: %s", Find(requestHeaders, "Host"), RedactedRequestLine(method, path));
+    wxLogMessage("HTTP request to %s: %s", LogSafeText(Find(requestHeaders, "Host")), RedactedRequestLine(method, path));
     if (!OpenConnection())
         return nullptr;
 

@@ -1,6 +1,7 @@
 #include "shell/LodestarMainTools.h"
 
 #include "discovery/CheckIPAddress.h"
+#include "discovery/LogSafeText.h"
 #include "discovery/NAS.h"
 #include "discovery/URLEncode.h"
 #include "platform/Launcher.h"
@@ -33,7 +34,7 @@ bool IsDeviceAddress(const wxString& address)
 void RefuseDeviceValues(const NAS& device)
 {
     wxLogWarning("The device %s reported an address, web port or revision that cannot form a web address.",
-                 device.GetHostname());
+                 LogSafeText(device.GetHostname()));
 }
 
 } // namespace
@@ -85,7 +86,7 @@ void LodestarMainTools::ConnectPage(NAS& device, const wxString& page, const wxS
     const wxString token = device.GetAuthToken();
     const wxString location = !secondPage.empty() && !device.isAdmin ? secondPage : page;
     const wxString url = token.empty() ? *base : CookieLoginURL(*base, token, location);
-    wxLogMessage("url=(%s)", token.empty() ? *base : RedactedCookieLoginURL(*base, location));
+    wxLogMessage("url=(%s)", LogSafeText(token.empty() ? *base : RedactedCookieLoginURL(*base, location)));
     Launcher::Current().OpenURL(url);
 }
 

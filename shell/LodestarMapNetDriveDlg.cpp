@@ -1,6 +1,7 @@
 #include "shell/LodestarMapNetDriveDlg.h"
 
 #include "discovery/CheckIPAddress.h"
+#include "discovery/LogSafeText.h"
 #include "platform/Launcher.h"
 #include "platform/NetworkDrives.h"
 #include "shell/LodestarConfig.h"
@@ -126,7 +127,7 @@ void LodestarMapNetDriveDlg::LoadShares()
     // The address goes into every share path; one the device got wrong
     // offers nothing to map.
     if (CheckIPAddress(address.utf8_string().c_str()) != 0) {
-        wxLogWarning("The device's address %s cannot form a share path.", address);
+        wxLogWarning("The device's address %s cannot form a share path.", LogSafeText(address));
         return;
     }
     host = address;

@@ -122,7 +122,10 @@ int Lodestar_ConfigDlg::ZoneTextToRow(const wxString& text)
         if (text == TimeZoneTable[row].displayName)
             return row;
     }
-    return lastZone;
+    // Some firmware reports a zone identifier rather than the name it was
+    // sent; without this the dialog would offer the last zone instead.
+    const int named = FindTimeZoneRowByName(text);
+    return named >= 0 ? named : lastZone;
 }
 
 int Lodestar_ConfigDlg::ShowForCurrentDevice()

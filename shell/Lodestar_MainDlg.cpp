@@ -12,6 +12,7 @@
 #include "shell/ModelPicture.h"
 #include "shell/PngResource.h"
 #include "shell/ToolMessageBox.h"
+#include "shell/UploaderWindows.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
 #include "wizard/LodestarInitWiz_Confirm.h"
 #include "wizard/LodestarInitWiz_Final.h"
@@ -20,9 +21,9 @@
 #include "wizard/LodestarInitWiz_Passwd.h"
 #include "wizard/LodestarInitWiz_SetupEth.h"
 #include "wizard/LodestarInitWiz_SetupPPPoE.h"
-#include "wizard/LodestarInitWiz_WizType.h"
 #include "wizard/LodestarInitWiz_Start.h"
 #include "wizard/LodestarInitWiz_Vol.h"
+#include "wizard/LodestarInitWiz_WizType.h"
 
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
@@ -185,6 +186,7 @@ wxBEGIN_EVENT_TABLE(Lodestar_MainDlg, wxDialog)
     EVT_BUTTON(Lodestar_MainDlg::ID_Dropbox, Lodestar_MainDlg::OnWebTool)
     EVT_BUTTON(Lodestar_MainDlg::ID_NetworkDrive, Lodestar_MainDlg::OnNetworkDrive)
     EVT_BUTTON(Lodestar_MainDlg::ID_SharedFolder, Lodestar_MainDlg::OnSharedFolder)
+    EVT_BUTTON(Lodestar_MainDlg::ID_Ferry, Lodestar_MainDlg::OnFerry)
     EVT_BUTTON(Lodestar_MainDlg::ID_Skyvault, Lodestar_MainDlg::OnSkyvault)
     EVT_MENU(Lodestar_MainDlg::ID_MenuWizard, Lodestar_MainDlg::OnMenuWizard)
     EVT_MENU(Lodestar_MainDlg::ID_MenuSettings, Lodestar_MainDlg::OnMenuSettings)
@@ -309,6 +311,11 @@ void Lodestar_MainDlg::SetTools(LodestarMainTools* tools, Lodestar_ConfigDlg* se
     mainTools = tools;
     configDlg = settingsDlg;
     config = configuration;
+}
+
+void Lodestar_MainDlg::SetUploader(UploaderWindows* uploaderWindows)
+{
+    uploader = uploaderWindows;
 }
 
 wxBitmapButton* Lodestar_MainDlg::GetToolButton(int id) const
@@ -475,10 +482,14 @@ void Lodestar_MainDlg::ShowDiskState(const NAS& device)
         shownStatus = NAS_NO_HD;
         wizardButton->Hide();
         EnableBaseTools(false);
+        if (uploader)
+            uploader->HideDropWindow();
     } else if (raidType.empty() || raidType == "NONE") {
         shownStatus = NAS_UNINITIALIZED;
         wizardButton->Show();
         EnableBaseTools(false);
+        if (uploader)
+            uploader->HideDropWindow();
     } else {
         wizardButton->Hide();
         EnableBaseTools(true);
@@ -551,6 +562,8 @@ void Lodestar_MainDlg::OnWaitTick()
 void Lodestar_MainDlg::ShowSeeker()
 {
     Hide();
+    if (uploader)
+        uploader->HideWindows();
     if (!seeker)
         return;
     seeker->Rediscover();
@@ -814,6 +827,18 @@ void Lodestar_MainDlg::OnSharedFolder(wxCommandEvent&)
 {
     if (NAS* device = CommandDevice(ID_SharedFolder))
         mainTools->OpenSharedFolder(device);
+}
+
+void Lodestar_MainDlg::OnFerry(wxCommandEvent&)
+{
+    RunFerry();
+}
+
+void Lodestar_MainDlg::RunFerry()
+{
+    NAS* device = CommandDevice(ID_Ferry);
+    if (device && mainTools->LoginForFerry(device) && uploader)
+        uploader->ShowWindows();
 }
 
 void Lodestar_MainDlg::OnSkyvault(wxCommandEvent&)

@@ -30,6 +30,7 @@ class LodestarInitWiz_Start;
 class LodestarInitWiz_Vol;
 class LodestarInitWiz_WizType;
 class NAS;
+class UploaderWindows;
 
 // The classic models run the initialization wizard and the uploader; the
 // cloud models reach the cloud portal. Exact, case-sensitive model names.
@@ -80,6 +81,12 @@ public:
     // and the configuration that the drive-mapping dialog reads. Until they
     // are given, the commands do nothing.
     void SetTools(LodestarMainTools* tools, Lodestar_ConfigDlg* configDlg, LodestarConfig* config);
+    // The uploader's windows, which the uploader command shows and the way
+    // back to the device list hides; none until given.
+    void SetUploader(UploaderWindows* uploaderWindows);
+
+    // The uploader command: the uploader login, then the uploader's windows.
+    void RunFerry();
 
     // Shows the current device again; does nothing without one.
     void UpdateInfo();
@@ -188,6 +195,7 @@ private:
     void OnWebTool(wxCommandEvent& event);
     void OnNetworkDrive(wxCommandEvent& event);
     void OnSharedFolder(wxCommandEvent& event);
+    void OnFerry(wxCommandEvent& event);
     void OnSkyvault(wxCommandEvent& event);
     void OnMenuSettings(wxCommandEvent& event);
 
@@ -204,6 +212,7 @@ private:
     LodestarMainTools* mainTools = nullptr;
     Lodestar_ConfigDlg* configDlg = nullptr;
     LodestarConfig* config = nullptr;
+    UploaderWindows* uploader = nullptr;
 
     wxBitmap background;
     wxPoint dragOffset;

@@ -2,7 +2,6 @@
 
 #include "discovery/LodestarController.h"
 #include "discovery/NAS.h"
-#include "shell/DeviceStatusName.h"
 #include "shell/LanguageFlags.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/PngResource.h"
@@ -61,8 +60,7 @@ void Lodestar_SeekerDlg::CreateControls()
     refreshButton = CreateToolbarButton(toolbar, ID_Refresh, "./resource/toolbar/refresh.png", _("Refresh"),
                                         wxPoint(buttonWidth, 0));
 
-    deviceList = new wxListCtrl(this, ID_DeviceList, wxPoint(20, 70), wxSize(360, 150),
-                                wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_THEME);
+    deviceList = new DeviceListCtrl(this, ID_DeviceList, wxPoint(20, 70), wxSize(360, 150), controller);
     deviceList->SetFont(ListFont());
 }
 
@@ -95,22 +93,14 @@ void Lodestar_SeekerDlg::ClearSelection()
 
 void Lodestar_SeekerDlg::FillDeviceList()
 {
-    deviceList->DeleteAllItems();
-    long row = 0;
-    for (auto& entry : controller.allDevices) {
-        NAS& device = entry.second;
-        const long item = deviceList->InsertItem(row++, DeviceStatusName(static_cast<int8_t>(device.status)));
-        deviceList->SetItemPtrData(item, reinterpret_cast<wxUIntPtr>(&device));
-        deviceList->SetItem(item, 1, device.GetHostname());
-        deviceList->SetItem(item, 2, controller.ReachableAddress(device));
-    }
+    deviceList->Fill();
     ClearSelection();
 }
 
 void Lodestar_SeekerDlg::Rediscover()
 {
     autoSelect = false;
-    deviceList->ClearAll();
+    deviceList->Clear();
     InsertColumns();
     ClearSelection();
     controller.allDevices.clear();
@@ -158,7 +148,7 @@ void Lodestar_SeekerDlg::OnClose(wxCloseEvent&)
 void Lodestar_SeekerDlg::OnItemSelected(wxListEvent& event)
 {
     selectedIndex = event.GetIndex();
-    selectedDevice = reinterpret_cast<NAS*>(event.GetData());
+    selectedDevice = deviceList->DeviceAt(selectedIndex);
     if (selectedDevice) {
         wxString info;
         selectedDevice->GetInfoText(info);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "shell/DeviceListCtrl.h"
+
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/listctrl.h>
 #include <wx/stattext.h>
 
 class LodestarController;
@@ -37,7 +38,7 @@ public:
     // True from construction until the first rediscover.
     bool IsAutoSelect() const { return autoSelect; }
 
-    wxListCtrl* GetDeviceList() const { return deviceList; }
+    DeviceListCtrl* GetDeviceList() const { return deviceList; }
     int GetSelectedIndex() const { return selectedIndex; }
     NAS* GetSelectedDevice() const { return selectedDevice; }
     wxButton* GetConnectButton() const { return connectButton; }
@@ -64,7 +65,7 @@ private:
     wxStaticText* description = nullptr;
     wxButton* connectButton = nullptr;
     wxButton* refreshButton = nullptr;
-    wxListCtrl* deviceList = nullptr;
+    DeviceListCtrl* deviceList = nullptr;
     int selectedIndex = -1;
     NAS* selectedDevice = nullptr;
 

@@ -1,6 +1,5 @@
 #include "wizard/LodestarInitWiz_SetupEth.h"
 
-#include "discovery/CheckIPAddress.h"
 #include "discovery/LodestarController.h"
 #include "discovery/NAS.h"
 #include "shell/SettingsRefusal.h"
@@ -36,17 +35,6 @@ const RefusalFocus RefusalFields[] = {
     {"Incorrect Primary DNS setting.", LodestarInitWiz_SetupEth::ID_Dns1},
     {"Incorrect Secondary DNS setting.", LodestarInitWiz_SetupEth::ID_Dns2},
 };
-
-// The texts of disabled fields are stored too, as the device shows them
-// back. One left unchecked that is no address would keep the request from
-// being built at all, so it goes as no address; the device reads the
-// addresses only where its flags say so.
-wxString SendableText(const wxTextCtrl* field)
-{
-    const wxString text = field->GetValue();
-    return field->IsEnabled() || text.empty() || CheckIPAddress(text.utf8_string().c_str()) == 0 ? text
-                                                                                               : wxString();
-}
 
 } // namespace
 
@@ -205,16 +193,18 @@ void LodestarInitWiz_SetupEth::OnNext(wxCommandEvent& event)
     LodestarInitWiz_PageBase::OnNext(event);
 }
 
+// The texts of disabled fields are stored too: the device reads the
+// addresses only where its flags say so.
 void LodestarInitWiz_SetupEth::StoreFields()
 {
     NAS* settings = Controller().editDevice.get();
     if (!settings)
         return;
-    settings->ip1 = SendableText(addressField);
-    settings->mask1 = SendableText(maskField);
-    settings->gateway1 = SendableText(gatewayField);
+    settings->ip1 = addressField->GetValue();
+    settings->mask1 = maskField->GetValue();
+    settings->gateway1 = gatewayField->GetValue();
     settings->lan1Dhcp = autoIPRadio->GetValue();
     settings->dnsFromDhcp = dnsFromDhcpRadio->GetValue();
-    settings->dns1 = SendableText(dns1Field);
-    settings->dns2 = SendableText(dns2Field);
+    settings->dns1 = dns1Field->GetValue();
+    settings->dns2 = dns2Field->GetValue();
 }

@@ -97,7 +97,6 @@ bool LodestarInitWiz_WizType::TakeDefaultPath()
 void LodestarInitWiz_WizType::LinkDefaultPath()
 {
     Lodestar_MainDlg& main = MainWindow();
-    nextPage = main.checkNetPage;
     LinkChain({this, main.checkNetPage, main.WizardPage(Wiz::Passwd), main.WizardPage(Wiz::Confirm),
                main.WizardPage(Wiz::GoSetup), main.WizardPage(Wiz::Final)});
     SetSteps({{Wiz::CheckNet, 1}, {Wiz::Passwd, 2}, {Wiz::Confirm, 3}}, 3);
@@ -157,7 +156,6 @@ void LodestarInitWiz_WizType::TakeManualPath()
     if (controller.editDevice)
         controller.editDevice->SetRAIDType("None");
     const bool disks = controller.currentDevice && controller.currentDevice->hdAmount >= 1;
-    nextPage = main.setupEthPage;
     main.setupEthPage->LoadFromDevice();
     LinkChain({this, main.setupEthPage, main.pppoePage, main.checkNetPage,
                disks ? main.WizardPage(Wiz::Vol) : nullptr, main.WizardPage(Wiz::Passwd),

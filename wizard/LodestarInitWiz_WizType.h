@@ -22,16 +22,15 @@ public:
     void OnInitDialog(wxInitDialogEvent& event) override;
     void OnNext(wxCommandEvent& event) override;
 
-    // The host name the default path gives a device of this model.
-    static wxString DefaultHostName(const wxString& model);
-    // The default path's volume settings for the device's disks.
-    static void ApplyDefaultVolume(NAS& settings, const NAS& current);
-
     wxRadioButton* GetDefaultRadio() const { return defaultRadio; }
     wxRadioButton* GetManualRadio() const { return manualRadio; }
     wxStaticText* GetDefaultText() const { return defaultText; }
 
 private:
+    // The host name the default path gives a device of this model.
+    static wxString DefaultHostName(const wxString& model);
+    // The default path's volume settings for the device's disks.
+    static void ApplyDefaultVolume(NAS& settings, const NAS& current);
     bool TakeDefaultPath();
     void TakeManualPath();
     void LinkDefaultPath();

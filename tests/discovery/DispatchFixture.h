@@ -18,6 +18,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include <wx/fileconf.h>
@@ -71,7 +72,10 @@ public:
     {
     public:
         Fake(const ScriptedConnects& script, std::string host) : script(script), host(std::move(host)) {}
-        Outcome Check() override { return script.held ? Outcome::Pending : script.ResultFor(host).outcome; }
+        Outcome Check() override
+        {
+            return script.held || script.heldHosts.count(host) ? Outcome::Pending : script.ResultFor(host).outcome;
+        }
         int Error() const override { return script.ResultFor(host).error; }
 
     private:
@@ -95,7 +99,9 @@ public:
 
     std::vector<Attempt> attempts;
     std::map<std::string, Result> results;
+    // Connects that stay under way: all of them, or those to these hosts.
     bool held = false;
+    std::set<std::string> heldHosts;
 };
 
 class RecordingObserver : public DispatchObserver

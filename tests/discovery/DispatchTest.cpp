@@ -288,6 +288,40 @@ TEST_F(Dispatch, AnotherDeviceDoesNotDisturbTheRememberedOne)
     EXPECT_EQ(observer.calls, std::vector<std::string>{"FillDeviceList"});
 }
 
+// A byte-for-byte repeat of the answer a device was stored from is taken
+// without a second parse; it must still end as a full handling would: the
+// entry restored when something else replaced it, stored anew after a
+// rediscover, the remembered device followed every time.
+TEST_F(Dispatch, RepeatedAnswersEndAsAFullHandlingWould)
+{
+    observer.autoSelect = false;
+    answer::Device d = Device(DeviceMac, "192.0.2.10");
+    const Bytes bytes = Discovery(d, 1);
+    Feed(bytes);
+    controller->allDevices.at(DeviceMac).discoveryTime = 0;
+    Feed(bytes);
+    EXPECT_NE(At(DeviceMac).discoveryTime, 0);
+    EXPECT_EQ(Count("FillDeviceList"), 2u);
+
+    controller->networkAnswerExpected = true;
+    answer::Device settings = Device(DeviceMac, "192.0.2.99");
+    settings.text = "ERROR:NetworkSetting";
+    Feed(answer::Settings(0x06, settings, 1, MacOf(Mac0)));
+    ASSERT_EQ(At(DeviceMac).GetIP1(), "192.0.2.99");
+    Feed(bytes);
+    EXPECT_EQ(At(DeviceMac).GetIP1(), "192.0.2.10");
+
+    controller->allDevices.clear();
+    controller->ClearSelection();
+    Feed(bytes);
+    EXPECT_TRUE(Stored(DeviceMac));
+
+    controller->SelectNAS(At(DeviceMac));
+    for (int i = 0; i < 2; ++i)
+        Feed(bytes);
+    EXPECT_EQ(Count("UpdateInfo"), 2u);
+}
+
 // Status 4 runs one test for the map and, for the remembered device, one for
 // the current device; the map's copy becomes Online only on success.
 TEST_F(Dispatch, UnreachableStatusIsTestedOnTheWebPort)
@@ -319,36 +353,94 @@ TEST_F(Dispatch, OnlyTheRememberedDeviceAndStatus4AreTested)
     EXPECT_TRUE(connects.attempts.empty());
 }
 
-// While one answer waits for its test, the answers behind it wait too and
-// take effect in the order they came.
-TEST_F(Dispatch, AnswersTakeEffectInOrderBehindAPendingTest)
+// While one device's answer waits for its test, that device's later answers
+// wait behind it, the latest replacing the others, and no second test starts;
+// other devices' answers are not held up, however many came before them.
+TEST_F(Dispatch, OneDevicesWaitingAnswersNeitherPileUpNorHoldOthersBack)
 {
     observer.autoSelect = false;
     AwaitSetupOf(DeviceMac);
     connects.held = true;
+    const std::string addresses[] = {"192.0.2.10", "192.0.2.20", "192.0.2.30"};
+    for (size_t i = 0; i < LodestarSocketHandler::MaxPendingAnswers + 100; ++i)
+    {
+        answer::Device unreachable = Device(DeviceMac, addresses[std::min<size_t>(i, 2)]);
+        unreachable.status = 4;
+        Feed(Discovery(unreachable));
+    }
+    EXPECT_EQ(connects.attempts.size(), 1u);
+    EXPECT_EQ(At(NasIdOf(DeviceMac)).GetIP1(), "192.0.2.10");
+
+    Feed(Discovery(Device(OtherMac, "192.0.2.11")));
+    EXPECT_TRUE(Stored(NasIdOf(OtherMac)));
+    EXPECT_EQ(observer.calls, std::vector<std::string>{"FillDeviceList"});
+
+    connects.held = false;
+    connects.results["192.0.2.10"] = {ConnectAttempt::Outcome::Connected, 0};
+    connects.results["192.0.2.30"] = {ConnectAttempt::Outcome::Refused, ECONNREFUSED};
+    handler->CheckTests();
+    EXPECT_FALSE(handler->HasPendingAnswers());
+    EXPECT_EQ(At(NasIdOf(DeviceMac)).GetIP1(), "192.0.2.30");
+    EXPECT_EQ(At(NasIdOf(DeviceMac)).status, 1);
+    EXPECT_EQ(connects.attempts.size(), 2u);
+    EXPECT_EQ(Count("FillDeviceList"), 3u);
+}
+
+// A thousand answers of one unreachable device do not keep the remembered
+// device from being followed the moment it answers.
+TEST_F(Dispatch, RememberedDeviceIsFollowedDespiteAnotherDevicesWaitingAnswers)
+{
+    Remember(OtherMac);
+    connects.heldHosts = {"192.0.2.10"};
+    connects.results["192.0.2.11"] = {ConnectAttempt::Outcome::Connected, 0};
+    for (int i = 0; i < 1100; ++i)
+    {
+        answer::Device unreachable = Device(DeviceMac, "192.0.2.10");
+        unreachable.status = 4;
+        Feed(Discovery(unreachable));
+    }
+    Feed(Discovery(Device(OtherMac, "192.0.2.11")));
+    ASSERT_NE(controller->currentDevice, nullptr);
+    EXPECT_EQ(controller->currentDevice->GetIP1(), "192.0.2.11");
+    EXPECT_EQ(Count("UpdateInfo"), 1u);
+    EXPECT_EQ(config->Read("/Ferry/IP", wxString()), "192.0.2.11");
+}
+
+// Answers that may choose a device keep their order: the first suitable
+// device is chosen even when its test ends after the next one answered.
+TEST_F(Dispatch, FirstSuitableAnswerIsChosenEvenWhenItsTestEndsLater)
+{
+    connects.held = true;
     answer::Device unreachable = Device(DeviceMac, "192.0.2.10");
     unreachable.status = 4;
     Feed(Discovery(unreachable));
-    Feed(Discovery(Device(OtherMac, "192.0.2.11")));
+    // The other device's answers wait their turn, the latest replacing the
+    // others, and its test goes on for the latest: one connect for it.
+    answer::Device other = Device(OtherMac, "192.0.2.11");
+    other.status = 4;
+    for (int i = 0; i < 100; ++i)
+        Feed(Discovery(other));
+    EXPECT_EQ(connects.attempts.size(), 2u);
     EXPECT_TRUE(handler->HasPendingAnswers());
-    EXPECT_TRUE(Stored(NasIdOf(DeviceMac)));
-    EXPECT_FALSE(Stored(NasIdOf(OtherMac)));
     EXPECT_TRUE(observer.calls.empty());
 
     connects.held = false;
     connects.results["192.0.2.10"] = {ConnectAttempt::Outcome::Connected, 0};
+    connects.results["192.0.2.11"] = {ConnectAttempt::Outcome::Connected, 0};
     handler->CheckTests();
     EXPECT_FALSE(handler->HasPendingAnswers());
-    EXPECT_EQ(At(NasIdOf(DeviceMac)).status, 1);
+    EXPECT_EQ(config->Read("/Selected/MAC1", wxString()), DeviceMac);
+    EXPECT_EQ(At(NasIdOf(OtherMac)).status, 1);
+    EXPECT_EQ(controller->currentDevice->status, 1);
     EXPECT_TRUE(Stored(NasIdOf(OtherMac)));
-    EXPECT_EQ(observer.calls, (std::vector<std::string>{"FillDeviceList", "FillDeviceList"}));
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"ShowMainWindow", "FillDeviceList", "FillDeviceList"}));
 }
 
 // A flood of answers behind a waiting test costs a bounded queue: what
 // arrives once it is full is dropped.
 TEST_F(Dispatch, AnswersBehindAPendingTestAreBounded)
 {
-    observer.autoSelect = false;
+    Remember(DeviceMac);
     AwaitSetupOf(DeviceMac);
     connects.held = true;
     answer::Device unreachable = Device(DeviceMac, "192.0.2.10");

@@ -156,6 +156,20 @@ TEST_F(Reachability, OutcomeOfTheConnectDecidesTheResult)
     }
 }
 
+// The web address is the device's own text: it never reaches the log raw.
+TEST_F(Reachability, LogLinesShowTheDevicesAddressEscaped)
+{
+    connects.results["192.0.2.10"] = {ConnectAttempt::Outcome::Failed, EHOSTUNREACH};
+    NAS record;
+    record.SetActiveIP("192.0.2.10");
+    record.SetURL(std::string("http://192.0.2.10\nTestConnection() to forged successes!!!\x1b[2J"));
+    auto test = controller->TestConnection(record);
+    ASSERT_TRUE(test->IsDone());
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Error occurs while TestConnection() to "
+                                                  "http://192.0.2.10\\nTestConnection() to forged "
+                                                  "successes!!!\\x1b[2J: 113"});
+}
+
 TEST_F(Reachability, TestWaitsForTheConnectToEnd)
 {
     connects.held = true;

@@ -7,6 +7,7 @@
 #include "discovery/DiscoverPacket.h"
 #include "discovery/GetConfigPacket.h"
 #include "discovery/NAS.h"
+#include "discovery/TextPartWriter.h"
 #include "discovery/WIZ_ConfigPacket.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ PacketBytes NetworkFixedPart()
     PacketBytes bytes;
     bytes.Bytes(DeviceMac, 6).Byte(0).HostName("storage");
     bytes.Address("192.168.1.20").Address("255.255.255.0").Address("192.168.1.1");
-    bytes.Byte(1).Address("8.8.8.8").Address("0.0.0.0");
+    bytes.Byte(1).Address("8.8.8.8").Address("255.255.255.255");
     return bytes;
 }
 
@@ -190,14 +191,16 @@ TEST(RequestPackets, DiscoveryRequestIsTwentyBytes)
     EXPECT_EQ(packet.Data()[11], 0x14);
 }
 
-TEST(RequestPackets, EmptyAddressIsSentAsNoAddress)
+TEST(RequestPackets, AddressThatIsNoneIsSentAsAllOnes)
 {
-    NAS record = NetworkRecord();
-    record.gateway1 = "";
-    ConfigNetworkPacket packet;
-    ASSERT_TRUE(packet.Build(record, LocalMac));
-    const std::vector<uint8_t> gateway(packet.Data() + 43, packet.Data() + 47);
-    EXPECT_EQ(gateway, std::vector<uint8_t>(4, 0));
+    for (const char* text : {"", "192.168.1.1.", "8.8.4", "gateway"}) {
+        NAS record = NetworkRecord();
+        record.gateway1 = text;
+        ConfigNetworkPacket packet;
+        ASSERT_TRUE(packet.Build(record, LocalMac)) << text;
+        const std::vector<uint8_t> gateway(packet.Data() + 43, packet.Data() + 47);
+        EXPECT_EQ(gateway, std::vector<uint8_t>(4, 0xff)) << text;
+    }
 }
 
 TEST(RequestPackets, NetworkSettingsWithPPPoEStartWithItsFields)
@@ -273,7 +276,7 @@ TEST_F(FullSettingsRequest, FixedPartTakesPresentAddressFromCurrentDevice)
                                               .Address("192.168.1.1")
                                               .Byte(1)
                                               .Address("8.8.8.8")
-                                              .Address("0.0.0.0")
+                                              .Address("255.255.255.255")
                                               .Datagram(0x03, LocalMac, static_cast<int>(datagram.size()));
     ASSERT_GE(datagram.size(), 60u);
     EXPECT_EQ(std::vector<uint8_t>(datagram.begin(), datagram.begin() + 60), expected);
@@ -327,8 +330,6 @@ TEST_F(FullSettingsRequest, RefusedWhenAPasswordCannotBeEncrypted)
          }},
         {"login password too long", [&] { edit.SetLoginPassword(wxString(key.ModulusBytes() - 41, 'x')); }},
         {"PPPoE password too long", [&] { edit.SetPPPoEPassword(wxString(key.ModulusBytes() - 41, 'x')); }},
-        {"address with a trailing dot", [&] { edit.ip1 = "192.168.1.30."; }},
-        {"server address with three parts", [&] { edit.dns2 = "8.8.4"; }},
     };
     for (const auto& [name, spoil] : cases) {
         edit = ready;
@@ -433,4 +434,13 @@ TEST(RequestPackets, TextWithoutANarrowFormIsRefused)
     const bool built = packet.Build(LocalMac, NetworkRecord(), wxString::FromUTF8("J\xc3\xb6rg"), "p", true, true);
     std::setlocale(LC_ALL, "C.UTF-8");
     EXPECT_FALSE(built);
+}
+
+TEST(RequestPackets, AddressFieldOfTheTextPartIsDecimalAllOnesForNone)
+{
+    TextPartWriter text;
+    for (const char* dotted : {"10.0.0.2", "", "10.0.0.2.", "host"})
+        text.Address("IP_2", dotted);
+    EXPECT_FALSE(text.Failed());
+    EXPECT_EQ(text.Content(), "IP_2:33554442\tIP_2:4294967295\tIP_2:4294967295\tIP_2:4294967295");
 }

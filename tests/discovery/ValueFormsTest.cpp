@@ -80,7 +80,7 @@ TEST(ValueForms, DecimalAddressesReadAndWriteLittleEndian)
         {"", "0.0.0.0"},                 {"abc", "0.0.0.0"},
         {"4294967295", "255.255.255.255"}, {"4294967296", "255.255.255.255"},
         {"123456789012345678901234567890", "255.255.255.255"},
-        {"16820416", "192.168.0.1"},
+        {"16820416", "192.168.0.1"},     {"150997604", "100.10.0.9"},
     };
     for (const auto& [text, dotted] : cases)
         EXPECT_EQ(DottedText(ReadDecimalAddress(text)), dotted) << text;
@@ -144,4 +144,29 @@ TEST(ValueForms, NarrowTextFollowsTheLocale)
     EXPECT_EQ(NarrowToWide(narrow), wide);
     EXPECT_TRUE(WideToNarrow(wxString(), narrow));
     EXPECT_EQ(narrow, "");
+}
+
+// Plain ASCII takes a shortcut past the locale's conversion; every text
+// must read exactly as the conversion reads it.
+TEST(ValueForms, NarrowTextReadsAsTheLocalesConversionReadsIt)
+{
+    const std::string cases[] = {
+        "",
+        "http://192.0.2.10",
+        std::string("\x01\t\x7f~ "),
+        "Gr\xc3\xbc\xc3\x9f",
+        "bad \xff utf-8",
+        std::string("nul\0inside", 10),
+        std::string(511, 'k'),
+        std::string(512, 'k'),
+        std::string(513, 'k'),
+        std::string(600, 'k') + "\xc3\xbc",
+    };
+    for (const std::string& narrow : cases) {
+        const wxString expected(narrow.data(), wxConvLibc, narrow.size());
+        EXPECT_EQ(NarrowToWide(narrow), expected) << narrow;
+        wxString assigned = "previous text";
+        AssignNarrow(assigned, narrow);
+        EXPECT_EQ(assigned, expected) << narrow;
+    }
 }

@@ -19,6 +19,10 @@ object answered a line) to change the device while a test runs:
   {"cmd": "send", "hex": "0042..."}                broadcast raw bytes
   {"cmd": "http_received", "clear": false}         HTTP requests on port 80
   {"cmd": "reset"}             settings as at start, records cleared
+  {"cmd": "ftp_start", "kind": "pyftpdlib"|"vsftpd", "port": 21, "root": DIR,
+   "user": U, "password": P, "fault_file": F, "log_file": L}
+                               an FTP server on the device's address (below)
+  {"cmd": "ftp_stop"}
 
 Every answer is {"ok": true, ...} or {"ok": false, "error": "..."}.
 """
@@ -29,6 +33,7 @@ import copy
 import hashlib
 import json
 import os
+import pwd
 import signal
 import socket
 import struct
@@ -116,7 +121,7 @@ DEFAULTS = {
     "disk2_size": "0",
     "raid_type": "JBOD",
     "is_wireless": "N",
-    "time_zone": "Europe/Berlin",
+    "time_zone": "Amsterdam,Berlin,Bern,Rome,Stockholm,Vienna",
     "pkg_installed": [],
     "bay_num": 1,
     "init_hdd": 0,
@@ -168,6 +173,8 @@ DEFAULTS = {
     "record_answers": False,
     # Pause between the answers of a swarm, in microseconds.
     "pace_us": 0,
+    # Every answer sent this many times: a device flooding the program.
+    "repeat": 1,
     # What the last settings requests carried, decrypted (filled by the
     # device, read by tests).
     "applied": {},
@@ -583,6 +590,108 @@ def read_http_request(conn, limit=65536):
     return head + b"\r\n\r\n" + body
 
 
+FTPSERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ftpserver.py")
+FTP_READY_TIMEOUT = 10.0
+
+# vsftpd serves anonymous logins only here (no system account is made for a
+# test): the root must not be writable by its ftp account, so uploads go to
+# the share folder "public" below it. The protocol log goes to the test's
+# log file.
+VSFTPD_CONFIG = """listen=YES
+listen_address={address}
+listen_port={port}
+background=NO
+anonymous_enable=YES
+local_enable=NO
+no_anon_password=YES
+write_enable=YES
+anon_upload_enable=YES
+anon_mkdir_write_enable=YES
+anon_other_write_enable=YES
+anon_umask=022
+anon_root={root}
+pasv_enable=YES
+seccomp_sandbox=NO
+isolate=NO
+isolate_network=NO
+syslog_enable=NO
+xferlog_enable=YES
+xferlog_std_format=NO
+log_ftp_protocol=YES
+vsftpd_log_file={log}
+"""
+
+
+class FtpServer:
+    """One FTP server process at a time, in this device's namespace and on
+    its address, with a root folder and a configuration of the test's own.
+    The harness ends it with every other process of the namespace (a
+    parent-death signal would fire when the control thread that started it
+    ends)."""
+
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.process = None
+
+    def start(self, address, request):
+        self.stop()
+        kind = request.get("kind", "pyftpdlib")
+        port = int(request.get("port", 21))
+        root = str(request["root"])
+        log = str(request.get("log_file", "")) or os.devnull
+        if kind == "pyftpdlib":
+            command = [sys.executable, FTPSERVER, "--address", address, "--port", str(port),
+                       "--root", root, "--user", str(request.get("user", "")),
+                       "--password", str(request.get("password", "")),
+                       "--fault-file", str(request.get("fault_file", "")),
+                       "--log-file", str(request.get("log_file", ""))]
+        elif kind == "vsftpd":
+            command = ["vsftpd", self.vsftpd_config(address, port, root, log)]
+        else:
+            raise ValueError("unknown FTP server kind %r" % kind)
+        output = open(os.path.join(self.workdir, "ftp-%s.out" % kind), "w")
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=output, stderr=output)
+        output.close()
+        self.wait_listening(address, port)
+
+    def vsftpd_config(self, address, port, root, log):
+        os.chmod(root, 0o755)
+        os.chown(root, 0, 0)
+        share = os.path.join(root, "public")
+        os.makedirs(share, exist_ok=True)
+        ftp_account = pwd.getpwnam("ftp")
+        for folder, _, files in os.walk(share):
+            os.chown(folder, ftp_account.pw_uid, ftp_account.pw_gid)
+            for name in files:
+                os.chown(os.path.join(folder, name), ftp_account.pw_uid, ftp_account.pw_gid)
+        path = os.path.join(self.workdir, "vsftpd.conf")
+        with open(path, "w") as out:
+            out.write(VSFTPD_CONFIG.format(address=address, port=port, root=root, log=log))
+        return path
+
+    def wait_listening(self, address, port):
+        deadline = time.monotonic() + FTP_READY_TIMEOUT
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RuntimeError("FTP server ended at start (code %s)" % self.process.returncode)
+            try:
+                with socket.create_connection((address, port), timeout=0.5):
+                    return
+            except OSError:
+                time.sleep(0.02)
+        raise RuntimeError("FTP server did not listen in time")
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=3)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process = None
+
+
 class Device:
     def __init__(self, args):
         self.iface = args.iface
@@ -597,6 +706,7 @@ class Device:
         self.recorder = Recorder()
         self.web = WebPort()
         self.web.set_mode(base["http"], base["web_token"])
+        self.ftp = FtpServer(self.workdir)
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
@@ -659,7 +769,8 @@ class Device:
             data = data[:s["truncate"]]
         if s["delay_ms"]:
             time.sleep(s["delay_ms"] / 1000.0)
-        self.send_raw(data, source)
+        for _ in range(max(1, s["repeat"])):
+            self.send_raw(data, source)
         if misbehave and s["duplicate"]:
             self.send_raw(data, source)
         if s["pace_us"]:
@@ -904,6 +1015,14 @@ class Device:
             return {"ok": True}
         if cmd == "send":
             self.send_raw(bytes.fromhex(request["hex"]))
+            return {"ok": True}
+        if cmd == "ftp_start":
+            with self.lock:
+                address = self.personas[0].s["ip1"]
+            self.ftp.start(address, request)
+            return {"ok": True, "address": address}
+        if cmd == "ftp_stop":
+            self.ftp.stop()
             return {"ok": True}
         return {"ok": False, "error": "unknown command %r" % cmd}
 

@@ -35,6 +35,24 @@ int LastRowOf(const char* offsetText)
     return last;
 }
 
+int RowNamed(const char* displayName)
+{
+    for (int row = 0; TimeZoneTable[row].displayName[0]; ++row) {
+        if (wxString(TimeZoneTable[row].displayName) == displayName)
+            return row;
+    }
+    return -1;
+}
+
+int RowListing(const char* city)
+{
+    for (int row = 0; TimeZoneTable[row].displayName[0]; ++row) {
+        if (wxString(TimeZoneTable[row].displayName).Contains(city))
+            return row;
+    }
+    return -1;
+}
+
 TEST(ConfigDlgZones, DeviceZoneTextToRow)
 {
     const int lastZone = static_cast<int>(TimeZoneEntryTexts().size()) - 1;
@@ -47,6 +65,11 @@ TEST(ConfigDlgZones, DeviceZoneTextToRow)
         {"+0515", LastRowOf("+0500")},
         {"Eniwetok,Kwajalein", 0},
         {"Newfoundland", FirstRowOf("-0330")},
+        {"Europe/Minsk", RowNamed("Minsk")},
+        {"CET", RowNamed("Brussels,Copenhagen,Madrid,Paris")},
+        {"Europe/Berlin", RowNamed("Amsterdam,Berlin,Bern,Rome,Stockholm,Vienna")},
+        {"America/Buenos_Aires", RowListing("Buenos Aires")},
+        {"Europe/Atlantis", lastZone},
         {"", lastZone},
         {"nowhere", lastZone},
         {"+1400", lastZone},

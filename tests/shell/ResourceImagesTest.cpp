@@ -33,8 +33,8 @@ const Picture kPictures[] = {
     { "loading.gif", wxBITMAP_TYPE_GIF, 32, 32 },
     { "icons/AppIcon.ico", wxBITMAP_TYPE_ICO, 48, 48 },
     { "icons/Ferry.ico", wxBITMAP_TYPE_ICO, 48, 48 },
-    { "icons/Ferry/Ferry.png", wxBITMAP_TYPE_PNG, 70, 64 },
-    { "icons/Ferry/Ferry_working.png", wxBITMAP_TYPE_PNG, 70, 64 },
+    { "icons/Ferry/Ferry.png", wxBITMAP_TYPE_PNG, 100, 64 },
+    { "icons/Ferry/Ferry_working.png", wxBITMAP_TYPE_PNG, 100, 64 },
     { "avocet23_p.png", wxBITMAP_TYPE_PNG, 120, 96 },
     { "avocet11_p.png", wxBITMAP_TYPE_PNG, 120, 96 },
     { "avocet11plus_p.png", wxBITMAP_TYPE_PNG, 120, 96 },
@@ -112,12 +112,12 @@ TEST_F(ResourceImagesTest, DropWindowPicturesMarkTheirShape)
         const wxImage image = Load(name, wxBITMAP_TYPE_PNG);
         ASSERT_TRUE(image.IsOk()) << name;
         EXPECT_FALSE(image.HasAlpha()) << name;
-        for (const wxPoint& corner : { wxPoint(0, 0), wxPoint(69, 0), wxPoint(0, 63), wxPoint(69, 63) }) {
+        for (const wxPoint& corner : { wxPoint(0, 0), wxPoint(99, 0), wxPoint(0, 63), wxPoint(99, 63) }) {
             EXPECT_EQ(image.GetRed(corner.x, corner.y), 255) << name;
             EXPECT_EQ(image.GetGreen(corner.x, corner.y), 3) << name;
             EXPECT_EQ(image.GetBlue(corner.x, corner.y), 3) << name;
         }
-        EXPECT_NE(image.GetGreen(35, 32), 3) << name;
+        EXPECT_NE(image.GetGreen(50, 32), 3) << name;
     }
 }
 

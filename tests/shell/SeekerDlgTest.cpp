@@ -108,10 +108,17 @@ TEST_F(SeekerDlgTest, ListsEveryDeviceWithStatusAndReachableAddress)
     EXPECT_EQ(seeker->GetSelectedIndex(), -1);
     EXPECT_EQ(seeker->GetSelectedDevice(), nullptr);
 
-    // Filling again replaces the rows.
+    // Rows show the map as it is: a device that left it before the next
+    // fill shows nothing and cannot be picked; filling again replaces the rows.
     controller->allDevices.erase("a");
+    EXPECT_EQ(Rows().count("alpha"), 0u);
+    seeker->GetDeviceList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    DeviceListCtrl* list = seeker->GetDeviceList();
+    for (long row = 0; row < 4; ++row)
+        EXPECT_EQ(list->DeviceAt(row) == nullptr, list->GetItemText(row, 1).empty());
     seeker->FillDeviceList();
     EXPECT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(seeker->GetDeviceList()->GetSelectedItemCount(), 0);
 }
 
 TEST_F(SeekerDlgTest, SelectingARowShowsItsSummary)
@@ -128,6 +135,7 @@ TEST_F(SeekerDlgTest, SelectingARowShowsItsSummary)
     // A refill leaves no selection pointing at an old row.
     seeker->FillDeviceList();
     EXPECT_EQ(seeker->GetSelectedDevice(), nullptr);
+    EXPECT_EQ(seeker->GetDeviceList()->GetSelectedItemCount(), 0);
 }
 
 TEST_F(SeekerDlgTest, ConnectRemembersTheSelectedDeviceAndShowsIt)

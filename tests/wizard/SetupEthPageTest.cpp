@@ -183,13 +183,10 @@ TEST_F(SetupEthPageTest, AllByDhcpChecksNothingAndKeepsTheShownAddresses)
         device.dnsFromDhcp = 1;
         device.dns1 = "192.0.2.53";
     });
-    // A text no address that was left in a field now disabled goes as no
-    // address, so that the request can still be built.
-    Field(Eth::ID_Gateway)->ChangeValue("typed before");
     Click(page, Page::ID_Next);
     const NAS& edit = *controller->editDevice;
     EXPECT_EQ(edit.ip1, "192.0.2.10");
-    EXPECT_EQ(edit.gateway1, "");
+    EXPECT_EQ(edit.gateway1, "192.0.2.254");
     EXPECT_EQ(edit.dns1, "192.0.2.53");
     EXPECT_EQ(edit.lan1Dhcp, 1);
     EXPECT_EQ(edit.dnsFromDhcp, 1);

@@ -8,7 +8,9 @@
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/Lodestar_PopWin.h"
 #include "tests/netns/shell/AppUnderTest.h"
+#include "platform/UserPaths.h"
 #include "tests/shell/GuiTest.h"
+#include "tests/shell/LogCapture.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
 #include "wizard/LodestarInitWiz_SetupEth.h"
 #include "wizard/LodestarInitWiz_SetupPPPoE.h"
@@ -16,6 +18,8 @@
 #include "wizard/LodestarInitWiz_WizType.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/ffile.h>
 
 #include <functional>
 #include <string>
@@ -113,9 +117,22 @@ protected:
         Click(type->GetButton(Page::ID_Next));
     }
 
+    // What the user typed as a password reaches neither the log nor the
+    // configuration file.
+    void ExpectKeptSecret(const std::string& password)
+    {
+        EXPECT_FALSE(log.AnyContains(password)) << password;
+        app.config->Flush();
+        wxString stored;
+        ASSERT_TRUE(wxFFile(UserPaths::ConfigFile(), "rb").ReadAll(&stored));
+        ASSERT_NE(stored.Find("Selected"), wxNOT_FOUND);
+        EXPECT_EQ(stored.Find(wxString::FromUTF8(password)), wxNOT_FOUND) << password;
+    }
+
     LodestarApp& app = AppUnderTest::App();
     SimDevice& device = AppUnderTest::Sim().Device(0, 0);
     std::vector<wxString> messages;
+    LogCapture log;
 };
 
 TEST_F(WizardNetworkTest, WelcomeLoginGoesOnOnlyForAnAdministrator)
@@ -129,7 +146,7 @@ TEST_F(WizardNetworkTest, WelcomeLoginGoesOnOnlyForAnAdministrator)
     const Case cases[] = {
         {"bob", "pw", false, "You must login as admin type users to execute this function."},
         {"carol", "pw", false, "No such user."},
-        {"admin", "wrong", false, "Incorrect password."},
+        {"admin", "wrong-Pa55", false, "Incorrect password."},
         {"admin", "admin", true, "The NAS is not responding. Please check on it."},
         {"admin", "admin", false, ""},
     };
@@ -169,6 +186,7 @@ TEST_F(WizardNetworkTest, WelcomeLoginGoesOnOnlyForAnAdministrator)
         }
     }
     device.SetFlag("silent", false);
+    ExpectKeptSecret("wrong-Pa55");
 }
 
 TEST_F(WizardNetworkTest, DefaultPathSendsTheDefaultsAndFollowsTheDevicesAnswer)
@@ -201,7 +219,8 @@ TEST_F(WizardNetworkTest, DefaultPathSendsTheDefaultsAndFollowsTheDevicesAnswer)
         ASSERT_TRUE(AppUnderTest::PumpUntil([&] { return device.Get("applied.code") == "5"; })) << c.what;
         EXPECT_EQ(device.Get("hostname"), "Avocet23-v2") << c.what;
         EXPECT_EQ(device.Get("lan1_dhcp"), "1") << c.what;
-        EXPECT_EQ(device.Get("ip1"), "0.0.0.0") << c.what;
+        // No address goes out as all ones, as devices read it.
+        EXPECT_EQ(device.Get("ip1"), "255.255.255.255") << c.what;
         EXPECT_EQ(device.Get("dns_from_dhcp"), "1") << c.what;
         EXPECT_EQ(device.Get("applied.DDNS"), "1") << c.what;
         EXPECT_EQ(device.Get("applied.MOD_ID"), "Avocet23 v2") << c.what;
@@ -224,7 +243,7 @@ TEST_F(WizardNetworkTest, DefaultPathSendsTheDefaultsAndFollowsTheDevicesAnswer)
             EXPECT_EQ(app.controller.currentDevice->ip1, addressBefore) << c.what;
         } else {
             EXPECT_TRUE(messages.empty()) << c.what;
-            EXPECT_EQ(app.controller.currentDevice->ip1, "0.0.0.0") << c.what;
+            EXPECT_EQ(app.controller.currentDevice->ip1, "255.255.255.255") << c.what;
             EXPECT_EQ(app.controller.currentDevice->lan1Dhcp, 1) << c.what;
             if (check->nextPage) {
                 EXPECT_TRUE(check->nextPage->IsShown()) << c.what;
@@ -274,6 +293,7 @@ TEST_F(WizardNetworkTest, ManualPathSendsTheTypedAddressAndTheEncryptedPPPoEAcco
     EXPECT_TRUE(AppUnderTest::PumpUntil([&] { return !app.mainDlg->checkNetPage->IsWaiting(); }));
     EXPECT_EQ(app.controller.currentDevice->dns1, "192.0.2.53");
     EXPECT_FALSE(app.controller.networkAnswerExpected);
+    ExpectKeptSecret("Isp pass");
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The device list and its event loop under a swarm of simulated devices that
+# answer one discovery at once, then under a flood of their repeated answers.
+# Prints devices stored and listed, the time until the list shows them all,
+# the worst event-loop delay (timed by the window manager's ping), CPU time
+# and peak memory. Runs inside the test network of tests/netns/harness.py
+# (needs root, a built tree and DISPLAY):
+#
+#     bash bench/discovery_window.sh [devices] [flood answers]   # default 2000 200000
+set -euo pipefail
+cd "$(dirname "$0")/.."
+size=${1:-2000}
+flood=${2:-200000}
+binary=${BUILD_DIR:-build}/bin/discovery_window_bench
+if [ ! -x "$binary" ]; then
+  echo "discovery_window.sh: build first (bash scripts/build.sh)" >&2
+  exit 1
+fi
+if [ -z "${DISPLAY:-}" ]; then
+  echo "discovery_window.sh: needs DISPLAY (an Xvfb will do)" >&2
+  exit 1
+fi
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo --preserve-env=DISPLAY)
+exec "${sudo_cmd[@]}" "$python" tests/netns/harness.py --swarm "$size" \
+  --env LODESTAR_SWARM_SIZE="$size" --env LODESTAR_FLOOD_ANSWERS="$flood" -- \
+  "$binary" --gtest_brief=1

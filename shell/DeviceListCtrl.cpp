@@ -1,0 +1,75 @@
+#include "shell/DeviceListCtrl.h"
+
+#include "discovery/LodestarController.h"
+#include "discovery/NAS.h"
+#include "shell/DeviceStatusName.h"
+
+#include <algorithm>
+
+namespace {
+
+enum Column { StatusColumn, NameColumn, AddressColumn };
+
+} // namespace
+
+DeviceListCtrl::DeviceListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+                               LodestarController& controller)
+    : wxListCtrl(parent, id, position, size, wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxBORDER_THEME),
+      controller(controller)
+{
+}
+
+// The map only grows between fills (it is emptied together with the list),
+// so a map of the same size holds the same devices in the same order: then
+// only the selection goes and the rows in view are drawn again.
+void DeviceListCtrl::Fill()
+{
+    if (keys.size() != controller.allDevices.size()) {
+        keys.clear();
+        keys.reserve(controller.allDevices.size());
+        for (const auto& entry : controller.allDevices)
+            keys.push_back(entry.first);
+        SetItemCount(static_cast<long>(keys.size()));
+    }
+    ClearSelectedRows();
+    if (!keys.empty())
+        RefreshItems(GetTopItem(), std::min<long>(GetTopItem() + GetCountPerPage(), GetItemCount() - 1));
+}
+
+void DeviceListCtrl::ClearSelectedRows()
+{
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        SetItemState(row, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+}
+
+void DeviceListCtrl::Clear()
+{
+    keys.clear();
+    ClearAll();
+}
+
+NAS* DeviceListCtrl::DeviceAt(long row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= keys.size())
+        return nullptr;
+    const auto found = controller.allDevices.find(keys[static_cast<size_t>(row)]);
+    return found != controller.allDevices.end() ? &found->second : nullptr;
+}
+
+wxString DeviceListCtrl::OnGetItemText(long row, long column) const
+{
+    const NAS* device = DeviceAt(row);
+    if (!device)
+        return wxString();
+    switch (column) {
+    case StatusColumn:
+        return DeviceStatusName(static_cast<int8_t>(device->status));
+    case NameColumn:
+        return device->GetHostname();
+    case AddressColumn:
+        return controller.ReachableAddress(*device);
+    default:
+        return wxString();
+    }
+}

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""FTP server of the uploader's network tests: pyftpdlib with faults made on
+purpose. simdevice.py starts it inside its device's namespace, on the
+device's address (command "ftp_start"); it is never a system service.
+
+    ftpserver.py --address IP --port N --root DIR --user U --password P
+                 [--fault-file F] [--log-file L]
+
+The fault file (JSON, read again for every command, so a test changes the
+server's behaviour between uploads without a restart) may hold:
+
+  "replies":       {"REST": "502 No.", ...}  a command answered with this raw
+                   text (CRLF added; may hold several lines) and not run
+  "final_reply":   "451 Local error."        reply after a complete upload
+  "cut_after":     N   the data connection is reset once the file got N bytes
+  "disk_full_after": N the file takes N bytes, then 552 and the data closes
+  "gone_after":    N   the whole server vanishes once the file got N bytes
+  "bytes_per_second": N  uploads are read this slowly
+  "greeting_delay_ms": N
+
+The log file gets every command line received ("PASS ****" for passwords).
+"""
+
+import argparse
+import json
+import os
+import socket
+import struct
+import sys
+import time
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+class Faults:
+    path = None
+
+    @classmethod
+    def read(cls):
+        if not cls.path:
+            return {}
+        try:
+            with open(cls.path) as source:
+                return json.load(source)
+        except (OSError, ValueError):
+            return {}
+
+
+class Log:
+    path = None
+
+    @classmethod
+    def add(cls, line):
+        if cls.path:
+            with open(cls.path, "a") as out:
+                out.write(line + "\n")
+
+
+class FaultyDTPHandler(DTPHandler):
+    """Data connection that can break, fill up or vanish mid-file."""
+
+    def handle_read(self):
+        faults = getattr(self.cmd_channel, "faults", {})
+        rate = faults.get("bytes_per_second")
+        if rate:
+            time.sleep(min(self.ac_in_buffer_size, 65536) / float(rate))
+        before = self.file_obj.tell() if self.file_obj is not None else 0
+        limit = None
+        for key in ("cut_after", "disk_full_after", "gone_after"):
+            if key in faults:
+                limit = (key, int(faults[key]))
+        if limit is None:
+            return DTPHandler.handle_read(self)
+        try:
+            chunk = self.recv(self.ac_in_buffer_size)
+        except Exception:
+            return DTPHandler.handle_read(self)
+        if not chunk:
+            self.transfer_finished = True
+            return
+        room = max(0, limit[1] - before)
+        self.file_obj.write(chunk[:room])
+        self.tot_bytes_received += min(len(chunk), room)
+        if len(chunk) <= room:
+            return
+        self.file_obj.flush()
+        if limit[0] == "gone_after":
+            os._exit(0)
+        if limit[0] == "cut_after":
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self._resp = ("426 Connection closed; transfer aborted.", lambda *_: None)
+        else:
+            self._resp = ("552 Requested file action aborted: no space left.", lambda *_: None)
+        self.close()
+
+    # The base class binds its own reader to the event directly.
+    handle_read_event = handle_read
+
+    def handle_close(self):
+        final = getattr(self.cmd_channel, "faults", {}).get("final_reply")
+        if final and not self._closed and self.receive:
+            self.transfer_finished = True
+            self._resp = (final, lambda *_: None)
+            self.close()
+            return
+        DTPHandler.handle_close(self)
+
+
+class FaultyFTPHandler(FTPHandler):
+    dtp_handler = FaultyDTPHandler
+    faults = {}
+
+    def on_connect(self):
+        delay = Faults.read().get("greeting_delay_ms")
+        if delay:
+            time.sleep(delay / 1000.0)
+
+    def pre_process_command(self, line, cmd, arg):
+        Log.add("PASS ****" if cmd == "PASS" else line)
+        self.faults = Faults.read()
+        scripted = self.faults.get("replies", {}).get(cmd)
+        if scripted is not None:
+            self.push(scripted.replace("\n", "\r\n") + "\r\n")
+            return
+        FTPHandler.pre_process_command(self, line, cmd, arg)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--address", required=True)
+    parser.add_argument("--port", type=int, default=21)
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--fault-file", default="")
+    parser.add_argument("--log-file", default="")
+    args = parser.parse_args()
+    Faults.path = args.fault_file or None
+    Log.path = args.log_file or None
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    FaultyFTPHandler.authorizer = authorizer
+    FaultyFTPHandler.banner = "Test FTP server ready."
+    FaultyFTPHandler.permit_foreign_addresses = False
+    FaultyFTPHandler.auth_failed_timeout = 0.05
+    server = FTPServer((args.address, args.port), FaultyFTPHandler)
+    server.max_cons = 64
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    import logging
+    logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
+    main()

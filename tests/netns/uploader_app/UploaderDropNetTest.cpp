@@ -1,0 +1,114 @@
+// Drops on the program's drop window travel to the device's FTP server: loose
+// files by their kind, a folder tree under the chosen share, byte for byte.
+#include "discovery/NAS.h"
+#include "tests/netns/uploader_app/UploaderNet.h"
+#include "tests/shell/GuiTest.h"
+#include "tests/support/TempDir.h"
+#include "uploader/window/DnDFile.h"
+#include "uploader/window/FerryBucket.h"
+#include "uploader/window/FerryUploader.h"
+#include "uploader/window/ShareQueryDlg.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+
+std::unique_ptr<SimFtpServer> UploaderNet::server;
+
+namespace {
+
+::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new AppUnderTest(UploaderNet::Prepare));
+
+class UploaderDropNetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The remembered device's answer brings the stored share list.
+        ASSERT_TRUE(AppUnderTest::PumpUntil([this] {
+            const NAS* device = app.controller.currentDevice;
+            return device && !device->GetShareList().empty();
+        }));
+    }
+
+    bool Drop(const std::vector<std::string>& paths)
+    {
+        wxArrayString names;
+        for (const std::string& path : paths)
+            names.Add(wxString::FromUTF8(path));
+        return app.uploader->Bucket()->DropTarget()->OnDropFiles(10, 10, names);
+    }
+
+    void ExpectArrived(const std::string& remote, const std::string& bytes)
+    {
+        const std::string local = UploaderNet::server->LocalPath(remote);
+        ASSERT_TRUE(std::filesystem::exists(local)) << remote;
+        EXPECT_TRUE(UploaderNet::ReadFile(local) == bytes) << remote << " differs";
+    }
+
+    LodestarApp& app = AppUnderTest::App();
+    TempDir files{"lodestar-drop"};
+};
+
+TEST_F(UploaderDropNetTest, LooseFilesGoByKindAndAFolderTreeUnderTheChosenShare)
+{
+    const std::string dir = files.Path();
+    const std::string day = UploaderNet::Today();
+    struct Loose {
+        const char* name;
+        size_t size;
+        std::string remote;
+    } loose[] = {
+        {"Photo.JPG", 100000, "photo/" + day + "/Photo.JPG"},
+        {"clip.mkv", 40960, "video/" + day + "/clip.mkv"},
+        {"song.mp3", 70000, "music/song.mp3"},
+        {"voice.3gp", 1234, "music/voice.3gp"},
+        {"x.torrent", 300, "admin/download/torrent/x.torrent"},
+        {"report.pdf", 81921, "public/" + day + "/report.pdf"},
+        {"README", 10, "public/" + day + "/README"},
+        {"empty.txt", 0, "public/" + day + "/empty.txt"},
+    };
+    std::vector<std::string> paths;
+    std::vector<std::string> contents;
+    unsigned seed = 1;
+    for (const Loose& file : loose) {
+        paths.push_back(dir + "/" + file.name);
+        contents.push_back(UploaderNet::MakeFile(paths.back(), file.size, seed++));
+    }
+    ASSERT_TRUE(Drop(paths));
+    FerryJobQueue& queue = app.uploader->Queue();
+    ASSERT_TRUE(AppUnderTest::PumpUntil([&] { return UploaderNet::AllCompleted(queue, paths.size()); }, 60000));
+    for (size_t i = 0; i < paths.size(); ++i)
+        ExpectArrived(loose[i].remote, contents[i]);
+
+    const std::string trip = dir + "/tree/Trip";
+    const struct {
+        std::string local;
+        size_t size;
+        std::string remote;
+    } tree[] = {
+        {trip + "/day1/a.jpg", 50000, "public/" + day + "/Trip/day1/a.jpg"},
+        {trip + "/day2/deep/b.bin", 200000, "public/" + day + "/Trip/day2/deep/b.bin"},
+        {trip + "/.hidden", 5, "public/" + day + "/Trip/.hidden"},
+        {dir + "/tree/notes.txt", 77, "public/" + day + "/notes.txt"},
+    };
+    std::vector<std::string> treeContents;
+    for (const auto& file : tree)
+        treeContents.push_back(UploaderNet::MakeFile(file.local, file.size, seed++));
+    std::filesystem::create_directories(trip + "/empty");
+
+    ModalAnswerer answerer;
+    answerer.Then([](wxDialog& dialog) {
+        EXPECT_EQ(static_cast<ShareQueryDlg&>(dialog).ShareCombo()->GetValue(), "public");
+        wxCommandEvent ok(wxEVT_BUTTON, ShareQueryDlg::ID_OK);
+        dialog.ProcessWindowEvent(ok);
+    });
+    ASSERT_TRUE(Drop({trip, dir + "/tree/notes.txt"}));
+    EXPECT_EQ(answerer.Titles().size(), 1u);
+    const size_t all = paths.size() + std::size(tree);
+    ASSERT_TRUE(AppUnderTest::PumpUntil([&] { return UploaderNet::AllCompleted(queue, all); }, 60000));
+    for (size_t i = 0; i < std::size(tree); ++i)
+        ExpectArrived(tree[i].remote, treeContents[i]);
+    EXPECT_FALSE(std::filesystem::exists(UploaderNet::server->LocalPath("public/" + day + "/Trip/empty")));
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#include "uploader/FerryTaskFile.h"
+#include "uploader/FerryTaskSaver.h"
+
+#include "tests/support/TempDir.h"
+#include "tests/uploader/JobFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/log.h>
+
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class FerryTaskFileTest : public JobQueueFixture, public ::testing::Test {
+protected:
+    void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    std::vector<FerryTask> Load() { return FerryTaskFile::Load(wxString::FromUTF8(path)); }
+    wxString File() const { return wxString::FromUTF8(path); }
+
+    wxLogNull quiet;
+    TempDir dir{"ferry-taskfile"};
+    std::string path = dir.Path() + "/FerryTask.conf";
+};
+
+TEST_F(FerryTaskFileTest, UnfinishedJobsAreSavedInListOrderAndComeBackQueued)
+{
+    AddJobs("abcd");
+    Complete();   // a
+    Fail();       // b
+    PauseNext();  // c
+    ASSERT_EQ(Listing(), "a1 b4 c6 d5");
+    ASSERT_TRUE(queue.SaveTasks(File()));
+
+    const std::string text = Contents(path);
+    EXPECT_NE(text.find("Task_Num=3\n"), std::string::npos);
+    EXPECT_NE(text.find("[Task-0]\nFileName=/data/b\n"), std::string::npos);
+    EXPECT_NE(text.find("[Task-2]\nFileName=/data/d\n"), std::string::npos);
+    EXPECT_EQ(text.find("secret"), std::string::npos) << "the password is stored in its Base64 form";
+    EXPECT_NE(text.find("Password=c2VjcmV0\n"), std::string::npos);
+
+    FerryJobQueue restarted;
+    EXPECT_EQ(restarted.LoadTasks(File()), 3u);
+    for (size_t row = 0; row < 3; ++row)
+        EXPECT_EQ(restarted.GetRow(row)->status, FerryTask::Queued);
+    EXPECT_EQ(restarted.GetJob(0)->file.GetFullName(), "b");
+    EXPECT_EQ(restarted.GetJob(2)->file.GetFullName(), "d");
+    EXPECT_EQ(restarted.TakeNextJob()->task.file.GetFullName(), "b");
+}
+
+TEST_F(FerryTaskFileTest, FieldsSurviveTheRoundTripWhateverTheyHold)
+{
+    const std::string real = dir.Path() + "/five bytes";
+    std::ofstream(real) << "12345";
+    FerryTask job = MakeJob("x");
+    job.file.Assign(wxString::FromUTF8(real));
+    job.account = " \"quoted\" user ";
+    job.password = "p=ss;#wörd\\\"\t";
+    job.destination = "public/2012-05-31/a b\\c=#;[x].txt";
+    job.ip = "10.0.0.2";
+    job.mac = "00:11:22:33:44:55";
+    job.port = 65535;
+    FerryTask missing = MakeJob("gone");
+    missing.password.clear();
+    ASSERT_TRUE(FerryTaskFile::Save(File(), {job, missing}));
+
+    const std::vector<FerryTask> loaded = Load();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].file.GetFullPath(), job.file.GetFullPath());
+    EXPECT_EQ(loaded[0].account, job.account);
+    EXPECT_EQ(loaded[0].password, job.password);
+    EXPECT_EQ(loaded[0].destination, job.destination);
+    EXPECT_EQ(loaded[0].ip, job.ip);
+    EXPECT_EQ(loaded[0].mac, job.mac);
+    EXPECT_EQ(loaded[0].port, 65535);
+    EXPECT_EQ(loaded[0].size, 5u) << "the size is the file's size now";
+    EXPECT_EQ(loaded[0].sent, 0u);
+    EXPECT_EQ(loaded[1].password, "");
+    EXPECT_EQ(loaded[1].size, wxInvalidSize.GetValue()) << "a vanished file fails at its upload";
+}
+
+TEST_F(FerryTaskFileTest, SavedFileIsTheUsersAloneAndAnEmptyQueueLeavesACountOfZero)
+{
+    ASSERT_TRUE(queue.SaveTasks(File()));
+    EXPECT_EQ(Contents(path), "[Info]\nTask_Num=0\n");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(queue.LoadTasks(File()), 0u);
+}
+
+TEST_F(FerryTaskFileTest, CountIsBelievedOnlyAsFarAsGroupsArePresent)
+{
+    const std::string groups = "[Task-0]\nFileName=/data/a\nDestination=public/a\n"
+                               "[Task-2]\nFileName=/data/c\nDestination=public/c\n";
+    struct Case {
+        std::string info;
+        size_t jobs;
+    } cases[] = {
+        {"[Info]\nTask_num=2\n", 1},           // the reader's spelling; Task-1 is missing
+        {"[Info]\nTASK_NUM=3\n", 2},           // any letter case
+        {"[Info]\nTask_Num=2000000000\n", 2},  // far more than present
+        {"[Info]\nTask_Num=-4\n", 0},
+        {"[Info]\nTask_Num=many\n", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        Write(c.info + groups);
+        const std::vector<FerryTask> loaded = Load();
+        EXPECT_EQ(loaded.size(), c.jobs) << c.info;
+        if (c.jobs == 2) {
+            EXPECT_EQ(loaded[1].destination, "public/c");
+        }
+    }
+}
+
+TEST_F(FerryTaskFileTest, DamagedFilesGiveWhatTheyHoldAndNeverAControlCharacterInAPath)
+{
+    const std::string good = "[Info]\nTask_Num=2\n[Task-0]\nFileName=/data/a\nDestination=public/a\\r\\nDELE b\n"
+                             "Password=%%%notbase64\n[Task-1]\nFileName=/data/b\nDestination=public/b\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t jobs;
+    } cases[] = {
+        {"whole", good, 2},
+        {"cut in the second group", good.substr(0, good.find("[Task-1]") + 12), 2},
+        {"cut in the first group", good.substr(0, 30), 1},
+        {"binary", std::string("\x00\xff\xfe[Info\n\x01\x02=\x03", 13), 0},
+        {"empty", "", 0},
+    };
+    for (const Case& c : cases) {
+        Write(c.text);
+        const std::vector<FerryTask> loaded = Load();
+        EXPECT_EQ(loaded.size(), c.jobs) << c.what;
+        for (const FerryTask& job : loaded) {
+            EXPECT_EQ(job.destination.find_first_of(wxString("\r\n\0", 3)), wxString::npos) << c.what;
+            EXPECT_EQ(job.password, "") << c.what;
+        }
+    }
+    Write(good);
+    EXPECT_EQ(Load()[0].destination, "public/a__DELE b");
+    std::remove(path.c_str());
+    EXPECT_TRUE(Load().empty());
+}
+
+TEST_F(FerryTaskFileTest, FailedSaveLeavesTheOldFileStanding)
+{
+    AddJobs("ab");
+    ASSERT_TRUE(queue.SaveTasks(File()));
+    const std::string before = Contents(path);
+    const std::string blocked = dir.Path() + "/not-a-folder";
+    std::ofstream(blocked) << "file";
+    EXPECT_FALSE(queue.SaveTasks(wxString::FromUTF8(blocked + "/FerryTask.conf")));
+    EXPECT_EQ(Contents(path), before);
+}
+
+// A writer killed at any moment leaves one whole version of the file: the
+// old one or the new one, never a mix or a half.
+TEST_F(FerryTaskFileTest, KilledWriterNeverLeavesAHalfFile)
+{
+    std::vector<FerryTask> small(3, MakeJob("s"));
+    std::vector<FerryTask> large(3000, MakeJob("l"));
+    ASSERT_TRUE(FerryTaskFile::Save(File(), small));
+    for (int round = 0; round < 5; ++round) {
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            for (int i = 0;; ++i)
+                FerryTaskFile::Save(File(), i % 2 ? small : large);
+        }
+        usleep(static_cast<useconds_t>(3000 + round * 4000));
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        const size_t count = Load().size();
+        EXPECT_TRUE(count == small.size() || count == large.size()) << count;
+    }
+}
+
+TEST_F(FerryTaskFileTest, SaverWritesEveryChangeOfTheUnfinishedJobs)
+{
+    FerryTaskSaver saver(queue, File(), std::chrono::milliseconds(0));
+    saver.Start();
+    AddJobs("abc");
+    saver.WaitUntilSaved();
+    EXPECT_EQ(Load().size(), 3u);
+
+    Complete();
+    saver.WaitUntilSaved();
+    EXPECT_EQ(Load().size(), 2u) << "a completed job leaves the file";
+
+    queue.Remove({1});
+    saver.WaitUntilSaved();
+    const std::vector<FerryTask> left = Load();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].file.GetFullName(), "c");
+    EXPECT_FALSE(saver.LastWriteFailed());
+}
+
+TEST_F(FerryTaskFileTest, SaverGathersABurstOfChangesIntoOneWrite)
+{
+    FerryTaskSaver saver(queue, File(), std::chrono::hours(1));
+    saver.Start();
+    AddJobs(std::string(500, 'x'));
+    EXPECT_EQ(saver.WriteCount(), 0u);
+    saver.Stop();
+    EXPECT_EQ(saver.WriteCount(), 1u) << "stopping writes what waits, at once";
+    EXPECT_EQ(Load().size(), 500u);
+}
+
+} // namespace

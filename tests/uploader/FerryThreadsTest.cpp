@@ -1,0 +1,181 @@
+// The uploader's three threads meeting on one queue. Run under
+// ThreadSanitizer by scripts/sanitize.sh.
+#include "uploader/AddFileList.h"
+#include "uploader/FerryAddFileThread.h"
+#include "uploader/FerryRouter.h"
+#include "uploader/FerryTaskFile.h"
+#include "uploader/FerryTaskSaver.h"
+#include "uploader/MediaTagReader.h"
+
+#include "tests/support/TempDir.h"
+#include "tests/uploader/JobFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/log.h>
+
+#include <random>
+#include <thread>
+
+namespace {
+
+class NoTags : public MediaTagReader {
+public:
+    MediaTags Read(const wxString&) override { return {}; }
+};
+
+AddFileItem LooseDrop(int number, int files)
+{
+    AddFileItem drop;
+    for (int i = 0; i < files; ++i)
+        drop.paths.Add(wxString::Format("/drop/%d-%d.jpg", number, i));
+    drop.login.mac = "00:11:22:33:44:55";
+    drop.shareList = {"photo,rw"};
+    return drop;
+}
+
+// Uploads every job it can take in chunks, as the FTP worker does, until it
+// is stopped; counts the bytes the queue accepted.
+class ChunkWorker {
+public:
+    explicit ChunkWorker(FerryJobQueue& jobs) : queue(jobs), thread([this] { Run(); }) {}
+
+    uint64_t Stop()
+    {
+        stopping = true;
+        queue.WakeWorker();
+        thread.join();
+        return accepted;
+    }
+
+private:
+    void Run()
+    {
+        while (!stopping) {
+            const auto taken = queue.TakeNextJob();
+            if (!taken) {
+                queue.WaitForWork(std::chrono::milliseconds(50));
+                continue;
+            }
+            queue.SetSize(taken->ticket, 64);
+            queue.SetSent(taken->ticket, 0);
+            bool current = true;
+            for (int chunk = 0; chunk < 8 && current && !stopping; ++chunk) {
+                current = queue.AddSent(taken->ticket, 8);
+                if (current)
+                    accepted += 8;
+            }
+            queue.PeekNextJob();
+            queue.FinishJob(taken->ticket, stopping, true);
+        }
+    }
+
+    FerryJobQueue& queue;
+    std::atomic<bool> stopping{false};
+    uint64_t accepted = 0;
+    std::thread thread;
+};
+
+TEST(FerryThreadsTest, DropsUploadsAndToolsTogetherKeepTheListWhole)
+{
+    wxLogNull quiet;
+    wxLog::SetLogLevel(wxLOG_Warning);
+    TempDir dir("ferry-threads");
+    const wxString taskFile = wxString::FromUTF8(dir.Path() + "/FerryTask.conf");
+
+    FerryJobQueue queue;
+    CountingObserver observer;
+    queue.SetObserver(&observer);
+    FerryTaskSaver saver(queue, taskFile, std::chrono::milliseconds(0));
+    saver.Start();
+    NoTags tags;
+    FerryRouter router(queue, tags);
+    AddFileList drops;
+    auto* adder = new FerryAddFileThread(drops, router);
+    ASSERT_EQ(adder->Create(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(adder->Run(), wxTHREAD_NO_ERROR);
+    ChunkWorker worker(queue);
+
+    std::mt19937 random(7);
+    uint64_t counted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        if (round % 100 == 0)
+            drops.Append(LooseDrop(round, 40));
+        const int count = static_cast<int>(queue.Count());
+        const std::vector<int> rows = {static_cast<int>(random() % (count + 2)) - 1,
+                                       static_cast<int>(random() % (count + 1))};
+        switch (random() % 8) {
+        case 0:
+            queue.Pause(rows);
+            break;
+        case 1:
+            queue.Resume(rows);
+            break;
+        case 2:
+            queue.Remove(rows);
+            break;
+        case 3:
+            queue.ClearCompleted();
+            break;
+        case 4:
+            queue.UpdateDeviceIP("00:11:22:33:44:55", wxString::Format("10.0.0.%d", round % 250));
+            break;
+        default:
+            queue.TakeChanges();
+            for (int row = 0; row < count; row += 7)
+                queue.GetRow(static_cast<size_t>(row));
+        }
+        counted += queue.TakeTransferredBytes();
+    }
+    while (drops.Count() > 0)
+        std::this_thread::yield();
+    adder->RequestStop();
+    adder->Delete();
+    delete adder;
+    const uint64_t accepted = worker.Stop();
+    counted += queue.TakeTransferredBytes();
+    saver.Stop();
+    wxLog::SetLogLevel(wxLOG_Info);
+
+    EXPECT_EQ(counted, accepted) << "every accepted chunk is counted once";
+    EXPECT_GT(accepted, 0u);
+    for (size_t row = 0; row < queue.Count(); ++row) {
+        const int status = queue.GetRow(row)->status;
+        EXPECT_NE(status, FerryTask::Uploading) << "the worker ended every job it took";
+        EXPECT_TRUE(status >= FerryTask::Completed && status <= FerryTask::Paused) << status;
+    }
+    EXPECT_EQ(FerryTaskFile::Load(taskFile).size(), queue.UnfinishedJobs().size());
+    EXPECT_GT(observer.calls, 0);
+}
+
+TEST(FerryThreadsTest, AddFileThreadRoutesDropsInOrderAndEndsAtOnceWhenStopped)
+{
+    wxLogNull quiet;
+    FerryJobQueue queue;
+    NoTags tags;
+    FerryRouter router(queue, tags);
+    int started = 0;
+    router.SetWorkerStarter([&started] { ++started; });
+    AddFileList drops;
+    drops.Append(LooseDrop(1, 2));
+    drops.Append(LooseDrop(2, 1));
+    auto* adder = new FerryAddFileThread(drops, router);
+    ASSERT_EQ(adder->Create(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(adder->Run(), wxTHREAD_NO_ERROR);
+    while (drops.Count() > 0)
+        std::this_thread::yield();
+    const auto stopAsked = std::chrono::steady_clock::now();
+    adder->RequestStop();
+    adder->Delete();
+    delete adder;
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::milliseconds(900))
+        << "a waiting thread is woken, not waited out";
+
+    ASSERT_EQ(queue.Count(), 3u);
+    EXPECT_EQ(queue.GetJob(0)->file.GetFullName(), "1-0.jpg");
+    EXPECT_EQ(queue.GetJob(1)->file.GetFullName(), "1-1.jpg");
+    EXPECT_EQ(queue.GetJob(2)->file.GetFullName(), "2-0.jpg");
+    EXPECT_EQ(started, 2);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "uploader/window/ShareQueryDlg.h"
+
+#include "tests/shell/WindowTestSupport.h"
+
+#include <wx/combobox.h>
+
+namespace {
+
+const std::vector<wxString> Shares = {"public,rw", "music,r", "video,RW", "Media,rw"};
+
+TEST(ShareQueryDlgShares, OnlyExactlyReadWriteSharesAreOffered)
+{
+    const wxArrayString names = ShareQueryDlg::WritableShares(Shares);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "public");
+    EXPECT_EQ(names[1], "Media");
+    EXPECT_TRUE(ShareQueryDlg::WritableShares({"x", "y,", "z,rw,extra"}).empty());
+}
+
+class ShareQueryDlgTest : public WindowTest {
+protected:
+    // Shows the chooser over the given shares and answers it with action.
+    int Ask(const std::vector<wxString>& shares, ModalAnswerer::Action action)
+    {
+        ModalAnswerer answerer;
+        answerer.Then(std::move(action));
+        ShareQueryDlg dlg(nullptr, chosen);
+        dlg.FillShareList(shares);
+        return dlg.ShowModal();
+    }
+
+    static void Click(wxDialog& dialog, int id)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(dialog.FindWindow(id));
+        dialog.ProcessWindowEvent(click);
+    }
+
+    wxString chosen = "earlier";
+};
+
+TEST_F(ShareQueryDlgTest, OKHandsOverTheSelectedShare)
+{
+    EXPECT_EQ(Ask(Shares, [](wxDialog& dialog) { Click(dialog, ShareQueryDlg::ID_OK); }), 1);
+    EXPECT_EQ(chosen, "public");
+
+    EXPECT_EQ(Ask(Shares,
+                  [](wxDialog& dialog) {
+                      static_cast<ShareQueryDlg&>(dialog).ShareCombo()->SetSelection(1);
+                      Click(dialog, ShareQueryDlg::ID_OK);
+                  }),
+              1);
+    EXPECT_EQ(chosen, "Media");
+}
+
+TEST_F(ShareQueryDlgTest, OKWithoutAWritableShareHandsOverAnEmptyName)
+{
+    EXPECT_EQ(Ask({"music,r"}, [](wxDialog& dialog) { Click(dialog, ShareQueryDlg::ID_OK); }), 1);
+    EXPECT_EQ(chosen, "");
+}
+
+TEST_F(ShareQueryDlgTest, CancelEscAndTheCloseBoxAllRefuseAndKeepTheEarlierShare)
+{
+    const struct {
+        const char* way;
+        ModalAnswerer::Action action;
+    } ways[] = {
+        {"Cancel", [](wxDialog& dialog) { Click(dialog, ShareQueryDlg::ID_Cancel); }},
+        {"Esc",
+         [](wxDialog& dialog) {
+             wxKeyEvent key(wxEVT_CHAR_HOOK);
+             key.m_keyCode = WXK_ESCAPE;
+             key.SetEventObject(&dialog);
+             dialog.ProcessWindowEvent(key);
+         }},
+        {"close box", [](wxDialog& dialog) { dialog.Close(); }},
+    };
+    for (const auto& way : ways) {
+        EXPECT_EQ(Ask(Shares, way.action), ShareQueryDlg::Cancelled) << way.way;
+        EXPECT_EQ(chosen, "earlier") << way.way;
+    }
+}
+
+} // namespace

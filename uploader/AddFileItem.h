@@ -1,0 +1,19 @@
+#pragma once
+
+#include "uploader/FerryLogin.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <vector>
+
+// One accepted drop, waiting to be routed. Besides what was dropped it
+// carries the login and the device's share list as they stood when the drop
+// was accepted, so the add-file thread reads nothing the GUI thread writes.
+struct AddFileItem {
+    wxArrayString paths;  // the dropped names, in drop order
+    wxString share;       // the share chosen for a drop that held a folder
+    bool dirChosen = false;
+    FerryLogin login;
+    std::vector<wxString> shareList;  // "name,permission" entries
+};

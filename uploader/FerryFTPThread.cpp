@@ -1,0 +1,283 @@
+#include "uploader/FerryFTPThread.h"
+
+#include "uploader/MyFTP.h"
+
+#include <wx/log.h>
+#include <wx/stream.h>
+#include <wx/utils.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// A CR, LF or NUL in a name would end the command early and let the rest
+// of the name speak as a command of its own.
+bool IsSafeOnControlConnection(const wxString& text)
+{
+    for (const wxUniChar c : text)
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
+    return true;
+}
+
+// The local file, open for reading before anything is sent, so that a
+// file that vanished or cannot be read never truncates the server's copy.
+class LocalFile
+{
+public:
+    explicit LocalFile(const wxString& path) : fd(open(path.fn_str(), O_RDONLY | O_CLOEXEC))
+    {
+        struct stat about;
+        if (fd >= 0 && (fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)))
+        {
+            close(fd);
+            fd = -1;
+        }
+        else if (fd >= 0)
+            size = static_cast<uint64_t>(about.st_size);
+    }
+    ~LocalFile()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    LocalFile(const LocalFile&) = delete;
+    LocalFile& operator=(const LocalFile&) = delete;
+
+    bool IsOpen() const { return fd >= 0; }
+    uint64_t Size() const { return size; }
+    bool Seek(uint64_t offset) { return lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0; }
+    bool SeekBack(size_t bytes) { return lseek(fd, -static_cast<off_t>(bytes), SEEK_CUR) >= 0; }
+    // Bytes read, 0 at the end, -1 on a read error.
+    ssize_t Read(char* buffer, size_t capacity)
+    {
+        ssize_t n;
+        do
+            n = read(fd, buffer, capacity);
+        while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+private:
+    int fd;
+    uint64_t size = 0;
+};
+
+} // namespace
+
+FerryFTPThread::FerryFTPThread(FerryJobQueue& queue, std::unique_ptr<MyFTP>& ftp)
+    : wxThread(wxTHREAD_JOINABLE), queue(queue), ftp(ftp)
+{
+}
+
+FerryFTPThread::~FerryFTPThread() = default;
+
+FerryFTPThread* FerryFTPThread::Start(FerryJobQueue& queue, std::unique_ptr<MyFTP>& ftp)
+{
+    wxASSERT_MSG(wxIsMainThread(), "the FTP worker is started on the GUI thread only");
+    auto thread = std::make_unique<FerryFTPThread>(queue, ftp);
+    if (thread->Create() != wxTHREAD_NO_ERROR || thread->Run() != wxTHREAD_NO_ERROR)
+    {
+        wxLogError("Can't create/run FerryFTPThread!");
+        return nullptr;
+    }
+    return thread.release();
+}
+
+void FerryFTPThread::Stop(FerryFTPThread*& thread)
+{
+    wxASSERT_MSG(wxIsMainThread(), "the FTP worker is stopped on the GUI thread only");
+    if (thread == nullptr)
+        return;
+    thread->stopRequested = true;
+    thread->queue.WakeWorker();
+    thread->Delete(nullptr, wxTHREAD_WAIT_BLOCK);
+    delete thread;
+    thread = nullptr;
+}
+
+wxThread::ExitCode FerryFTPThread::Entry()
+{
+    while (!Stopping())
+    {
+        const std::optional<FerryJobQueue::TakenJob> job = queue.TakeNextJob();
+        if (job)
+            UploadJob(*job);
+        else
+            queue.WaitForWork(IdlePoll);
+    }
+    return nullptr;
+}
+
+bool FerryFTPThread::Stopping()
+{
+    return stopRequested || TestDestroy();
+}
+
+int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
+{
+    const FerryJobQueue::Ticket& ticket = job.ticket;
+    const FerryTask& task = job.task;
+    const int slash = task.destination.Find('/', true);
+    const wxString folder = slash == wxNOT_FOUND ? wxString() : task.destination.Left(slash);
+    const std::string name = task.destination.Mid(slash + 1).utf8_string();
+    if (name.empty() || !IsSafeOnControlConnection(task.destination) || !IsSafeOnControlConnection(task.account) ||
+        !IsSafeOnControlConnection(task.password))
+    {
+        queue.FailJob(ticket);
+        KeepOrClose(task, true);
+        return -1;
+    }
+    LocalFile file(task.file.GetFullPath());
+    if (!file.IsOpen() || !queue.SetSize(ticket, file.Size()))
+    {
+        queue.FailJob(ticket);
+        KeepOrClose(task, true);
+        return -1;
+    }
+
+    MyFTP& client = Client(ticket);
+    if (!Login(client, task) || !WalkToFolder(client, folder))
+        return Fail(ticket);
+    bool sizeOk = true;
+    const uint64_t offset = ResumeOffset(client, name, file.Size(), sizeOk);
+    if (!sizeOk || !queue.SetSent(ticket, offset) || !file.Seek(offset))
+        return Fail(ticket);
+    std::unique_ptr<wxOutputStream> out = client.GetOutputStream(name);
+    if (!out)
+        return Fail(ticket);
+
+    std::vector<char> buffer(ChunkBytes);
+    bool transferFailed = false;
+    bool shortWriteFailed = false;
+    int retries = 0;
+    for (;;)
+    {
+        const ssize_t n = file.Read(buffer.data(), buffer.size());
+        if (n <= 0)
+        {
+            transferFailed = n < 0;
+            break;
+        }
+        out->Write(buffer.data(), static_cast<size_t>(n));
+        const size_t written = out->LastWrite();
+        if (!queue.AddSent(ticket, written))
+        {
+            transferFailed = true;
+            break;
+        }
+        if (written == static_cast<size_t>(n))
+            retries = 0;
+        else
+        {
+            file.SeekBack(static_cast<size_t>(n) - written);
+            std::this_thread::sleep_for(ShortWritePause);
+            if (++retries > ShortWriteLimit)
+            {
+                transferFailed = shortWriteFailed = true;
+                break;
+            }
+        }
+        if (Stopping())
+        {
+            transferFailed = true;
+            break;
+        }
+    }
+    const bool accepted = out->Close() && !transferFailed;
+    out.reset();
+    KeepOrClose(task, !shortWriteFailed);
+    queue.FinishJob(ticket, Stopping(), accepted);
+    return 1;
+}
+
+MyFTP& FerryFTPThread::Client(const FerryJobQueue::Ticket& ticket)
+{
+    if (!ftp)
+        ftp = std::make_unique<MyFTP>();
+    // A stop, or the user pausing or removing this job, ends every wait.
+    ftp->SetStopCheck([this, ticket] { return Stopping() || !queue.IsCurrent(ticket); });
+    return *ftp;
+}
+
+bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
+{
+    if (client.IsConnected())
+        client.ChDir("/");
+    else
+    {
+        client.SetUser(task.account.utf8_string());
+        client.SetPassword(task.password.utf8_string());
+        if (!client.Connect(task.ip.utf8_string(), static_cast<uint16_t>(task.port)))
+            return false;
+    }
+    client.SendCommand("OPTS UTF8 ON");
+    return client.IsConnected();
+}
+
+// Walks up from the job's folder to the nearest one that exists, then
+// creates the missing ones top-down, standing in each as it is made.
+bool FerryFTPThread::WalkToFolder(MyFTP& client, const wxString& folder)
+{
+    wxString path = folder;
+    std::vector<wxString> missing;
+    while (path.empty() || !client.ChDir(path.utf8_string()))
+    {
+        if (path.empty() || path == "/" || !client.IsConnected())
+            return false;
+        const int slash = path.Find('/', true);
+        missing.push_back(slash == wxNOT_FOUND ? path : path.Mid(slash + 1));
+        path = slash == wxNOT_FOUND ? wxString() : path.Left(slash);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    {
+        if (!client.MkDir(it->utf8_string()))
+            return false;
+        client.ChDir(it->utf8_string());
+    }
+    return client.IsConnected();
+}
+
+// Resumes only on evidence: a size read in binary mode that is smaller than
+// the file, and a REST the server accepted. Otherwise the whole file goes
+// again from its first byte.
+uint64_t FerryFTPThread::ResumeOffset(MyFTP& client, const std::string& name, uint64_t size, bool& ok)
+{
+    const int64_t remote = client.GetRemoteSize(name);
+    ok = remote != MyFTP::SizeUnreadable;
+    if (!ok || remote <= 0 || static_cast<uint64_t>(remote) >= size)
+        return 0;
+    const char answer = client.SendCommand("REST " + std::to_string(remote));
+    ok = answer != 0;
+    return answer == '3' ? static_cast<uint64_t>(remote) : 0;
+}
+
+int FerryFTPThread::Fail(const FerryJobQueue::Ticket& ticket)
+{
+    if (Stopping() && queue.IsCurrent(ticket))
+        queue.FinishJob(ticket, true, false);
+    else
+        queue.FailJob(ticket);
+    ftp.reset();
+    return -1;
+}
+
+// The login stays for the next job only when it goes to the same server
+// with the same account.
+void FerryFTPThread::KeepOrClose(const FerryTask& task, bool keepAllowed)
+{
+    if (!ftp)
+        return;
+    const std::optional<FerryTask> next = queue.PeekNextJob();
+    const bool keep = keepAllowed && ftp->IsConnected() && next && next->ip == task.ip &&
+                      next->port == task.port && next->account == task.account;
+    if (!keep)
+        ftp.reset();
+}

@@ -1,0 +1,510 @@
+#include "uploader/FerryJobQueue.h"
+
+#include "uploader/FerryJobObserver.h"
+#include "uploader/FerryTaskFile.h"
+
+#include <algorithm>
+
+namespace {
+
+// Progress alone wakes the window at most this often; status changes,
+// additions and removals wake it at once.
+constexpr std::chrono::seconds ProgressNoticeInterval{2};
+
+} // namespace
+
+FerryJobQueue::FerryJobQueue() = default;
+FerryJobQueue::~FerryJobQueue() = default;
+
+void FerryJobQueue::SetObserver(FerryJobObserver* newObserver)
+{
+    Lock held(lock);
+    observer = newObserver;
+}
+
+void FerryJobQueue::SetUnfinishedListener(std::function<void()> listener)
+{
+    Lock held(lock);
+    unfinishedListener = std::move(listener);
+}
+
+uint64_t FerryJobQueue::AddJob(FerryTask job)
+{
+    Lock held(lock);
+    Outcome outcome;
+    Append(std::move(job), outcome);
+    const uint64_t id = lastId;
+    Deliver(held, outcome);
+    return id;
+}
+
+void FerryJobQueue::AddJobs(std::vector<FerryTask> jobs)
+{
+    if (jobs.empty())
+        return;
+    Lock held(lock);
+    Outcome outcome;
+    FerryFTPList.reserve(FerryFTPList.size() + jobs.size());
+    for (FerryTask& job : jobs)
+        Append(std::move(job), outcome);
+    Deliver(held, outcome);
+}
+
+size_t FerryJobQueue::Count() const
+{
+    Lock held(lock);
+    return FerryFTPList.size();
+}
+
+std::optional<FerryJobQueue::Row> FerryJobQueue::GetRow(size_t row) const
+{
+    Lock held(lock);
+    if (row >= FerryFTPList.size())
+        return std::nullopt;
+    return MakeRow(*FerryFTPList[row]);
+}
+
+std::optional<FerryTask> FerryJobQueue::GetJob(size_t row) const
+{
+    Lock held(lock);
+    if (row >= FerryFTPList.size())
+        return std::nullopt;
+    return FerryFTPList[row]->task;
+}
+
+std::optional<size_t> FerryJobQueue::RowOf(uint64_t id) const
+{
+    Lock held(lock);
+    if (!Find(id))
+        return std::nullopt;
+    return IndexOf(id);
+}
+
+FerryJobQueue::Changes FerryJobQueue::TakeChanges()
+{
+    Lock held(lock);
+    Changes changes;
+    changes.refill = refillPending;
+    changes.rowCount = FerryFTPList.size();
+    if (!refillPending) {
+        changes.rows.reserve(changedIds.size());
+        for (uint64_t id : changedIds) {
+            if (Find(id))
+                changes.rows.push_back(IndexOf(id));
+        }
+        std::sort(changes.rows.begin(), changes.rows.end());
+    }
+    changedIds.clear();
+    refillPending = false;
+    notifyPending = false;
+    return changes;
+}
+
+bool FerryJobQueue::AnyUploading(const std::vector<int>& rows) const
+{
+    Lock held(lock);
+    return std::any_of(rows.begin(), rows.end(), [this](int row) {
+        const Entry* entry = AtRow(row);
+        return entry && entry->task.status == FerryTask::Uploading;
+    });
+}
+
+int FerryJobQueue::Pause(const std::vector<int>& rows)
+{
+    Lock held(lock);
+    Outcome outcome;
+    int paused = 0;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        Entry* entry = AtRow(*row);
+        if (entry && entry->task.status == FerryTask::Uploading) {
+            SetStatus(*entry, FerryTask::Paused, outcome);
+            ++paused;
+        }
+    }
+    Deliver(held, outcome);
+    return paused;
+}
+
+int FerryJobQueue::Resume(const std::vector<int>& rows)
+{
+    Lock held(lock);
+    Outcome outcome;
+    int resumed = 0;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        Entry* entry = AtRow(*row);
+        if (entry && (entry->task.status == FerryTask::Error || entry->task.status == FerryTask::Paused)) {
+            SetStatus(*entry, FerryTask::Requeued, outcome);
+            ++resumed;
+        }
+    }
+    Deliver(held, outcome);
+    if (resumed > 0)
+        workArrived.notify_all();
+    return resumed;
+}
+
+int FerryJobQueue::Remove(const std::vector<int>& rows)
+{
+    Lock held(lock);
+    std::unordered_set<uint64_t> doomed;
+    for (int row : rows) {
+        if (const Entry* entry = AtRow(row))
+            doomed.insert(entry->task.id);
+    }
+    Outcome outcome;
+    const size_t removed =
+        RemoveIf([&doomed](const Entry& entry) { return doomed.count(entry.task.id) > 0; }, outcome);
+    Deliver(held, outcome);
+    return static_cast<int>(removed);
+}
+
+int FerryJobQueue::ClearCompleted()
+{
+    Lock held(lock);
+    Outcome outcome;
+    const size_t removed = RemoveIf([](const Entry& entry) { return !entry.task.IsUnfinished(); }, outcome);
+    // The list is rebuilt even when nothing went, as the tool always did.
+    MarkRefill(outcome);
+    Deliver(held, outcome);
+    return static_cast<int>(removed);
+}
+
+void FerryJobQueue::UpdateDeviceIP(const wxString& mac, const wxString& ip)
+{
+    Lock held(lock);
+    Outcome outcome;
+    for (auto& entry : FerryFTPList) {
+        if (entry->task.mac == mac && entry->task.ip != ip) {
+            entry->task.ip = ip;
+            outcome.unfinishedChanged |= entry->task.IsUnfinished();
+        }
+    }
+    MarkRefill(outcome);
+    Deliver(held, outcome);
+}
+
+uint64_t FerryJobQueue::TakeTransferredBytes()
+{
+    Lock held(lock);
+    const uint64_t bytes = transferredBytes;
+    transferredBytes = 0;
+    return bytes;
+}
+
+bool FerryJobQueue::IsIdle() const
+{
+    Lock held(lock);
+    return idle;
+}
+
+wxDateTime FerryJobQueue::GetToday() const
+{
+    Lock held(lock);
+    return today;
+}
+
+void FerryJobQueue::SetToday(const wxDateTime& day)
+{
+    Lock held(lock);
+    today = day;
+}
+
+int FerryJobQueue::GetNextJob()
+{
+    Lock held(lock);
+    const std::optional<uint64_t> id = NextId();
+    idle = !id;
+    return id ? static_cast<int>(IndexOf(*id)) : -1;
+}
+
+std::optional<FerryJobQueue::TakenJob> FerryJobQueue::TakeNextJob()
+{
+    Lock held(lock);
+    const std::optional<uint64_t> id = NextId();
+    idle = !id;
+    if (!id)
+        return std::nullopt;
+    Entry& entry = *Find(*id);
+    Outcome outcome;
+    SetStatus(entry, FerryTask::Uploading, outcome);
+    entry.attempt = ++lastAttempt;
+    entry.progressShown = false;
+    TakenJob taken{Ticket{entry.task.id, entry.attempt}, entry.task};
+    Deliver(held, outcome);
+    return taken;
+}
+
+std::optional<FerryTask> FerryJobQueue::PeekNextJob()
+{
+    Lock held(lock);
+    const std::optional<uint64_t> id = NextId();
+    idle = !id;
+    if (!id)
+        return std::nullopt;
+    return Find(*id)->task;
+}
+
+bool FerryJobQueue::WaitForWork(std::chrono::milliseconds limit)
+{
+    Lock held(lock);
+    workArrived.wait_for(held, limit,
+                         [this] { return wakeRequested || !requeued.empty() || !queued.empty(); });
+    wakeRequested = false;
+    return !requeued.empty() || !queued.empty();
+}
+
+void FerryJobQueue::WakeWorker()
+{
+    {
+        Lock held(lock);
+        wakeRequested = true;
+    }
+    workArrived.notify_all();
+}
+
+bool FerryJobQueue::IsCurrent(const Ticket& ticket) const
+{
+    Lock held(lock);
+    return Current(ticket) != nullptr;
+}
+
+bool FerryJobQueue::SetSent(const Ticket& ticket, uint64_t offset)
+{
+    Lock held(lock);
+    Entry* entry = Current(ticket);
+    if (!entry)
+        return false;
+    entry->task.sent = offset;
+    Outcome outcome;
+    MarkRow(entry->task.id, outcome);
+    Deliver(held, outcome);
+    return true;
+}
+
+bool FerryJobQueue::SetSize(const Ticket& ticket, uint64_t size)
+{
+    Lock held(lock);
+    Entry* entry = Current(ticket);
+    if (!entry)
+        return false;
+    entry->task.size = size;
+    Outcome outcome;
+    MarkRow(entry->task.id, outcome);
+    Deliver(held, outcome);
+    return true;
+}
+
+bool FerryJobQueue::AddSent(const Ticket& ticket, uint64_t bytes)
+{
+    Lock held(lock);
+    Entry* entry = Current(ticket);
+    if (!entry)
+        return false;
+    entry->task.sent += bytes;
+    transferredBytes += bytes;
+    Outcome outcome;
+    MarkProgress(*entry, outcome);
+    Deliver(held, outcome);
+    return true;
+}
+
+void FerryJobQueue::FailJob(const Ticket& ticket)
+{
+    Lock held(lock);
+    Entry* entry = Current(ticket);
+    if (!entry)
+        return;
+    Outcome outcome;
+    SetStatus(*entry, FerryTask::Error, outcome);
+    Deliver(held, outcome);
+}
+
+void FerryJobQueue::FinishJob(const Ticket& ticket, bool stopping, bool accepted)
+{
+    Lock held(lock);
+    Entry* entry = Current(ticket);
+    if (!entry)
+        return;
+    int status = FerryTask::Error;
+    if (accepted && entry->task.sent >= entry->task.size)
+        status = FerryTask::Completed;
+    else if (stopping)
+        status = FerryTask::Paused;
+    Outcome outcome;
+    SetStatus(*entry, status, outcome);
+    Deliver(held, outcome);
+}
+
+std::vector<FerryTask> FerryJobQueue::UnfinishedJobs() const
+{
+    Lock held(lock);
+    std::vector<FerryTask> jobs;
+    for (const auto& entry : FerryFTPList) {
+        if (entry->task.IsUnfinished())
+            jobs.push_back(entry->task);
+    }
+    return jobs;
+}
+
+bool FerryJobQueue::SaveTasks(const wxString& path) const
+{
+    return FerryTaskFile::Save(path, UnfinishedJobs());
+}
+
+size_t FerryJobQueue::LoadTasks(const wxString& path)
+{
+    std::vector<FerryTask> jobs = FerryTaskFile::Load(path);
+    const size_t count = jobs.size();
+    AddJobs(std::move(jobs));
+    return count;
+}
+
+FerryJobQueue::Entry* FerryJobQueue::Find(uint64_t id) const
+{
+    const size_t index = IndexOf(id);
+    if (index < FerryFTPList.size() && FerryFTPList[index]->task.id == id)
+        return FerryFTPList[index].get();
+    return nullptr;
+}
+
+// The list stays sorted by id, so a job's row is a binary search away.
+size_t FerryJobQueue::IndexOf(uint64_t id) const
+{
+    const auto at = std::lower_bound(FerryFTPList.begin(), FerryFTPList.end(), id,
+                                     [](const std::unique_ptr<Entry>& entry, uint64_t wanted) {
+                                         return entry->task.id < wanted;
+                                     });
+    return static_cast<size_t>(at - FerryFTPList.begin());
+}
+
+FerryJobQueue::Entry* FerryJobQueue::AtRow(int row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= FerryFTPList.size())
+        return nullptr;
+    return FerryFTPList[static_cast<size_t>(row)].get();
+}
+
+FerryJobQueue::Entry* FerryJobQueue::Current(const Ticket& ticket) const
+{
+    Entry* entry = Find(ticket.id);
+    if (!entry || entry->attempt != ticket.attempt || entry->task.status != FerryTask::Uploading)
+        return nullptr;
+    return entry;
+}
+
+std::optional<uint64_t> FerryJobQueue::NextId() const
+{
+    if (!requeued.empty())
+        return *requeued.begin();
+    if (!queued.empty())
+        return *queued.begin();
+    return std::nullopt;
+}
+
+// Every status change goes through here, so the two waiting sets always hold
+// exactly the jobs in status 2 and 5.
+void FerryJobQueue::SetStatus(Entry& entry, int status, Outcome& outcome)
+{
+    const uint64_t id = entry.task.id;
+    if (entry.task.status == FerryTask::Requeued)
+        requeued.erase(id);
+    else if (entry.task.status == FerryTask::Queued)
+        queued.erase(id);
+    const bool wasUnfinished = entry.task.IsUnfinished();
+    entry.task.status = status;
+    if (status == FerryTask::Requeued)
+        requeued.insert(id);
+    else if (status == FerryTask::Queued)
+        queued.insert(id);
+    outcome.unfinishedChanged |= wasUnfinished != entry.task.IsUnfinished();
+    MarkRow(id, outcome);
+}
+
+void FerryJobQueue::Append(FerryTask job, Outcome& outcome)
+{
+    job.id = ++lastId;
+    job.sent = 0;
+    job.status = FerryTask::Queued;
+    queued.insert(job.id);
+    auto entry = std::make_unique<Entry>();
+    entry->task = std::move(job);
+    FerryFTPList.push_back(std::move(entry));
+    outcome.unfinishedChanged = true;
+    outcome.notify = true;
+    workArrived.notify_all();
+}
+
+void FerryJobQueue::MarkRow(uint64_t id, Outcome& outcome)
+{
+    if (!refillPending)
+        changedIds.insert(id);
+    outcome.notify = true;
+}
+
+void FerryJobQueue::MarkRefill(Outcome& outcome)
+{
+    refillPending = true;
+    changedIds.clear();
+    outcome.notify = true;
+}
+
+void FerryJobQueue::MarkProgress(Entry& entry, Outcome& outcome)
+{
+    entry.progressShown = true;
+    if (!refillPending)
+        changedIds.insert(entry.task.id);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastProgressNotice >= ProgressNoticeInterval) {
+        lastProgressNotice = now;
+        outcome.notify = true;
+    }
+}
+
+size_t FerryJobQueue::RemoveIf(const std::function<bool(const Entry&)>& doomed, Outcome& outcome)
+{
+    const size_t before = FerryFTPList.size();
+    auto kept = std::remove_if(FerryFTPList.begin(), FerryFTPList.end(), [&](const std::unique_ptr<Entry>& entry) {
+        if (!doomed(*entry))
+            return false;
+        requeued.erase(entry->task.id);
+        queued.erase(entry->task.id);
+        outcome.unfinishedChanged |= entry->task.IsUnfinished();
+        return true;
+    });
+    FerryFTPList.erase(kept, FerryFTPList.end());
+    const size_t removed = before - FerryFTPList.size();
+    if (removed > 0)
+        MarkRefill(outcome);
+    return removed;
+}
+
+FerryJobQueue::Row FerryJobQueue::MakeRow(const Entry& entry) const
+{
+    const FerryTask& task = entry.task;
+    Row row;
+    row.id = task.id;
+    row.status = task.status;
+    row.statusText = task.GetStatusText();
+    row.name = task.file.GetFullName();
+    const bool showsProgress = task.status == FerryTask::Uploading && entry.progressShown;
+    row.percent = showsProgress ? task.ProgressText() : task.PercentText();
+    row.red = task.status == FerryTask::Error;
+    return row;
+}
+
+// The observer and the listener are called without the lock, so that they
+// may call back into the queue; a wake-up is sent once until it is pulled.
+void FerryJobQueue::Deliver(Lock& held, const Outcome& outcome)
+{
+    FerryJobObserver* toNotify = nullptr;
+    if (outcome.notify && !notifyPending && observer) {
+        notifyPending = true;
+        toNotify = observer;
+    }
+    std::function<void()> listener = outcome.unfinishedChanged ? unfinishedListener : nullptr;
+    held.unlock();
+    if (toNotify)
+        toNotify->OnJobsChanged();
+    if (listener)
+        listener();
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "uploader/FerryTask.h"
+
+#include <wx/datetime.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+class FerryJobObserver;
+
+// The uploader's jobs, without any window: the job list in creation order,
+// the lock that guards it, the counters the drop window reads, and every
+// operation on jobs. Windows address jobs by row (row i is the job at index
+// i); the worker addresses its job by a ticket, so a job that the user
+// paused or removed meanwhile is never touched through a stale index.
+// Every public call takes the lock itself and is safe from any thread.
+class FerryJobQueue {
+public:
+    // The worker's claim on one upload attempt of one job. It stays valid
+    // while the job exists, is Uploading and has not been taken again.
+    struct Ticket {
+        uint64_t id = 0;
+        uint64_t attempt = 0;
+    };
+
+    // A taken job: the ticket and a copy of the job as it was taken.
+    struct TakenJob {
+        Ticket ticket;
+        FerryTask task;
+    };
+
+    // What one row of the list shows.
+    struct Row {
+        uint64_t id = 0;
+        int status = FerryTask::Unassigned;
+        wxString statusText;
+        wxString name;     // the file's name with extension, no folder
+        wxString percent;
+        bool red = false;  // failed jobs stand out
+    };
+
+    // What changed since the last pull. With refill set every row may have
+    // moved or changed; otherwise rows lists the changed rows (ascending)
+    // and rows at or above the previous count are new.
+    struct Changes {
+        bool refill = false;
+        size_t rowCount = 0;
+        std::vector<size_t> rows;
+    };
+
+    FerryJobQueue();
+    ~FerryJobQueue();
+    FerryJobQueue(const FerryJobQueue&) = delete;
+    FerryJobQueue& operator=(const FerryJobQueue&) = delete;
+
+    // Set once, before other threads use the queue.
+    void SetObserver(FerryJobObserver* observer);
+    // Called, without the lock, whenever the set of unfinished jobs or their
+    // stored fields change: the task file must be written again.
+    void SetUnfinishedListener(std::function<void()> listener);
+
+    // Adding jobs. Each joins the end of the list as Queued, with nothing
+    // sent; returns its id.
+    uint64_t AddJob(FerryTask job);
+    void AddJobs(std::vector<FerryTask> jobs);
+
+    // Reading, for the window and the tools.
+    size_t Count() const;
+    std::optional<Row> GetRow(size_t row) const;
+    std::optional<FerryTask> GetJob(size_t row) const;
+    std::optional<size_t> RowOf(uint64_t id) const;
+    Changes TakeChanges();
+
+    // The tools. Rows that name no job are skipped; each returns how many
+    // jobs it changed.
+    bool AnyUploading(const std::vector<int>& rows) const;
+    // Uploading -> Paused; the worker stops that transfer at its next chunk.
+    int Pause(const std::vector<int>& rows);
+    // Error or Paused -> queued again, ahead of every new job.
+    int Resume(const std::vector<int>& rows);
+    int Remove(const std::vector<int>& rows);
+    // Removes completed jobs (and jobs without a status).
+    int ClearCompleted();
+    // Jobs of the device with this MAC text (exact comparison) move to the
+    // new address; the worker uses it at its next connection.
+    void UpdateDeviceIP(const wxString& mac, const wxString& ip);
+
+    // The drop window's counters.
+    uint64_t TakeTransferredBytes();
+    bool IsIdle() const;
+    // The day of the last job creation; invalid before the first.
+    wxDateTime GetToday() const;
+    void SetToday(const wxDateTime& day);
+
+    // The worker. Jobs queued again by Resume come first, then new jobs, each
+    // in list order; Uploading, Completed, Error and Paused jobs are never
+    // taken. Each search sets the idle flag.
+    int GetNextJob();
+    std::optional<TakenJob> TakeNextJob();
+    // A copy of the job that TakeNextJob would take, without taking it.
+    std::optional<FerryTask> PeekNextJob();
+    // Sleeps until a job can be taken, WakeWorker is called, or the time is
+    // up. True when a job waits.
+    bool WaitForWork(std::chrono::milliseconds limit);
+    void WakeWorker();
+    // False once the ticket is stale (job paused, removed or taken again):
+    // the worker must end the transfer and change nothing more.
+    bool IsCurrent(const Ticket& ticket) const;
+    bool SetSent(const Ticket& ticket, uint64_t offset);
+    // The file's size as the worker finds it when it opens the file.
+    bool SetSize(const Ticket& ticket, uint64_t size);
+    bool AddSent(const Ticket& ticket, uint64_t bytes);
+    // Failure before the transfer ran: Error.
+    void FailJob(const Ticket& ticket);
+    // After the transfer: Completed only when the server accepted it (clean
+    // close and a final 2xx reply) and every byte was sent; otherwise Paused
+    // when the worker is being stopped, else Error. A stale ticket changes
+    // nothing: the user's Pause or Remove stands.
+    void FinishJob(const Ticket& ticket, bool stopping, bool accepted);
+
+    // The task file (format in FerryTaskFile).
+    std::vector<FerryTask> UnfinishedJobs() const;
+    bool SaveTasks(const wxString& path) const;
+    // Appends the stored jobs as Queued; returns how many.
+    size_t LoadTasks(const wxString& path);
+
+private:
+    struct Entry {
+        FerryTask task;
+        uint64_t attempt = 0;
+        bool progressShown = false;
+    };
+    using Lock = std::unique_lock<std::mutex>;
+
+    // Deferred calls, made once the lock is released.
+    struct Outcome {
+        bool notify = false;
+        bool unfinishedChanged = false;
+    };
+
+    Entry* Find(uint64_t id) const;
+    size_t IndexOf(uint64_t id) const;
+    Entry* AtRow(int row) const;
+    Entry* Current(const Ticket& ticket) const;
+    std::optional<uint64_t> NextId() const;
+    void SetStatus(Entry& entry, int status, Outcome& outcome);
+    void Append(FerryTask job, Outcome& outcome);
+    void MarkRow(uint64_t id, Outcome& outcome);
+    void MarkRefill(Outcome& outcome);
+    void MarkProgress(Entry& entry, Outcome& outcome);
+    size_t RemoveIf(const std::function<bool(const Entry&)>& doomed, Outcome& outcome);
+    Row MakeRow(const Entry& entry) const;
+    void Deliver(Lock& held, const Outcome& outcome);
+
+    mutable std::mutex lock;
+    std::condition_variable workArrived;
+    bool wakeRequested = false;
+
+    // Sorted by id, which is creation order.
+    std::vector<std::unique_ptr<Entry>> FerryFTPList;
+    std::set<uint64_t> requeued;
+    std::set<uint64_t> queued;
+    uint64_t lastId = 0;
+    uint64_t lastAttempt = 0;
+
+    uint64_t transferredBytes = 0;
+    bool idle = true;
+    wxDateTime today;
+
+    std::unordered_set<uint64_t> changedIds;
+    bool refillPending = false;
+    bool notifyPending = false;
+    std::chrono::steady_clock::time_point lastProgressNotice;
+
+    FerryJobObserver* observer = nullptr;
+    std::function<void()> unfinishedListener;
+};

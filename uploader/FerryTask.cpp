@@ -1,0 +1,50 @@
+#include "uploader/FerryTask.h"
+
+#include <wx/intl.h>
+
+wxString FerryTask::GetStatusText() const
+{
+    switch (status) {
+    case Unassigned:
+        return wxString();
+    case Completed:
+        return _("Completed");
+    case Requeued:
+    case Queued:
+        return _("Queued");
+    case Uploading:
+        return _("Uploading");
+    case Error:
+        return _("Error");
+    case Paused:
+        return _("Paused");
+    default:
+        return _("Unknown status");
+    }
+}
+
+namespace {
+
+// A file that grew after its size was taken can have more bytes sent than
+// its size; the column still ends at 100.
+double SentShare(uint64_t sent, uint64_t size)
+{
+    const double share = static_cast<double>(sent) / static_cast<double>(size) * 100.0;
+    return share > 100.0 ? 100.0 : share;
+}
+
+} // namespace
+
+wxString FerryTask::PercentText() const
+{
+    if (size == 0)
+        return status == Completed ? "100%" : "0%";
+    return wxString::Format("%d%%", static_cast<int>(SentShare(sent, size)));
+}
+
+wxString FerryTask::ProgressText() const
+{
+    if (size == 0)
+        return "0%";
+    return wxString::Format("%3.0f%%", SentShare(sent, size));
+}

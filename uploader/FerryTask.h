@@ -1,0 +1,51 @@
+#pragma once
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include <cstdint>
+
+// One upload job: a local file, where it goes on the device and with which
+// login, and how far its upload has come. The password is kept in clear text
+// in memory only; the task file stores it in its Base64 form.
+struct FerryTask {
+    // Job statuses as the list shows and the task file relies on them.
+    enum Status : int {
+        Unassigned = 0,
+        Completed = 1,
+        Requeued = 2,  // queued again by Resume; taken before new jobs
+        Uploading = 3,
+        Error = 4,
+        Queued = 5,
+        Paused = 6,
+    };
+
+    wxFileName file;
+    wxString account;
+    wxString password;
+    // Remote path of the file relative to the login folder, "/" separated,
+    // ending with the file's name.
+    wxString destination;
+    wxString ip;
+    wxString mac;
+    int port = 0;
+    uint64_t sent = 0;
+    uint64_t size = 0;
+    int status = Unassigned;
+
+    // The queue's stable name for the job, never reused in a run; rows move,
+    // ids do not. 0 until the job joins a queue.
+    uint64_t id = 0;
+
+    wxString GetStatusText() const;
+
+    // "0%" to "100%", truncated. A zero-byte job counts as done once it is
+    // completed.
+    wxString PercentText() const;
+    // The worker's progress form: rounded and padded to three characters
+    // before the per-cent sign ("  7%", "100%").
+    wxString ProgressText() const;
+
+    // Jobs that are not finished are kept across restarts.
+    bool IsUnfinished() const { return status != Unassigned && status != Completed; }
+};

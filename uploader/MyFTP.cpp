@@ -1,0 +1,290 @@
+#include "uploader/MyFTP.h"
+
+#include "uploader/FTPUploadStream.h"
+
+#include <cstdint>
+
+namespace
+{
+
+constexpr size_t ReadChunk = 4096;
+
+bool HasLineBreakOrNul(const std::string& text)
+{
+    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// One PASV number: one to three digits, at most 255; `at` moves past it.
+bool ReadByteValue(const std::string& text, size_t& at, int& value)
+{
+    const size_t start = at;
+    value = 0;
+    while (at < text.size() && IsDigit(text[at]) && at - start < 3)
+        value = value * 10 + (text[at++] - '0');
+    return at > start && (at >= text.size() || !IsDigit(text[at])) && value <= 255;
+}
+
+} // namespace
+
+MyFTP::MyFTP() = default;
+
+MyFTP::~MyFTP()
+{
+    Close();
+}
+
+bool MyFTP::Connect(const std::string& host, uint16_t port)
+{
+    Close();
+    error = Error::NoError;
+    if (!control.Connect(host, port, timeout, stopCheck))
+    {
+        Drop(Error::ConnectionError);
+        return false;
+    }
+    return Login();
+}
+
+bool MyFTP::Login()
+{
+    do
+    {
+        if (!ReadReply(timeout, stopCheck))
+            return false;
+    } while (lastCode / 100 == 1);
+    if (lastCode / 100 != 2)
+    {
+        Drop(Error::ProtocolError);
+        return false;
+    }
+    char answer = SendCommand("USER " + user);
+    if (answer == '3')
+        answer = SendCommand("PASS " + password);
+    if (answer != '2')
+    {
+        Drop(IsConnected() ? Error::ProtocolError : Error::ConnectionError);
+        return false;
+    }
+    return true;
+}
+
+void MyFTP::Close()
+{
+    if (IsConnected())
+    {
+        Log("QUIT");
+        const std::string quit = "QUIT\r\n";
+        control.Send(quit.data(), quit.size(), std::chrono::milliseconds(200), FTPSocket::StopCheck());
+    }
+    control.Close();
+    pending.clear();
+    parser.Reset();
+    mode = TransferMode::NONE;
+}
+
+char MyFTP::SendCommand(const std::string& command)
+{
+    if (!Send(command) || !ReadReply(timeout, stopCheck))
+        return 0;
+    return static_cast<char>('0' + lastCode / 100);
+}
+
+bool MyFTP::ChDir(const std::string& folder)
+{
+    return SendCommand("CWD " + folder) == '2';
+}
+
+bool MyFTP::MkDir(const std::string& folder)
+{
+    return SendCommand("MKD " + folder) == '2';
+}
+
+bool MyFTP::SetTransferMode(TransferMode wanted)
+{
+    if (wanted == mode && IsConnected())
+        return true;
+    if (wanted == TransferMode::NONE || SendCommand(wanted == TransferMode::ASCII ? "TYPE A" : "TYPE I") != '2')
+        return false;
+    mode = wanted;
+    return true;
+}
+
+int64_t MyFTP::GetRemoteSize(const std::string& name)
+{
+    if (!SetTransferMode(TransferMode::BINARY))
+        return SizeUnreadable;
+    const char answer = SendCommand("SIZE " + name);
+    if (answer == 0)
+        return SizeUnreadable;
+    if (answer != '2')
+        return SizeUnknown;
+    const int64_t size = ParseSizeReply(parser.LastLine());
+    if (size < 0)
+    {
+        error = Error::ProtocolError;
+        return SizeUnreadable;
+    }
+    return size;
+}
+
+std::unique_ptr<FTPSocket> MyFTP::GetPassivePort()
+{
+    if (SendCommand("PASV") != '2')
+    {
+        error = IsConnected() ? Error::ProtocolError : Error::ConnectionError;
+        return nullptr;
+    }
+    const uint16_t port = ParsePassivePort(lastResult);
+    if (port == 0)
+    {
+        error = Error::ProtocolError;
+        return nullptr;
+    }
+    // The server's own address for the data is not used: a reply must not
+    // send the upload to another host, and a device behind a router often
+    // names an address the PC cannot reach.
+    auto data = std::make_unique<FTPSocket>();
+    if (!data->Connect(control.PeerAddress(), port, timeout, stopCheck))
+    {
+        error = Error::ConnectionError;
+        return nullptr;
+    }
+    error = Error::NoError;
+    return data;
+}
+
+std::unique_ptr<wxOutputStream> MyFTP::GetOutputStream(const std::string& path)
+{
+    if (mode == TransferMode::NONE && !SetTransferMode(TransferMode::BINARY))
+    {
+        error = Error::ConnectionError;
+        return nullptr;
+    }
+    std::unique_ptr<FTPSocket> data = GetPassivePort();
+    if (!data)
+        return nullptr;
+    if (SendCommand("STOR " + path) != '1')
+    {
+        if (error == Error::NoError)
+            error = Error::ProtocolError;
+        return nullptr;
+    }
+    error = Error::NoError;
+    return std::make_unique<FTPUploadStream>(*this, std::move(data));
+}
+
+bool MyFTP::ReadTransferReply(std::chrono::milliseconds limit)
+{
+    return ReadReply(limit, FTPSocket::StopCheck()) && lastCode / 100 == 2;
+}
+
+uint16_t MyFTP::ParsePassivePort(const std::string& reply)
+{
+    const size_t open = reply.find('(');
+    if (open == std::string::npos || reply.find(')', open) == std::string::npos)
+        return 0;
+    size_t at = open + 1;
+    int values[6] = {};
+    for (int i = 0; i < 6; ++i)
+    {
+        if (!ReadByteValue(reply, at, values[i]))
+            return 0;
+        const char expected = i < 5 ? ',' : ')';
+        if (at >= reply.size() || reply[at] != expected)
+            return 0;
+        ++at;
+    }
+    return static_cast<uint16_t>(values[4] * 256 + values[5]);
+}
+
+int64_t MyFTP::ParseSizeReply(const std::string& line)
+{
+    size_t at = 3;
+    if (line.size() < 5 || line[at] != ' ')
+        return -1;
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    int64_t size = 0;
+    const size_t start = at;
+    for (; at < line.size() && IsDigit(line[at]); ++at)
+    {
+        const int digit = line[at] - '0';
+        if (size > (INT64_MAX - digit) / 10)
+            return -1;
+        size = size * 10 + digit;
+    }
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    return at > start && at == line.size() ? size : -1;
+}
+
+bool MyFTP::ReadReply(std::chrono::milliseconds limit, const FTPSocket::StopCheck& stop)
+{
+    parser.Reset();
+    char buffer[ReadChunk];
+    for (;;)
+    {
+        size_t used = 0;
+        const FTPReplyParser::State state = parser.Feed(pending.data(), pending.size(), used);
+        pending.erase(0, used);
+        if (state == FTPReplyParser::State::Complete)
+            break;
+        if (state == FTPReplyParser::State::Malformed)
+        {
+            Drop(Error::ProtocolError);
+            return false;
+        }
+        const long n = control.Receive(buffer, sizeof buffer, limit, stop);
+        if (n <= 0)
+        {
+            Drop(Error::ConnectionError);
+            return false;
+        }
+        pending.assign(buffer, static_cast<size_t>(n));
+    }
+    lastCode = parser.Code();
+    lastResult = parser.LastLine();
+    return true;
+}
+
+bool MyFTP::Send(const std::string& command)
+{
+    if (HasLineBreakOrNul(command))
+    {
+        error = Error::ProtocolError;
+        return false;
+    }
+    if (!IsConnected())
+    {
+        error = Error::ConnectionError;
+        return false;
+    }
+    Log(command);
+    const std::string line = command + "\r\n";
+    if (control.Send(line.data(), line.size(), timeout, stopCheck) != line.size())
+    {
+        Drop(Error::ConnectionError);
+        return false;
+    }
+    return true;
+}
+
+void MyFTP::Log(const std::string& command) const
+{
+    if (!commandLog)
+        return;
+    commandLog(command.compare(0, 5, "PASS ") == 0 ? std::string("PASS ****") : command);
+}
+
+void MyFTP::Drop(Error why)
+{
+    error = why;
+    control.Close();
+    pending.clear();
+    mode = TransferMode::NONE;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "uploader/FTPReplyParser.h"
+#include "uploader/FTPSocket.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class wxOutputStream;
+
+// The uploader's FTP client: a login kept on one control connection,
+// passive data connections, uploads with a checked final reply. Every reply
+// is judged by its code; a reply that cannot be read (too long, cut short,
+// not a reply) ends the connection. Commands that carry a CR, LF or NUL are
+// never sent, so no name can add a command of its own.
+class MyFTP
+{
+public:
+    enum class TransferMode
+    {
+        NONE,
+        ASCII,
+        BINARY,
+    };
+
+    enum class Error
+    {
+        NoError,
+        ProtocolError,   // the server refused, or spoke nonsense
+        ConnectionError, // the connection failed, timed out or was stopped
+    };
+
+    // GetRemoteSize: the server gave no size (no such file, SIZE refused).
+    static constexpr int64_t SizeUnknown = -1;
+    // GetRemoteSize: a size reply that cannot be read, or no reply at all.
+    static constexpr int64_t SizeUnreadable = -2;
+
+    using CommandLog = std::function<void(const std::string&)>;
+
+    MyFTP();
+    ~MyFTP();
+    MyFTP(const MyFTP&) = delete;
+    MyFTP& operator=(const MyFTP&) = delete;
+
+    void SetUser(const std::string& name) { user = name; }
+    void SetPassword(const std::string& text) { password = text; }
+    // Limit of every wait for the server (connect, reply, data).
+    void SetTimeout(std::chrono::milliseconds limit) { timeout = limit; }
+    // Asked during every wait; true ends the wait as a connection failure.
+    void SetStopCheck(FTPSocket::StopCheck check) { stopCheck = std::move(check); }
+    // Receives every command sent, the password masked.
+    void SetCommandLog(CommandLog log) { commandLog = std::move(log); }
+
+    // Connects, reads the greeting and logs in.
+    bool Connect(const std::string& host, uint16_t port);
+    bool IsConnected() const { return control.IsOpen(); }
+    // Says QUIT without waiting and closes the connection.
+    void Close();
+
+    // Sends one command and reads its reply; the reply's first digit, or 0
+    // when there is no reply.
+    char SendCommand(const std::string& command);
+    bool ChDir(const std::string& folder);
+    bool MkDir(const std::string& folder);
+    bool SetTransferMode(TransferMode mode);
+    TransferMode GetTransferMode() const { return mode; }
+
+    // The size of a file in the current folder, asked in binary mode.
+    int64_t GetRemoteSize(const std::string& name);
+    // Opens a passive data connection to the control connection's peer.
+    std::unique_ptr<FTPSocket> GetPassivePort();
+    // Opens the data connection and sends STOR; null on failure. Closing
+    // the stream (Close) tells whether the server took the whole upload.
+    std::unique_ptr<wxOutputStream> GetOutputStream(const std::string& path);
+
+    const std::string& GetLastResult() const { return lastResult; }
+    int GetLastCode() const { return lastCode; }
+    Error GetError() const { return error; }
+
+    // For the upload stream: the transfer's final reply, read also while a
+    // stop is pending (for at most `limit`), so that the conversation stays
+    // in step; true for a 2xx reply.
+    bool ReadTransferReply(std::chrono::milliseconds limit);
+    std::chrono::milliseconds Timeout() const { return timeout; }
+    const FTPSocket::StopCheck& StopCheck() const { return stopCheck; }
+
+    // The port of a PASV reply's "(h1,h2,h3,h4,p1,p2)", 0 when unreadable.
+    static uint16_t ParsePassivePort(const std::string& reply);
+    // The size of a "213 <digits>" reply, -1 when unreadable.
+    static int64_t ParseSizeReply(const std::string& line);
+
+private:
+    bool Login();
+    bool ReadReply(std::chrono::milliseconds limit, const FTPSocket::StopCheck& stop);
+    bool Send(const std::string& command);
+    void Log(const std::string& command) const;
+    void Drop(Error why);
+
+    FTPSocket control;
+    FTPReplyParser parser;
+    std::string pending;
+    std::string user;
+    std::string password;
+    std::string lastResult;
+    int lastCode = 0;
+    TransferMode mode = TransferMode::NONE;
+    Error error = Error::NoError;
+    std::chrono::milliseconds timeout{60000};
+    FTPSocket::StopCheck stopCheck;
+    CommandLog commandLog;
+};

@@ -1,0 +1,176 @@
+#include "uploader/window/FerryUploader.h"
+
+#include "discovery/NAS.h"
+#include "uploader/FerryAddFileThread.h"
+#include "uploader/FerryFTPThread.h"
+#include "uploader/FerryLogin.h"
+#include "uploader/FerryTaskSaver.h"
+#include "uploader/MyFTP.h"
+#include "uploader/window/FerryBucket.h"
+
+#include <wx/config.h>
+#include <wx/log.h>
+
+FerryUploader::FerryUploader(wxWindow* parent, wxConfigBase& config, FerryJobQueueDlg::DeviceSource device,
+                             const wxString& taskFilePath)
+    : config(config),
+      currentDevice(std::move(device)),
+      taskFilePath(taskFilePath),
+      router(queue, tags)
+{
+    const Placement place = ReadPlacement(config);
+    jobQueueDlg = new FerryJobQueueDlg(parent, queue, currentDevice);
+    bucket = new FerryBucket(parent, place.x, place.y, place.onTop ? wxSTAY_ON_TOP : 0, config);
+    bucket->SetJobQueueDlg(jobQueueDlg);
+    bucket->SetDropHandling(
+        [this] {
+            const NAS* current = currentDevice ? currentDevice() : nullptr;
+            return current ? current->GetShareList() : std::vector<wxString>();
+        },
+        [this](const wxArrayString& paths, const wxString& share, bool dirChosen) {
+            QueueDrop(paths, share, dirChosen);
+        });
+    // Routing ends on the add-file thread, but the worker belongs to the
+    // GUI thread.
+    router.SetWorkerStarter([this] { jobQueueDlg->CallAfter([this] { StartFTPThread(); }); });
+    saver = std::make_unique<FerryTaskSaver>(queue, taskFilePath, TaskSaveDelay);
+}
+
+FerryUploader::~FerryUploader()
+{
+    Shutdown();
+}
+
+FerryUploader::Placement FerryUploader::ReadPlacement(const wxConfigBase& config)
+{
+    Placement place;
+    if (!config.HasEntry("/Ferry/x"))
+        return place;
+    place.x = config.ReadLong("/Ferry/x", place.x);
+    place.y = config.ReadLong("/Ferry/y", place.y);
+    place.onTop = config.ReadLong("/Ferry/StayOnTop", 0) != 0;
+    return place;
+}
+
+void FerryUploader::Start()
+{
+    if (config.HasEntry("/Ferry/Username"))
+        bucket->ShowWithEffect(wxSHOW_EFFECT_EXPAND);
+    else
+        bucket->Hide();
+    if (queue.LoadTasks(taskFilePath) > 0)
+        StartFTPThread();
+    saver->Start();
+}
+
+void FerryUploader::Shutdown()
+{
+    StopAddFileThread();
+    StopFTPThread();
+    if (!saver)
+        return;
+    saver->Stop();
+    saver.reset();
+    queue.SaveTasks(taskFilePath);
+}
+
+void FerryUploader::QueueDrop(const wxArrayString& paths, const wxString& share, bool dirChosen)
+{
+    AddFileItem item;
+    item.paths = paths;
+    item.share = share;
+    item.dirChosen = dirChosen;
+    item.login = FerryLogin::FromConfig(config);
+    const NAS* device = currentDevice ? currentDevice() : nullptr;
+    if (device)
+        item.shareList = device->GetShareList();
+    drops.Append(std::move(item));
+    StartAddFileThread();
+}
+
+void FerryUploader::StartAddFileThread()
+{
+    if (addFileThread)
+        return;
+    addFileThread = new FerryAddFileThread(drops, router);
+    if (addFileThread->Create() != wxTHREAD_NO_ERROR || addFileThread->Run() != wxTHREAD_NO_ERROR)
+        wxLogError("Can't create/run FerryAddFileThread!");
+}
+
+void FerryUploader::StopAddFileThread()
+{
+    if (!addFileThread)
+        return;
+    addFileThread->RequestStop();
+    if (addFileThread->IsRunning())
+        addFileThread->Delete();
+    delete addFileThread;
+    addFileThread = nullptr;
+}
+
+void FerryUploader::StartFTPThread()
+{
+    if (!ftpThread)
+        ftpThread = FerryFTPThread::Start(queue, ftp);
+    queue.WakeWorker();
+}
+
+void FerryUploader::StopFTPThread()
+{
+    FerryFTPThread::Stop(ftpThread);
+}
+
+void FerryUploader::ShowWindows()
+{
+    jobQueueDlg->Show(true);
+    bucket->ShowWithEffect(wxSHOW_EFFECT_EXPAND);
+}
+
+void FerryUploader::HideWindows()
+{
+    HideDropWindow();
+    if (jobQueueDlg->IsShown())
+        jobQueueDlg->HideWithEffect(wxSHOW_EFFECT_EXPAND);
+}
+
+void FerryUploader::UpdateDeviceIP(const wxString& mac, const wxString& ip)
+{
+    queue.UpdateDeviceIP(mac, ip);
+}
+
+TrayUploaderState FerryUploader::State() const
+{
+    TrayUploaderState state;
+    state.dropWindowShown = bucket->IsShown();
+    state.dropWindowMinimised = bucket->IsIconized();
+    state.dropWindowOnTop = bucket->IsOnTop();
+    state.ftpThreadRunning = ftpThread != nullptr;
+    return state;
+}
+
+void FerryUploader::HideDropWindow()
+{
+    if (bucket->IsShown() && !bucket->IsIconized())
+        bucket->HideWithEffect(wxSHOW_EFFECT_EXPAND);
+}
+
+void FerryUploader::ShowDropWindow()
+{
+    bucket->ShowWithEffect(wxSHOW_EFFECT_EXPAND);
+    bucket->SetFocus();
+}
+
+bool FerryUploader::ToggleDropWindowOnTop()
+{
+    return bucket->ToggleOnTop();
+}
+
+void FerryUploader::StopFtpThread()
+{
+    StopFTPThread();
+}
+
+void FerryUploader::CloseDropWindow()
+{
+    bucket->Close();
+}
