@@ -395,9 +395,13 @@ void LodestarApp::HideDropWindow()
         uploader->HideDropWindow();
 }
 
+// The main window's uploader command, without its tool's gate: the wizard
+// still holds the main window disabled, and the window still shows the
+// device as it was before its setup, with the uploader's tool shut.
 void LodestarApp::StartUploader()
 {
-    RunUploaderCommand();
+    if (mainTools && uploader && mainTools->LoginForFerry(controller.currentDevice))
+        uploader->ShowWindows();
 }
 
 void LodestarApp::ExitApplication()

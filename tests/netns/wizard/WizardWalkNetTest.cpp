@@ -7,6 +7,8 @@
 #include "platform/StoredPassword.h"
 #include "shell/LodestarConfig.h"
 #include "shell/Lodestar_MainDlg.h"
+#include "shell/Lodestar_PopLogin.h"
+#include "shell/TrayUploader.h"
 #include "shell/Lodestar_PopWin.h"
 #include "tests/netns/shell/AppUnderTest.h"
 #include "tests/shell/GuiTest.h"
@@ -144,20 +146,38 @@ protected:
             "\tCURTIME:" + settings.GetCurTime().ToStdString() + "\tADMIN_PW:" + adminPW;
     }
 
-    // The wizard has ended well: nothing of it left running or shown.
-    void ExpectFinished()
+    // The wizard has ended well: nothing of it left running or shown. With
+    // the uploader's box ticked, its login is answered as the user.
+    void ExpectFinished(bool startUploader)
     {
         EXPECT_FALSE(app.SetupBusy());
         EXPECT_FALSE(app.controller.setupAnswerExpected);
         EXPECT_FALSE(main().goSetupPage->IsWaiting());
         EXPECT_EQ(device.Get("status"), "1");
+        wxCheckBox* box = main().finalPage->GetUploaderBox();
+        box->SetValue(startUploader);
+        ModalAnswerer answerer;
+        answerer.Then([](wxDialog& d) {
+            auto* login = dynamic_cast<Lodestar_PopLogin*>(&d);
+            ASSERT_NE(login, nullptr) << "expected the uploader's login, got " << d.GetTitle();
+            dynamic_cast<wxTextCtrl*>(login->FindWindow(Lodestar_PopLogin::UserFieldId))->ChangeValue("admin");
+            dynamic_cast<wxTextCtrl*>(login->FindWindow(Lodestar_PopLogin::PasswordFieldId))->ChangeValue("admin");
+            Click(login->FindWindow(Lodestar_PopLogin::OkButtonId));
+            EXPECT_TRUE(AppUnderTest::PumpUntil([login] { return !login->IsModal(); }));
+        });
         device.ClearReceived();
         Click(main().finalPage, Page::ID_Finish);
+        EXPECT_EQ(answerer.Titles().size(), startUploader ? 1u : 0u);
+        EXPECT_EQ(app.Uploader()->State().dropWindowShown, startUploader);
         for (Page* page : main().WizardPages())
             EXPECT_FALSE(page && page->IsShown()) << page->GetTitleText();
         EXPECT_TRUE(main().IsEnabled());
-        ASSERT_TRUE(device.WaitReceived(1, 3000));
-        EXPECT_EQ(device.Received().front().bytes.at(3), 0x91);
+        ASSERT_TRUE(AppUnderTest::PumpUntil([&] {
+            for (const SimDatagram& datagram : device.Received())
+                if (datagram.bytes.at(3) == 0x91)
+                    return true;
+            return false;
+        })) << "the settings query follows Finish";
     }
 
     // Files under the home folder whose bytes hold the text.
@@ -204,7 +224,7 @@ TEST_F(WizardWalkNetTest, DefaultPathSetsUpTheDeviceWithTheComputersZoneAndMirro
     EXPECT_EQ(device.Get("applied.fixed_ip1"), "255.255.255.255");
     EXPECT_EQ(device.Get("users.admin.password"), "S3cret pw");
     EXPECT_EQ(app.config->ReadPassword("/Mount/Password"), "S3cret pw");
-    ExpectFinished();
+    ExpectFinished(false);
 
     // The new password is kept only as the drive mapping's stored password.
     app.config->Flush();
@@ -248,7 +268,12 @@ TEST_F(WizardWalkNetTest, ManualPathSetsUpTheDeviceWithTheTypedSettings)
     const std::vector<wxString> summary = {"Garage", general->GetTimeZoneText(), "Static IP", "No", "JBOD"};
     for (int row = 0; row < LodestarInitWiz_Confirm::Rows; ++row)
         EXPECT_EQ(main().confirmPage->GetValueText(row)->GetLabel(), summary[row]) << row;
+    // The drop window makes way while the device is set up.
+    app.Uploader()->ShowDropWindow();
+    AppUnderTest::Pump(200);
+    ASSERT_TRUE(app.Uploader()->State().dropWindowShown);
     ApplyAndFinish();
+    EXPECT_FALSE(app.Uploader()->State().dropWindowShown);
 
     EXPECT_EQ(device.Get("applied.text"),
               Expected("\tDEVNODE:/dev/md0\tDISK:disk1 disk2\tINTERFACE:Internal\tFSTYPE:XFS\tRAIDTYPE:JBOD",
@@ -260,7 +285,8 @@ TEST_F(WizardWalkNetTest, ManualPathSetsUpTheDeviceWithTheTypedSettings)
     EXPECT_EQ(device.Get("applied.fixed_gateway1"), "192.0.2.1");
     EXPECT_EQ(device.Get("applied.fixed_dns1"), "192.0.2.53");
     EXPECT_EQ(device.Get("applied.fixed_dns2"), "192.0.2.54");
-    ExpectFinished();
+    ExpectFinished(true);
+    EXPECT_EQ(app.config->Read("/Ferry/Username", wxString()), "admin");
 }
 
 } // namespace
