@@ -474,7 +474,11 @@ bool LodestarSocketHandler::FollowRemembered(Answer& answer)
     answer.rememberedMac = config->Read("/Selected/MAC1", wxString());
     if (!MatchesMac(answer.rememberedMac, answer.record.mac1) || !controller.currentDevice)
         return false;
+    // The result field holds the answer a login or setup waits for; the
+    // device's fresh description must not pass for that answer.
+    const int32_t awaited = controller.currentDevice->result;
     *controller.currentDevice = answer.record;
+    controller.currentDevice->result = awaited;
     answer.test = controller.TestConnection(*controller.currentDevice);
     return true;
 }

@@ -357,30 +357,61 @@ def toolbar_icon(kind):
 
 DISK = (90, 100, 112, 255)
 VOLUME = (52, 120, 200, 255)
+STRIPE = (120, 170, 230, 255)
+SAFE = (60, 160, 80, 255)
+WIRE = (150, 160, 170, 255)
 
 
 def disk(c, x, y):
-    c.round_rect(x, y, x + 70, y + 46, 5, DISK)
-    c.circle(x + 35, y + 23, 15, (150, 160, 170, 255))
-    c.circle(x + 35, y + 23, 3, DISK)
+    """A drive seen from the front: body, platter and activity light."""
+    c.round_rect(x, y, x + 102, y + 44, 6, DISK)
+    c.circle(x + 30, y + 22, 16, (150, 160, 170, 255))
+    c.circle(x + 30, y + 22, 4, DISK)
+    c.rect(x + 60, y + 16, x + 94, y + 20, (130, 140, 150, 255))
+    c.rect(x + 60, y + 26, x + 94, y + 30, (130, 140, 150, 255))
+    c.circle(x + 92, y + 37, 2.5, (110, 220, 120, 255))
 
 
+def shield(c, x, y, colour, checked):
+    c.polygon([(x, y), (x + 22, y), (x + 22, y + 10), (x + 11, y + 20), (x, y + 10)], colour)
+    if checked:
+        c.line(x + 5, y + 9, x + 10, y + 14, 2, WHITE)
+        c.line(x + 10, y + 14, x + 17, y + 5, 2, WHITE)
+
+
+# The page lays the slot capacities over the top left (x 1-103 and 142-244,
+# y 2-32) and the total over the top right (from x 380), and writes its
+# "save data" caption under the middle: the drawing keeps those places free.
 def volume_picture(kind):
     c = Canvas(568, 116)
-    title = {"individual": "INDIVIDUAL DISKS", "jbod": "JBOD", "raid0": "RAID 0", "raid1": "RAID 1"}[kind]
-    detail = {"individual": "ONE VOLUME PER DISK", "jbod": "DISKS JOINED AS ONE VOLUME",
-              "raid0": "STRIPED FOR SPEED", "raid1": "DATA MIRRORED ON BOTH DISKS"}[kind]
-    disk(c, 20, 10)
-    disk(c, 110, 10)
+    title = {"individual": "INDIVIDUAL", "jbod": "JBOD", "raid0": "RAID 0", "raid1": "RAID 1"}[kind]
+    detail = {"individual": "ONE VOLUME PER DISK", "jbod": "DISKS JOINED",
+              "raid0": "STRIPED FOR SPEED", "raid1": "MIRRORED COPIES"}[kind]
+    disk(c, 1, 38)
+    disk(c, 142, 38)
+    # Each disk feeds the volume through one wire.
+    for x in (52, 193):
+        c.line(x, 82, x, 96, 2, WIRE)
+    c.line(52, 96, 286, 96, 2, WIRE)
+    c.line(286, 96, 286, 62, 2, WIRE)
+    c.line(286, 62, 300, 62, 2, WIRE)
+    left, top, right, bottom = 300, 34, 566, 90
     if kind == "individual":
-        c.round_rect(20, 66, 90, 96, 5, VOLUME)
-        c.round_rect(110, 66, 180, 96, 5, VOLUME)
+        c.round_rect(left, top, 428, bottom, 6, VOLUME)
+        c.round_rect(438, top, right, bottom, 6, VOLUME)
+    elif kind == "raid1":
+        c.round_rect(left + 8, top - 4, right, bottom - 8, 6, STRIPE)
+        c.round_rect(left, top + 4, right - 8, bottom, 6, VOLUME)
     else:
-        c.round_rect(20, 66, 180, 96, 5, VOLUME)
-    c.line(55, 57, 55, 66, 2, DISK)
-    c.line(145, 57, 145, 66, 2, DISK)
-    c.text(220, 30, title, NAVY, 3)
-    c.text(220, 70, detail, (60, 60, 60, 255), 2)
+        c.round_rect(left, top, right, bottom, 6, VOLUME)
+        if kind == "raid0":
+            for x in range(left + 14, right - 10, 28):
+                c.rect(x, top + 4, x + 12, bottom - 4, STRIPE)
+        else:
+            c.line((left + right) // 2, top + 6, (left + right) // 2, bottom - 6, 2, STRIPE)
+    c.centred_text((left + right) // 2, 44, title, WHITE, 3)
+    c.centred_text((left + right) // 2, 72, detail, WHITE, 1)
+    shield(c, 254, 22, SAFE if kind == "raid1" else WIRE, kind == "raid1")
     return c
 
 

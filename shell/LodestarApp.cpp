@@ -14,8 +14,10 @@
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/MacText.h"
 #include "shell/PopLoginAsker.h"
+#include "shell/TrayUploader.h"
 #include "uploader/window/FerryBucket.h"
 #include "uploader/window/FerryUploader.h"
+#include "wizard/LodestarInitWiz_CheckNet.h"
 #include "wizard/LodestarInitWiz_GoSetup.h"
 #include "wizard/LodestarInitWiz_Passwd.h"
 
@@ -82,13 +84,13 @@ bool LodestarApp::OnInit()
     SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
     CreateWindows();
-    UploaderHandOff::Use(this);
     const bool remembered = config->HasGroup("/Selected");
     if (remembered)
         ReturnToRememberedDevice();
     else
         controller.SendDiscover();
     CreateUploader();
+    UploaderHandOff::Use(this);
     if (!remembered)
         StartStartupTimer();
     return true;
@@ -300,14 +302,18 @@ void LodestarApp::ShowMainWindow()
     SetTopWindow(mainDlg);
 }
 
-// The wizard's network check is not part of the program yet: its two entry
-// points have nothing to reach.
-void LodestarApp::OnNetworkSetSucceeded(const NAS&)
+// The wizard's pages exist only once the wizard ran; before that the
+// network check has no wait to end.
+void LodestarApp::OnNetworkSetSucceeded(const NAS& answer)
 {
+    if (mainDlg && mainDlg->checkNetPage)
+        mainDlg->checkNetPage->OnNetworkSetSucceeded(answer);
 }
 
 void LodestarApp::OnNetworkSetFailed()
 {
+    if (mainDlg && mainDlg->checkNetPage)
+        mainDlg->checkNetPage->OnNetworkSetFailed();
 }
 
 bool LodestarApp::HasWizardPages() const
@@ -388,9 +394,13 @@ void LodestarApp::HideDropWindow()
         uploader->HideDropWindow();
 }
 
+// The main window's uploader command, without its tool's gate: the wizard
+// still holds the main window disabled, and the window still shows the
+// device as it was before its setup, with the uploader's tool shut.
 void LodestarApp::StartUploader()
 {
-    RunUploaderCommand();
+    if (mainTools && uploader && mainTools->LoginForFerry(controller.currentDevice))
+        uploader->ShowWindows();
 }
 
 void LodestarApp::ExitApplication()

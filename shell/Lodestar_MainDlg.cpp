@@ -12,14 +12,18 @@
 #include "shell/ModelPicture.h"
 #include "shell/PngResource.h"
 #include "shell/ToolMessageBox.h"
+#include "shell/UploaderWindows.h"
+#include "wizard/LodestarInitWiz_CheckNet.h"
 #include "wizard/LodestarInitWiz_Confirm.h"
 #include "wizard/LodestarInitWiz_Final.h"
 #include "wizard/LodestarInitWiz_General.h"
 #include "wizard/LodestarInitWiz_GoSetup.h"
 #include "wizard/LodestarInitWiz_Passwd.h"
+#include "wizard/LodestarInitWiz_SetupEth.h"
+#include "wizard/LodestarInitWiz_SetupPPPoE.h"
 #include "wizard/LodestarInitWiz_Start.h"
 #include "wizard/LodestarInitWiz_Vol.h"
-#include "shell/UploaderWindows.h"
+#include "wizard/LodestarInitWiz_WizType.h"
 
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
@@ -714,7 +718,7 @@ bool Lodestar_MainDlg::IsCommandOpen(int id) const
         return button->IsShown() && button->IsEnabled();
     if (id == ID_RunWizard)
         return wizardButton->IsShown() && wizardButton->IsEnabled();
-    if (id == ID_MenuSettings || id == ID_MenuAdministration) {
+    if (id == ID_MenuWizard || id == ID_MenuSettings || id == ID_MenuAdministration) {
         const wxMenuItem* item = configMenu->FindChildItem(id);
         return item && item->IsEnabled();
     }
@@ -728,7 +732,7 @@ NAS* Lodestar_MainDlg::CommandDevice(int id) const
     return controller.currentDevice;
 }
 
-void Lodestar_MainDlg::OnRunWizard(wxCommandEvent& event)
+void Lodestar_MainDlg::OnRunWizard(wxCommandEvent&)
 {
     // The classic models run the initialization wizard; the others open
     // their desktop login page instead.
@@ -736,12 +740,18 @@ void Lodestar_MainDlg::OnRunWizard(wxCommandEvent& event)
     if (!device)
         return;
     if (classicModel)
-        OnMenuWizard(event);
+        RunWizard();
     else
         mainTools->OpenDesktopLogin(device);
 }
 
 void Lodestar_MainDlg::OnMenuWizard(wxCommandEvent&)
+{
+    if (CommandDevice(ID_MenuWizard))
+        RunWizard();
+}
+
+void Lodestar_MainDlg::RunWizard()
 {
     if (!controller.currentDevice)
         return;
@@ -760,23 +770,30 @@ void Lodestar_MainDlg::HoldWhileWizardShown()
             Disable();
 }
 
+template <class Page>
+Page* Lodestar_MainDlg::MakeWizardPage(Wiz which)
+{
+    Page* page = new Page(this);
+    wizardPages[static_cast<size_t>(which)] = page;
+    return page;
+}
+
 void Lodestar_MainDlg::CreateWizardPages()
 {
     if (startPage)
         return;
-    startPage = new LodestarInitWiz_Start(this);
-    volPage = new LodestarInitWiz_Vol(this);
-    passwdPage = new LodestarInitWiz_Passwd(this);
-    confirmPage = new LodestarInitWiz_Confirm(this);
-    generalPage = new LodestarInitWiz_General(this);
-    goSetupPage = new LodestarInitWiz_GoSetup(this);
-    finalPage = new LodestarInitWiz_Final(this);
-    LodestarInitWiz_PageBase::LinkChain({startPage});
-}
-
-std::vector<LodestarInitWiz_PageBase*> Lodestar_MainDlg::WizardPages() const
-{
-    return {startPage, volPage, passwdPage, confirmPage, generalPage, goSetupPage, finalPage};
+    startPage = MakeWizardPage<LodestarInitWiz_Start>(Wiz::Start);
+    wizTypePage = MakeWizardPage<LodestarInitWiz_WizType>(Wiz::Type);
+    checkNetPage = MakeWizardPage<LodestarInitWiz_CheckNet>(Wiz::CheckNet);
+    volPage = MakeWizardPage<LodestarInitWiz_Vol>(Wiz::Vol);
+    passwdPage = MakeWizardPage<LodestarInitWiz_Passwd>(Wiz::Passwd);
+    confirmPage = MakeWizardPage<LodestarInitWiz_Confirm>(Wiz::Confirm);
+    pppoePage = MakeWizardPage<LodestarInitWiz_SetupPPPoE>(Wiz::PPPoE);
+    setupEthPage = MakeWizardPage<LodestarInitWiz_SetupEth>(Wiz::SetupEth);
+    generalPage = MakeWizardPage<LodestarInitWiz_General>(Wiz::General);
+    goSetupPage = MakeWizardPage<LodestarInitWiz_GoSetup>(Wiz::GoSetup);
+    finalPage = MakeWizardPage<LodestarInitWiz_Final>(Wiz::Final);
+    LodestarInitWiz_PageBase::LinkChain({startPage, wizTypePage});
 }
 
 void Lodestar_MainDlg::OnHelp(wxCommandEvent&)

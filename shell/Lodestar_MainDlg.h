@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <map>
-#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/bmpbuttn.h>
@@ -122,12 +122,16 @@ public:
     // The initialization wizard: its pages are made on first use and kept;
     // the Welcome page's modal run is the command's run.
     void OnMenuWizard(wxCommandEvent& event);
+    void RunWizard();
     bool HasWizardPages() const { return startPage != nullptr; }
     // Makes the pages once; later calls do nothing.
     void CreateWizardPages();
-    // Every page made, in the order of making; null entries are pages not
-    // made.
-    std::vector<LodestarInitWiz_PageBase*> WizardPages() const;
+    // The pages as pages, by place in the order of making; an entry stays
+    // null until its page is made.
+    enum class Wiz { Start, Type, CheckNet, Vol, Passwd, Confirm, PPPoE, SetupEth, General, GoSetup, Final, Count };
+    using WizardPageList = std::array<LodestarInitWiz_PageBase*, static_cast<size_t>(Wiz::Count)>;
+    LodestarInitWiz_PageBase* WizardPage(Wiz which) const { return wizardPages[static_cast<size_t>(which)]; }
+    const WizardPageList& WizardPages() const { return wizardPages; }
 
     // True while a device setup started by the wizard runs. The application
     // hands over its own flag, which the notification-area icon reads.
@@ -156,6 +160,8 @@ private:
     void CreateTools();
     void CreateConfigMenu();
     void HoldWhileWizardShown();
+    template <class Page>
+    Page* MakeWizardPage(Wiz which);
 
     void ShowWaiting();
     void ShowDevice(const NAS& device);
@@ -239,6 +245,7 @@ private:
     wxMenuItem* menuAdminItem = nullptr;
     bool classicModel = false;
     bool cloudModel = false;
+    WizardPageList wizardPages{};
     bool ownSetupBusy = false;
     bool* setupBusy = &ownSetupBusy;
 

@@ -40,10 +40,13 @@ LodestarInitWiz_Confirm::LodestarInitWiz_Confirm(Lodestar_MainDlg* parent)
         valueTexts[row] = new wxStaticText(this, wxID_ANY, label, wxPoint(ValueX, RowY[row]));
         valueTexts[row]->SetFont(pageFont);
     }
-    warningText = new wxStaticText(this, wxID_ANY, _("All data on disk will be erased if you proceed."),
-                                   wxPoint(80, 268));
+    // Two lines up to the page's edge, so that long translations wrap.
+    warningText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(80, 268), wxSize(PageWidth - 95, 50),
+                                   wxST_NO_AUTORESIZE);
     warningText->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "Arial"));
     warningText->SetForegroundColour(wxColour(255, 0, 0));
+    warningText->SetLabel(_("All data on disk will be erased if you proceed."));
+    warningText->Wrap(PageWidth - 95);
 }
 
 void LodestarInitWiz_Confirm::OnInitDialog(wxInitDialogEvent& event)

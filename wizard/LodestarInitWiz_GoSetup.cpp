@@ -28,10 +28,12 @@ LodestarInitWiz_GoSetup::LodestarInitWiz_GoSetup(Lodestar_MainDlg* parent)
     SetPageTitle(_("Setting Up the Device"));
     SetDescription(_("The wizard is configuring the device. It might take a few minutes to finish."));
 
-    statusLabel = new wxStaticText(this, wxID_ANY, "Setting", wxPoint(100, 135));
+    // As wide as the gauge: the stage texts differ in length from one report
+    // to the next.
+    statusLabel = new wxStaticText(this, wxID_ANY, "Setting", wxPoint(100, 135), wxSize(430, 22), wxST_NO_AUTORESIZE);
     statusLabel->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
     gauge = new wxGauge(this, ID_Gauge, 100, wxPoint(100, 160), wxSize(430, 35), wxGA_HORIZONTAL);
-    percentLabel = new wxStaticText(this, wxID_ANY, "100%", wxPoint(300, 200));
+    percentLabel = new wxStaticText(this, wxID_ANY, "100%", wxPoint(300, 200), wxSize(80, 26), wxST_NO_AUTORESIZE);
     percentLabel->SetFont(wxFont(14, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     percentLabel->SetForegroundColour(wxColour(0, 120, 235));
 

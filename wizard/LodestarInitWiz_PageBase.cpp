@@ -233,10 +233,20 @@ void LodestarInitWiz_PageBase::OnFinish(wxCommandEvent& event)
     OnCancel(event);
 }
 
-void LodestarInitWiz_PageBase::OnClose(wxCloseEvent&)
+void LodestarInitWiz_PageBase::OnClose(wxCloseEvent& close)
 {
+    if (!closeBoxEnabled) {
+        close.Veto();
+        return;
+    }
     wxCommandEvent event;
     OnCancel(event);
+}
+
+void LodestarInitWiz_PageBase::EnableCloseBox(bool enable)
+{
+    closeBoxEnabled = enable;
+    EnableCloseButton(enable);
 }
 
 void LodestarInitWiz_PageBase::LinkChain(std::initializer_list<LodestarInitWiz_PageBase*> pages)

@@ -65,8 +65,11 @@ public:
     virtual void OnExit(wxCommandEvent& event);
     virtual void OnFinish(wxCommandEvent& event);
     virtual void OnLogin(wxCommandEvent& event);
-    // The close box acts as Cancel.
+    // The close box acts as Cancel; where the page has it off, a close
+    // request from elsewhere (a key, the window manager) is refused too.
     void OnClose(wxCloseEvent& event);
+    void EnableCloseBox(bool enable);
+    bool IsCloseBoxEnabled() const { return closeBoxEnabled; }
 
     // Links the pages in the order given, leaving out pages not made; the
     // ends keep their outer links.
@@ -126,6 +129,7 @@ private:
     void ReleaseMainWindow();
 
     Lodestar_MainDlg* mainWindow = nullptr;
+    bool closeBoxEnabled = true;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -24,7 +24,7 @@ LodestarInitWiz_Start::LodestarInitWiz_Start(Lodestar_MainDlg* parent)
     SetDescription(_("Follow the next few simple steps and the wizard will get the device ready for use,enter the "
                      "account information to login"));
     PageButtonMask = CancelBit | LoginBit;
-    EnableCloseButton(false);
+    EnableCloseBox(false);
 
     userLabel = new wxStaticText(this, wxID_ANY, _("Username:"), wxPoint(15, 98), wxSize(120, 20));
     userLabel->SetFont(pageFont);
@@ -53,12 +53,12 @@ void LodestarInitWiz_Start::OnLogin(wxCommandEvent&)
     NAS* current = controller.currentDevice;
     if (!current || !controller.editDevice)
         return;
-    // Set before the request goes out, so that only an answer to it counts.
-    current->result = NoAnswer;
     if (!controller.SendAuth(user, password, false, false)) {
         Warn(_("The entries are too long to send to the device."));
         return;
     }
+    // Answers are handled on this thread, so none can come in before this.
+    current->result = NoAnswer;
     controller.editDevice->SetLoginPassword(password);
     controller.editDevice->SetAdminPW(password);
     EnableButtons(false);

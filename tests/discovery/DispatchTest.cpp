@@ -247,6 +247,17 @@ TEST_F(Dispatch, RememberedDeviceAtAnUnchangedAddressLeavesTheJobsAlone)
     EXPECT_EQ(observer.calls, (std::vector<std::string>{"UpdateInfo", "FillDeviceList"}));
 }
 
+// A login or setup that waits for its answer reads the current device's
+// result; the remembered device describing itself meanwhile is no answer.
+TEST_F(Dispatch, RememberedDeviceAnsweringLeavesAnAwaitedResultAlone)
+{
+    Remember(DeviceMac);
+    controller->currentDevice->result = -1;
+    Feed(Discovery(Device(DeviceMac, "192.0.2.10")));
+    EXPECT_EQ(controller->currentDevice->GetIP1(), "192.0.2.10");
+    EXPECT_EQ(controller->currentDevice->result, -1);
+}
+
 TEST_F(Dispatch, StoredShareListTakesOnlyEntriesEndedBySemicolons)
 {
     struct Case
@@ -429,7 +440,6 @@ TEST_F(Dispatch, FirstSuitableAnswerIsChosenEvenWhenItsTestEndsLater)
 // arrives once it is full is dropped.
 TEST_F(Dispatch, AnswersBehindAPendingTestAreBounded)
 {
-    observer.autoSelect = false;
     Remember(DeviceMac);
     AwaitSetupOf(DeviceMac);
     connects.held = true;

@@ -251,6 +251,17 @@ TEST_F(MainDlgToolsTest, WizardButtonOpensTheDesktopLoginOnlyOnOtherModels)
     EXPECT_EQ(loginPort.requests, 0);
 }
 
+TEST_F(MainDlgToolsTest, WizardMenuEntryStartsTheWizardOnAClassicModel)
+{
+    answerer.Then(ModalAnswerer::EndWith(0));
+    NAS& device = Device("Avocet23", "XY-3", "37457");
+    device.SetRAIDType("NONE");
+    dlg->UpdateInfo();
+    Choose(Ids::ID_MenuWizard);
+    EXPECT_EQ(answerer.Titles(), std::vector<wxString>{"Initialized Wizard"});
+    EXPECT_TRUE(dlg->HasWizardPages());
+}
+
 TEST_F(MainDlgToolsTest, HelpOpensTheModelsPagesAndTheMarkerAddsTheBuildTime)
 {
     Device("Avocet23", "KVB-2.1", "38261");
@@ -387,6 +398,7 @@ TEST_F(MainDlgToolsTest, CommandsShutByStatusOrDiskStateDoNothing)
     } cases[] = {
         {"device down: eMule", NAS_DOWN, 2, "RAID 1", Ids::ID_EMule, false},
         {"device down: settings", NAS_DOWN, 2, "RAID 1", Ids::ID_MenuSettings, true},
+        {"device down: wizard", NAS_DOWN, 2, "NONE", Ids::ID_MenuWizard, true},
         {"device down: administration", NAS_DOWN, 2, "RAID 1", Ids::ID_MenuAdministration, true},
         {"configuring: administration", NAS_CONFIGURING, 2, "RAID 1", Ids::ID_MenuAdministration, true},
         {"configuring: gallery", NAS_CONFIGURING, 2, "RAID 1", Ids::ID_Gallery, false},

@@ -6,6 +6,7 @@
 #include "tests/shell/WindowTestSupport.h"
 #include "wizard/LodestarInitWiz_PageBase.h"
 
+#include <dlfcn.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -76,6 +77,16 @@ protected:
     }
 
     static void Type(wxTextCtrl* field, const wxString& text) { field->ChangeValue(text); }
+
+    // The control that has the keyboard focus within its window; without a
+    // window manager the window itself is never active, so the toolkit's
+    // own view is asked.
+    static bool HasFocus(wxWindow* control)
+    {
+        using FocusOf = void* (*)(void*);
+        const auto focusOf = reinterpret_cast<FocusOf>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+        return focusOf && focusOf(wxGetTopLevelParent(control)->GetHandle()) == control->GetHandle();
+    }
 
     // Answers the next pop-up with Ok, remembering its message.
     ModalAnswerer::Action Remember(std::vector<wxString>& messages)
