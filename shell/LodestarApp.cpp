@@ -387,7 +387,6 @@ void LodestarApp::RunUploaderCommand()
 
 void LodestarApp::HideDropWindow()
 {
-    TrayUploader* uploader = Uploader();
     if (!uploader)
         return;
     const TrayUploaderState state = uploader->State();
