@@ -183,6 +183,7 @@ void LodestarController::SelectNAS(const NAS& record)
 {
     currentRecord = record;
     currentDevice = &currentRecord;
+    GiveActiveIP(currentRecord);
     if (!config)
         return;
     config->Write("/Selected/MAC1", currentRecord.GetMAC1String());
@@ -205,6 +206,14 @@ wxString LodestarController::ReachableAddress(const NAS& record) const
     if (record.GetIP2() != NoAddress && IsReachable(record.GetIP2()))
         return record.GetIP2();
     return record.GetIP1();
+}
+
+// The device map keeps some answers' records as they came, without an active
+// address; the current device's tools need one to form its web address.
+void LodestarController::GiveActiveIP(NAS& record) const
+{
+    if (record.GetActiveIP().empty())
+        ChooseActiveIP(record);
 }
 
 void LodestarController::ChooseActiveIP(NAS& record) const

@@ -78,6 +78,8 @@ public:
     std::unique_ptr<ReachabilityTest> TestConnection(const NAS& record) const;
     bool IsReachable(const wxString& address) const;
     void ChooseActiveIP(NAS& record) const;
+    // Chooses the active address of a record that has none yet.
+    void GiveActiveIP(NAS& record) const;
     // The reachable-address rule: IP1, else IP2, when on a local subnet.
     wxString ReachableAddress(const NAS& record) const;
 

@@ -479,6 +479,7 @@ bool LodestarSocketHandler::FollowRemembered(Answer& answer)
     const int32_t awaited = controller.currentDevice->result;
     *controller.currentDevice = answer.record;
     controller.currentDevice->result = awaited;
+    controller.GiveActiveIP(*controller.currentDevice);
     answer.test = controller.TestConnection(*controller.currentDevice);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/DesktopLauncher.h"
 
+#include <wx/app.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -108,15 +110,15 @@ std::vector<std::string> DesktopLauncher::FileManagerCommand(const wxString& loc
 
 bool DesktopLauncher::OpenURL(const wxString& url)
 {
-    return Spawn(BrowserCommand(url));
+    return Spawn(BrowserCommand(url), Target::Browser, Shown(url));
 }
 
 bool DesktopLauncher::OpenFolder(const wxString& location)
 {
-    return Spawn(FileManagerCommand(location));
+    return Spawn(FileManagerCommand(location), Target::FileManager, location);
 }
 
-bool DesktopLauncher::Spawn(const std::vector<std::string>& argv)
+bool DesktopLauncher::Spawn(const std::vector<std::string>& argv, Target target, const wxString& shown)
 {
     if (argv.empty())
         return false;
@@ -125,22 +127,32 @@ bool DesktopLauncher::Spawn(const std::vector<std::string>& argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
 
-    // Fork twice: the middle child exits at once and is reaped here, so the
-    // opener is adopted by init and never becomes our zombie.
-    const pid_t child = fork();
-    if (child < 0)
+    const pid_t opener = fork();
+    if (opener < 0)
         return false;
-    if (child == 0) {
+    if (opener == 0) {
         setsid();
-        const pid_t opener = fork();
-        if (opener == 0) {
-            execvp(args[0], args.data());
-            _exit(127);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    Watch(opener, target, shown);
+    return true;
+}
+
+// An opener that handed the address on may run as long as the browser it
+// started, so it is waited for off the GUI thread.
+void DesktopLauncher::Watch(pid_t opener, Target target, const wxString& shown)
+{
+    std::thread([opener, target, shown = shown.utf8_string()] {
+        int status = 0;
+        while (waitpid(opener, &status, 0) < 0 && errno == EINTR) {
         }
-        _exit(opener < 0 ? 1 : 0);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return;
+        const wxString what = wxString::FromUTF8(shown);
+        if (wxTheApp)
+            wxTheApp->CallAfter([target, what] { ReportFailure(target, what); });
+        else
+            ReportFailure(target, what);
+    }).detach();
 }

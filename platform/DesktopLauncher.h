@@ -3,12 +3,15 @@
 #include "platform/Launcher.h"
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Starts the desktop's own opener (xdg-open, or gio open where that is all
 // there is; $BROWSER for web addresses when the user set one) with the
-// address as one argument. No shell ever sees the address, and the opener is
-// detached so that the program neither waits for it nor leaves a zombie.
+// address as one argument. No shell ever sees the address. The opener runs
+// in a session of its own; a watcher thread waits for it, so that it never
+// becomes a zombie and an opener that ends in failure (nothing on the
+// desktop opens that kind of address) is reported on the GUI thread.
 class DesktopLauncher : public Launcher {
 public:
     bool OpenURL(const wxString& url) override;
@@ -26,5 +29,6 @@ public:
     static bool IsOpenableFolder(const wxString& location);
 
 private:
-    static bool Spawn(const std::vector<std::string>& argv);
+    static bool Spawn(const std::vector<std::string>& argv, Target target, const wxString& shown);
+    static void Watch(pid_t opener, Target target, const wxString& shown);
 };

@@ -28,12 +28,14 @@ public:
     // A UNC path \\host\share[\folder...] without empty or odd parts.
     static bool IsRemotePath(const wxString& remoteName);
 
-private:
+protected:
     struct Entry {
         wxString remote;
         bool persistent;
     };
+    const std::map<char, Entry>& Letters() const { return letters; }
 
+private:
     void Load();
     bool Save() const;
 

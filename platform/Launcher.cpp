@@ -5,6 +5,7 @@
 namespace {
 
 Launcher* installed = nullptr;
+Launcher::FailureHandler failureHandler;
 
 } // namespace
 
@@ -17,4 +18,20 @@ Launcher& Launcher::Current()
 void Launcher::Use(Launcher* launcher)
 {
     installed = launcher;
+}
+
+void Launcher::SetFailureHandler(FailureHandler handler)
+{
+    failureHandler = std::move(handler);
+}
+
+void Launcher::ReportFailure(Target target, const wxString& shown)
+{
+    if (failureHandler)
+        failureHandler(target, shown);
+}
+
+wxString Launcher::Shown(const wxString& address)
+{
+    return address.BeforeFirst('?');
 }

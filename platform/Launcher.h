@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+
 // Hands a web address to the user's browser and a folder or share to the
 // user's file manager. The program reaches the desktop only through the
 // current launcher, so a test can put a recording one in its place.
@@ -22,4 +24,19 @@ public:
 
     // Installs a launcher (not owned); nullptr goes back to the desktop's.
     static void Use(Launcher* launcher);
+
+    // What could not be opened, and in what.
+    enum class Target { Browser, FileManager };
+    using FailureHandler = std::function<void(Target target, const wxString& shown)>;
+
+    // Who tells the user that something could not be opened: an opener may
+    // fail long after it started (it found no browser, say), so failures
+    // reach one handler rather than the caller. Callers report their own
+    // refused calls here too. `shown` names what was opened without secrets.
+    static void SetFailureHandler(FailureHandler handler);
+    static void ReportFailure(Target target, const wxString& shown);
+
+    // An address as it may be shown: without its query, where a web
+    // login's cookie travels.
+    static wxString Shown(const wxString& address);
 };

@@ -1,6 +1,6 @@
 #include "platform/NetworkDrives.h"
 
-#include "platform/DriveTable.h"
+#include "platform/GvfsDrives.h"
 #include "platform/UserPaths.h"
 
 namespace {
@@ -13,8 +13,17 @@ NetworkDrives& NetworkDrives::Current()
 {
     if (installed)
         return *installed;
-    static DriveTable table((UserPaths::EnsureDataDir(), UserPaths::DataDir() + "/NetDrives.conf"));
-    return table;
+    static GvfsDrives drives((UserPaths::EnsureDataDir(), UserPaths::DataDir() + "/NetDrives.conf"));
+    return drives;
+}
+
+wxString NetworkDrives::LocationOf(const wxString&)
+{
+    return {};
+}
+
+void NetworkDrives::RestoreAtLogin(const wxString&, const wxString&)
+{
 }
 
 void NetworkDrives::Use(NetworkDrives* drives)

@@ -36,6 +36,8 @@ public:
         NoNetwork = 1222,
         Cancelled = 1223,
         LogonFailure = 1326,
+        // No service on this computer can mount a share (no GVfs).
+        NotSupported = 50,
         NotConnected = 2250,
     };
     // Connect flags.
@@ -66,6 +68,14 @@ public:
     // The drive type of a root such as "Z:\"; DriveNoRootDir when no volume
     // stands behind the letter.
     virtual unsigned GetDriveType(const wxString& rootPath) = 0;
+
+    // Where the file manager opens a connected remote path; empty when it
+    // opens the path's smb:// address.
+    virtual wxString LocationOf(const wxString& remoteName);
+
+    // What the system does at login: persistent letters connect again with
+    // the credentials, temporary ones that are gone are forgotten.
+    virtual void RestoreAtLogin(const wxString& user, const wxString& password);
 
     static NetworkDrives& Current();
     // Installs a service (not owned); nullptr goes back to the platform's.

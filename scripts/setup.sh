@@ -12,6 +12,7 @@ packages=(
   xvfb xauth openbox x11-utils imagemagick
   libmediainfo0v5
   python3-pyftpdlib vsftpd curl
+  samba gvfs-backends gvfs-fuse dbus-daemon
 )
 
 missing=()
@@ -22,8 +23,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
-  # vsftpd serves only inside the tests' namespaces: its install must not
-  # start it as a system service.
+  # vsftpd and the SMB server serve only inside the tests' namespaces: their
+  # install must not start them (or any other service) as system services.
   policy=/usr/sbin/policy-rc.d
   made_policy=""
   if [ ! -e "$policy" ]; then

@@ -3,6 +3,7 @@
 #include "discovery/LodestarSocketHandler.h"
 #include "platform/AutoStart.h"
 #include "platform/ExecutableDir.h"
+#include "platform/NetworkDrives.h"
 #include "platform/SessionEndSignals.h"
 #include "platform/UserPaths.h"
 #include "shell/LanguageSetup.h"
@@ -14,6 +15,7 @@
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/MacText.h"
 #include "shell/PopLoginAsker.h"
+#include "shell/ToolMessageBox.h"
 #include "shell/TrayUploader.h"
 #include "uploader/window/FerryBucket.h"
 #include "uploader/window/FerryUploader.h"
@@ -84,6 +86,7 @@ bool LodestarApp::OnInit()
     SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
     CreateWindows();
+    CallAfter([this] { RestoreNetworkDrives(); });
     const bool remembered = config->HasGroup("/Selected");
     if (remembered)
         ReturnToRememberedDevice();
@@ -170,8 +173,27 @@ void LodestarApp::CreateWindows()
     });
     mainTools = std::make_unique<LodestarMainTools>(
         *config, [this](const NAS& device) { return controller.ReachableAddress(device); },
-        PopLoginAsker(loginPort, mainDlg));
+        PopLoginAsker(loginPort, mainDlg), [this](const wxString& message) { ShowToolError(message); });
     mainDlg->SetTools(mainTools.get(), configDlg, config.get());
+    Launcher::SetFailureHandler([this](Launcher::Target target, const wxString& shown) {
+        ShowToolError(LodestarMainTools::OpenFailureText(target, shown));
+    });
+}
+
+// A start of the program stands for the login at which the system would
+// connect the persistent drive letters again: with the drive credentials.
+void LodestarApp::RestoreNetworkDrives()
+{
+    if (config)
+        NetworkDrives::Current().RestoreAtLogin(config->Read("/Mount/Username", wxString()),
+                                                config->ReadPassword("/Mount/Password"));
+}
+
+// A tool that cannot act says why, over the main window while it is shown.
+void LodestarApp::ShowToolError(const wxString& message)
+{
+    wxWindow* parent = mainDlg && mainDlg->IsShown() ? mainDlg : nullptr;
+    ShowToolMessageBox(message, _("Error"), wxOK | wxICON_ERROR | wxCENTRE, parent);
 }
 
 void LodestarApp::ReturnToRememberedDevice()
@@ -257,6 +279,7 @@ int LodestarApp::OnExit()
     deviceListTimer.Stop();
     if (socketHandler)
         socketHandler->Detach();
+    Launcher::SetFailureHandler(nullptr);
     if (mainDlg) {
         mainDlg->SetTools(nullptr, nullptr, nullptr);
         mainDlg->SetUploader(nullptr);

@@ -110,6 +110,8 @@ private:
     void CheckNICNumber();
     void CreateWindows();
     void ReturnToRememberedDevice();
+    void ShowToolError(const wxString& message);
+    void RestoreNetworkDrives();
     void CreateUploader();
     void StartStartupTimer();
 

@@ -31,17 +31,38 @@ bool IsDeviceAddress(const wxString& address)
     return CheckIPAddress(address.utf8_string().c_str()) == 0;
 }
 
-void RefuseDeviceValues(const NAS& device)
+} // namespace
+
+LodestarMainTools::LodestarMainTools(LodestarConfig& config, AddressRule reachableAddress, LoginAsker askLogin,
+                                     Notice tell)
+    : config(config), reachableAddress(std::move(reachableAddress)), askLogin(std::move(askLogin)),
+      tell(std::move(tell))
+{
+}
+
+void LodestarMainTools::RefuseDeviceValues(const NAS& device) const
 {
     wxLogWarning("The device %s reported an address, web port or revision that cannot form a web address.",
                  LogSafeText(device.GetHostname()));
+    tell(_("The NAS has not reported an address, web port and firmware revision that form a web address, "
+           "so this tool cannot open it. Please wait until the NAS is shown with its address and try again."));
 }
 
-} // namespace
-
-LodestarMainTools::LodestarMainTools(LodestarConfig& config, AddressRule reachableAddress, LoginAsker askLogin)
-    : config(config), reachableAddress(std::move(reachableAddress)), askLogin(std::move(askLogin))
+wxString LodestarMainTools::OpenFailureText(Launcher::Target target, const wxString& shown)
 {
+    if (target == Launcher::Target::Browser)
+        return wxString::Format(_("%s could not be opened: no web browser could be started. "
+                                  "Please install one or set one as the default."),
+                                shown);
+    return wxString::Format(_("%s could not be opened: no file manager could be started. "
+                              "Please install one or set one as the default."),
+                            shown);
+}
+
+void LodestarMainTools::OpenURL(const wxString& url, const wxString& shown)
+{
+    if (!Launcher::Current().OpenURL(url))
+        Launcher::ReportFailure(Launcher::Target::Browser, shown);
 }
 
 void LodestarMainTools::OpenWebTool(NAS* device, WebTool tool, bool classicModel)
@@ -87,7 +108,7 @@ void LodestarMainTools::ConnectPage(NAS& device, const wxString& page, const wxS
     const wxString location = !secondPage.empty() && !device.isAdmin ? secondPage : page;
     const wxString url = token.empty() ? *base : CookieLoginURL(*base, token, location);
     wxLogMessage("url=(%s)", LogSafeText(token.empty() ? *base : RedactedCookieLoginURL(*base, location)));
-    Launcher::Current().OpenURL(url);
+    OpenURL(url, *base);
 }
 
 wxString LodestarMainTools::DoWebAuth(const wxString& host, unsigned short port, const wxString& user,
@@ -121,7 +142,7 @@ void LodestarMainTools::OpenDesktopLogin(const NAS* device)
         RefuseDeviceValues(*device);
         return;
     }
-    Launcher::Current().OpenURL(*url);
+    OpenURL(*url, *url);
 }
 
 wxString LodestarMainTools::HelpFile(bool classicModel)
@@ -131,7 +152,8 @@ wxString LodestarMainTools::HelpFile(bool classicModel)
 
 bool LodestarMainTools::OpenHelp(bool classicModel)
 {
-    Launcher::Current().OpenURL(wxFileSystem::FileNameToURL(wxFileName(HelpFile(classicModel))));
+    const wxString help = wxFileSystem::FileNameToURL(wxFileName(HelpFile(classicModel)));
+    OpenURL(help, help);
     return wxFileExists(UserPaths::BuildTimeMarker());
 }
 
@@ -147,7 +169,7 @@ wxString LodestarMainTools::SkyvaultURL() const
 
 void LodestarMainTools::OpenSkyvault()
 {
-    Launcher::Current().OpenURL(SkyvaultURL());
+    OpenURL(SkyvaultURL(), SkyvaultURL());
 }
 
 LoginPrompt LodestarMainTools::MountPrompt(unsigned char shareRequest) const
@@ -190,7 +212,9 @@ void LodestarMainTools::OpenSharedFolder(const NAS* device)
     MountNetDrive(wxString(), "\\\\" + ip, prompt.user, prompt.password, false);
     // The desktop's file manager browses the device's shares by their SMB
     // address and asks for credentials itself; none go into the address.
-    Launcher::Current().OpenFolder(ShareURL("\\\\" + ip));
+    const wxString folder = ShareURL("\\\\" + ip);
+    if (!Launcher::Current().OpenFolder(folder))
+        Launcher::ReportFailure(Launcher::Target::FileManager, folder);
     StoreMountLogin(prompt);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Launcher.h"
 #include "shell/LoginPrompt.h"
 #include "shell/WebPages.h"
 
@@ -15,16 +16,19 @@ class NAS;
 // behind a web login, the desktop page, help, the cloud portal, the shared
 // folders and the logins of the drive tools. The window wires each button to
 // one call and hands in what the tools need: the configuration, the
-// reachable-address rule of the controller and the login pop-up. The browser
-// and the file manager are reached through the current Launcher.
+// reachable-address rule of the controller, the login pop-up and a way to
+// tell the user why a tool cannot act. The browser and the file manager are
+// reached through the current Launcher, whose failures are reported there.
 class LodestarMainTools {
 public:
     // The address by which the PC reaches the device (IP1, else IP2).
     using AddressRule = std::function<wxString(const NAS& device)>;
+    // Shows the user a message (the application: an error box).
+    using Notice = std::function<void(const wxString& message)>;
 
     static constexpr std::chrono::milliseconds WebLoginTimeout = std::chrono::seconds(10);
 
-    LodestarMainTools(LodestarConfig& config, AddressRule reachableAddress, LoginAsker askLogin);
+    LodestarMainTools(LodestarConfig& config, AddressRule reachableAddress, LoginAsker askLogin, Notice tell);
 
     // A web-page tool: its page for the device's firmware, then ConnectPage.
     void OpenWebTool(NAS* device, WebTool tool, bool classicModel);
@@ -66,9 +70,13 @@ public:
     bool LoginForFerry(const NAS* device);
 
     static wxString HelpFile(bool classicModel);
+    // What the user is told when something could not be opened.
+    static wxString OpenFailureText(Launcher::Target target, const wxString& shown);
     wxString SkyvaultURL() const;
 
 private:
+    void RefuseDeviceValues(const NAS& device) const;
+    static void OpenURL(const wxString& url, const wxString& shown);
     LoginPrompt MountPrompt(unsigned char shareRequest) const;
     LoginPrompt FerryPrompt() const;
     void StoreFerryLogin(const LoginPrompt& prompt, const NAS& device, const wxString& address);
@@ -78,4 +86,5 @@ private:
     LodestarConfig& config;
     AddressRule reachableAddress;
     LoginAsker askLogin;
+    Notice tell;
 };

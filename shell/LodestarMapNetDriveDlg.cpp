@@ -48,8 +48,8 @@ wxFont ControlFont()
 
 LodestarMapNetDriveDlg::LodestarMapNetDriveDlg(wxWindow* parent, const NAS& device, LodestarConfig& config,
                                                AddressRule reachableAddress)
-    : wxDialog(parent, DialogId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxCLOSE_BOX | wxBORDER_SIMPLE),
+    : wxDialog(parent, DialogId, _("Network Drive"), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxCLOSE_BOX),
       device(device), config(config), reachableAddress(std::move(reachableAddress))
 {
     SetFont(ControlFont());
@@ -96,9 +96,8 @@ void LodestarMapNetDriveDlg::CreateControls()
     SetSize(490, 372);
     selectedRow = -1;
     description = new wxStaticText(this, wxID_ANY,
-                                   _("To quickly and easily access the files that are stored in the NAS directly right "
-                                     "from Windows Explorer or My Computer, you can map a drive letter to a Shared "
-                                     "Folder."),
+                                   _("To quickly and easily access the files that are stored in the NAS directly from "
+                                     "the file manager, you can map a drive letter to a Shared Folder."),
                                    wxPoint(15, 15), wxSize(460, 50), wxST_NO_AUTORESIZE);
     driveLabel = new wxStaticText(this, wxID_ANY, _("Drive Letter"), wxPoint(15, 80), wxSize(95, 20));
     ScanDriveLetters();
@@ -112,7 +111,7 @@ void LodestarMapNetDriveDlg::CreateControls()
     cancelButton = new wxButton(this, CancelId, _("Cancel"), wxPoint(400, 305), wxSize(80, 30));
     openAfterApply = new wxCheckBox(this, OpenAfterApplyId, _("Open the network drive after clicking Apply"),
                                     wxPoint(15, 255), wxSize(350, 15));
-    reconnectAtLogin = new wxCheckBox(this, ReconnectAtLoginId, _("Reconnect at Windows login"), wxPoint(15, 270),
+    reconnectAtLogin = new wxCheckBox(this, ReconnectAtLoginId, _("Reconnect at login"), wxPoint(15, 270),
                                       wxSize(350, 15));
     Centre();
 }
@@ -216,13 +215,19 @@ void LodestarMapNetDriveDlg::MountSelectedShare()
     ShowToolMessageBox(message.text, wxMessageBoxCaptionStr, style, this);
 }
 
-// The file manager opens the share behind the letter by its SMB address.
+// The file manager opens the share behind the letter where the system has
+// mounted it, else by its SMB address.
 void LodestarMapNetDriveDlg::OpenDrive(const wxString& drive)
 {
     wxString remote;
     const unsigned found = NetworkDrives::Current().GetConnection(drive, remote, RemotePathCapacity);
-    if (found == NetworkDrives::NoError || found == NetworkDrives::ConnectionUnavailable)
-        Launcher::Current().OpenFolder(ShareURL(remote));
+    if (found != NetworkDrives::NoError && found != NetworkDrives::ConnectionUnavailable)
+        return;
+    wxString location = NetworkDrives::Current().LocationOf(remote);
+    if (location.empty())
+        location = ShareURL(remote);
+    if (!Launcher::Current().OpenFolder(location))
+        Launcher::ReportFailure(Launcher::Target::FileManager, location);
 }
 
 void LodestarMapNetDriveDlg::OnCancel(wxCommandEvent&)

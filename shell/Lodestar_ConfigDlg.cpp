@@ -135,6 +135,7 @@ int Lodestar_ConfigDlg::ShowForCurrentDevice()
         return -1;
     port.SnapshotCurrent();
     LoadFromDevice(*current);
+    CentreOnParent();
     return ShowModal();
 }
 

@@ -28,6 +28,7 @@ void ShowAndEnable(wxWindow* window, bool shown)
 wxBEGIN_EVENT_TABLE(Lodestar_PopLogin, wxDialog)
     EVT_PAINT(Lodestar_PopLogin::OnPaint)
     EVT_INIT_DIALOG(Lodestar_PopLogin::OnInitDialog)
+    EVT_ACTIVATE(Lodestar_PopLogin::OnActivate)
     EVT_CHAR_HOOK(Lodestar_PopLogin::OnCharHook)
     EVT_BUTTON(Lodestar_PopLogin::OkButtonId, Lodestar_PopLogin::OnOk)
     EVT_BUTTON(Lodestar_PopLogin::CancelButtonId, Lodestar_PopLogin::OnCancel)
@@ -40,7 +41,7 @@ Lodestar_PopLogin::Lodestar_PopLogin(LoginPort& port, wxWindow* parent, unsigned
                                      unsigned char ftpRequest, wxString* user, wxString* password,
                                      bool* remember, bool* guest, int flags)
     : wxDialog(parent, wxID_ANY, _("Login"), wxDefaultPosition, wxSize(300, 213),
-               wxCAPTION | wxBORDER_NONE | wxWANTS_CHARS),
+               wxCAPTION | wxWANTS_CHARS),
       port(port),
       user(user),
       password(password),
@@ -273,8 +274,22 @@ void Lodestar_PopLogin::OnClose(wxCloseEvent&)
     EndWith(1);
 }
 
+// A place asked for before the window manager has placed the new window by
+// its own rules may be lost, so it is asked for again once the window is up
+// and has been given the focus.
 void Lodestar_PopLogin::OnInitDialog(wxInitDialogEvent&)
 {
+    CentreOnParent();
+    awaitingPlacement = true;
+}
+
+void Lodestar_PopLogin::OnActivate(wxActivateEvent& event)
+{
+    if (event.GetActive() && awaitingPlacement) {
+        awaitingPlacement = false;
+        CallAfter([this] { CentreOnParent(); });
+    }
+    event.Skip();
 }
 
 void Lodestar_PopLogin::OnPaint(wxPaintEvent&)

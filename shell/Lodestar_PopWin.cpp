@@ -70,6 +70,10 @@ void Lodestar_PopWin::OnInitDialog(wxInitDialogEvent&)
     messageText->Wrap(170);
     if (!okButton)
         okButton = new wxButton(this, kOkId, _("Ok"), wxPoint(205, 105));
+    // The button is made after the window is mapped, so nothing has the
+    // keyboard until it is given it.
+    okButton->SetDefault();
+    okButton->SetFocus();
     Centre(wxBOTH);
 }
 
@@ -84,7 +88,8 @@ void Lodestar_PopWin::OnPaint(wxPaintEvent&)
 
 void Lodestar_PopWin::OnCharHook(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ESCAPE)
+    const int key = event.GetKeyCode();
+    if (key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
         Finish();
     else
         event.Skip();

@@ -5,6 +5,7 @@
 #include "shell/LanguageFlags.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/PngResource.h"
+#include "shell/ToolMessageBox.h"
 
 #include <wx/confbase.h>
 #include <wx/msgdlg.h>
@@ -118,12 +119,21 @@ void Lodestar_SeekerDlg::ConnectSelected()
     mainDlg->Show();
 }
 
+// Opens over the main window (or where it last stood), not where the window
+// manager puts a new window: the place is asked for once the window is up.
+bool Lodestar_SeekerDlg::Show(bool show)
+{
+    if (show && !IsShown())
+        CallAfter([this] { CentreOnParent(); });
+    return wxDialog::Show(show);
+}
+
 void Lodestar_SeekerDlg::OnConnect(wxCommandEvent&)
 {
     if (deviceList->GetSelectedItemCount() > 0 && selectedIndex != -1)
         ConnectSelected();
     else
-        wxMessageBox(_("Please select a NAS to connect."), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+        ShowToolMessageBox(_("Please select a NAS to connect."), _("Message"), wxOK | wxCENTRE, this);
 }
 
 void Lodestar_SeekerDlg::OnRefresh(wxCommandEvent&)

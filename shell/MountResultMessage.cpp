@@ -23,6 +23,9 @@ const MountText MountTexts[] = {
     {0, "The specified share \"%s\" is mounted to drive %s.", Fill::PathDrive, false},
     {5, "Mounting failed: We don't have access right to \"%s\". Please correct the username/password and try again.",
      Fill::Path, true},
+    // Where the desktop has no GVfs, nothing can mount a share.
+    {50, "Mounting failed: The share \"%s\" could not be mounted: this computer has no GVfs to mount it with. (%d)",
+     Fill::PathCode, true},
     {53, "The network path was not found. Make sure your network is available and try again. (%d)", Fill::Code, true},
     {66, "Mounting failed: The network resource type is not correct. (%d)", Fill::Code, true},
     {67, "Mounting failed: The network name (%s) cannot be located. (%d)", Fill::PathCode, true},

@@ -1,5 +1,6 @@
 #include "shell/NetDriveServices.h"
 
+#include "platform/GvfsDrives.h"
 #include "platform/NetworkDrives.h"
 
 #include <wx/arrstr.h>
@@ -15,22 +16,6 @@ constexpr size_t RemotePathCapacity = 127;
 void CancelOne(const wxString& name)
 {
     NetworkDrives::Current().CancelConnection(name, NetworkDrives::UpdateProfile, true);
-}
-
-bool IsUnreservedURLChar(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
-wxString PercentEncoded(const wxString& part)
-{
-    wxString encoded;
-    for (const char byte : part.utf8_string()) {
-        const unsigned char c = static_cast<unsigned char>(byte);
-        encoded += IsUnreservedURLChar(c) ? wxString(wxUniChar(c)) : wxString::Format("%%%02X", c);
-    }
-    return encoded;
 }
 
 } // namespace
@@ -67,8 +52,6 @@ void RemountHostDrives(const wxString& host, const wxString& share, const wxStri
 
 wxString ShareURL(const wxString& uncPath)
 {
-    wxString url = "smb:/";
-    for (const wxString& part : wxSplit(uncPath.Mid(2), '\\', '\0'))
-        url += "/" + PercentEncoded(part);
-    return url + (uncPath.Mid(2).Contains("\\") ? "" : "/");
+    wxString url = GvfsDrives::ShareURI(uncPath);
+    return uncPath.Mid(2).Contains("\\") ? url.RemoveLast() : url;
 }

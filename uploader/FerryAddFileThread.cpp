@@ -3,16 +3,8 @@
 #include "uploader/AddFileList.h"
 #include "uploader/FerryRouter.h"
 
-namespace {
-
-// How long the thread sleeps on an empty list before it looks again whether
-// it is asked to end; a new drop or a stop request wakes it earlier.
-constexpr std::chrono::seconds IdlePoll{1};
-
-} // namespace
-
-FerryAddFileThread::FerryAddFileThread(AddFileList& dropList, FerryRouter& dropRouter)
-    : wxThread(wxTHREAD_JOINABLE), drops(dropList), router(dropRouter)
+FerryAddFileThread::FerryAddFileThread(AddFileList& dropList, FerryRouter& dropRouter, std::chrono::milliseconds poll)
+    : wxThread(wxTHREAD_JOINABLE), drops(dropList), router(dropRouter), idlePoll(poll)
 {
 }
 
@@ -22,10 +14,18 @@ void FerryAddFileThread::RequestStop()
     drops.Wake();
 }
 
+void FerryAddFileThread::Stop()
+{
+    RequestStop();
+    if (IsAlive() || entered)
+        Wait();
+}
+
 wxThread::ExitCode FerryAddFileThread::Entry()
 {
+    entered = true;
     while (!Stopping()) {
-        const std::optional<AddFileItem> drop = drops.CopyFirst(IdlePoll);
+        const std::optional<AddFileItem> drop = drops.CopyFirst(idlePoll);
         if (!drop)
             continue;
         router.AddFiles(*drop, &stopping);

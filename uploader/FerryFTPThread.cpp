@@ -1,16 +1,11 @@
 #include "uploader/FerryFTPThread.h"
 
 #include "uploader/MyFTP.h"
+#include "uploader/UploadSource.h"
 
 #include <wx/log.h>
 #include <wx/stream.h>
-#include <wx/utils.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <thread>
 #include <vector>
 
@@ -26,49 +21,6 @@ bool IsSafeOnControlConnection(const wxString& text)
             return false;
     return true;
 }
-
-// The local file, open for reading before anything is sent, so that a
-// file that vanished or cannot be read never truncates the server's copy.
-class LocalFile
-{
-public:
-    explicit LocalFile(const wxString& path) : fd(open(path.fn_str(), O_RDONLY | O_CLOEXEC))
-    {
-        struct stat about;
-        if (fd >= 0 && (fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)))
-        {
-            close(fd);
-            fd = -1;
-        }
-        else if (fd >= 0)
-            size = static_cast<uint64_t>(about.st_size);
-    }
-    ~LocalFile()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    LocalFile(const LocalFile&) = delete;
-    LocalFile& operator=(const LocalFile&) = delete;
-
-    bool IsOpen() const { return fd >= 0; }
-    uint64_t Size() const { return size; }
-    bool Seek(uint64_t offset) { return lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0; }
-    bool SeekBack(size_t bytes) { return lseek(fd, -static_cast<off_t>(bytes), SEEK_CUR) >= 0; }
-    // Bytes read, 0 at the end, -1 on a read error.
-    ssize_t Read(char* buffer, size_t capacity)
-    {
-        ssize_t n;
-        do
-            n = read(fd, buffer, capacity);
-        while (n < 0 && errno == EINTR);
-        return n;
-    }
-
-private:
-    int fd;
-    uint64_t size = 0;
-};
 
 } // namespace
 
@@ -113,6 +65,9 @@ wxThread::ExitCode FerryFTPThread::Entry()
         else
             queue.WaitForWork(IdlePoll);
     }
+    // The kept login outlives this worker; its waits must not ask it.
+    if (ftp)
+        ftp->SetStopCheck(FTPSocket::StopCheck());
     return nullptr;
 }
 
@@ -135,7 +90,7 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
         KeepOrClose(task, true);
         return -1;
     }
-    LocalFile file(task.file.GetFullPath());
+    UploadSource file(task.file.GetFullPath());
     if (!file.IsOpen() || !queue.SetSize(ticket, file.Size()))
     {
         queue.FailJob(ticket);
@@ -154,25 +109,31 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
     if (!out)
         return Fail(ticket);
 
+    const TransferEnd end = Transfer(file, *out, ticket);
+    const bool accepted = out->Close() && end == TransferEnd::AllSent;
+    out.reset();
+    KeepOrClose(task, end != TransferEnd::ShortWrites);
+    queue.FinishJob(ticket, Stopping(), accepted);
+    return 1;
+}
+
+// Sends the file from its current position in chunks, counting what the
+// data connection took. A write that takes less is tried again from the
+// first byte not taken, a few times, before the transfer is given up.
+FerryFTPThread::TransferEnd FerryFTPThread::Transfer(UploadSource& file, wxOutputStream& out,
+                                                     const FerryJobQueue::Ticket& ticket)
+{
     std::vector<char> buffer(ChunkBytes);
-    bool transferFailed = false;
-    bool shortWriteFailed = false;
     int retries = 0;
     for (;;)
     {
         const ssize_t n = file.Read(buffer.data(), buffer.size());
         if (n <= 0)
-        {
-            transferFailed = n < 0;
-            break;
-        }
-        out->Write(buffer.data(), static_cast<size_t>(n));
-        const size_t written = out->LastWrite();
+            return n == 0 ? TransferEnd::AllSent : TransferEnd::Failed;
+        out.Write(buffer.data(), static_cast<size_t>(n));
+        const size_t written = out.LastWrite();
         if (!queue.AddSent(ticket, written))
-        {
-            transferFailed = true;
-            break;
-        }
+            return TransferEnd::Failed;
         if (written == static_cast<size_t>(n))
             retries = 0;
         else
@@ -180,22 +141,11 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
             file.SeekBack(static_cast<size_t>(n) - written);
             std::this_thread::sleep_for(ShortWritePause);
             if (++retries > ShortWriteLimit)
-            {
-                transferFailed = shortWriteFailed = true;
-                break;
-            }
+                return TransferEnd::ShortWrites;
         }
         if (Stopping())
-        {
-            transferFailed = true;
-            break;
-        }
+            return TransferEnd::Failed;
     }
-    const bool accepted = out->Close() && !transferFailed;
-    out.reset();
-    KeepOrClose(task, !shortWriteFailed);
-    queue.FinishJob(ticket, Stopping(), accepted);
-    return 1;
 }
 
 MyFTP& FerryFTPThread::Client(const FerryJobQueue::Ticket& ticket)
@@ -209,9 +159,8 @@ MyFTP& FerryFTPThread::Client(const FerryJobQueue::Ticket& ticket)
 
 bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
 {
-    if (client.IsConnected())
-        client.ChDir("/");
-    else
+    // A kept login that the server dropped meanwhile is made anew.
+    if (!client.IsConnected() || (!client.ChDir("/") && !client.IsConnected()))
     {
         client.SetUser(task.account.utf8_string());
         client.SetPassword(task.password.utf8_string());

@@ -10,6 +10,8 @@
 #include <memory>
 
 class MyFTP;
+class UploadSource;
+class wxOutputStream;
 
 // The FTP worker: takes the queue's jobs one at a time and uploads each to
 // its device, keeping the login from one job to the next while they go to
@@ -47,7 +49,15 @@ protected:
     ExitCode Entry() override;
 
 private:
+    enum class TransferEnd
+    {
+        AllSent,     // the whole file went out
+        Failed,      // read error, stop, or the job paused or removed
+        ShortWrites, // the data connection kept taking less than given
+    };
+
     bool Stopping();
+    TransferEnd Transfer(UploadSource& file, wxOutputStream& out, const FerryJobQueue::Ticket& ticket);
     MyFTP& Client(const FerryJobQueue::Ticket& ticket);
     bool Login(MyFTP& client, const FerryTask& task);
     bool WalkToFolder(MyFTP& client, const wxString& folder);

@@ -8,7 +8,7 @@ class FerryJobObserver {
 public:
     virtual ~FerryJobObserver() = default;
 
-    // Any thread; the queue's lock is not held, so the window may call back
-    // into the queue at once.
+    // Any thread, under the queue's lock: only post the wake-up here, never
+    // call back into the queue. After SetObserver(nullptr) no call comes.
     virtual void OnJobsChanged() = 0;
 };

@@ -28,11 +28,13 @@ void FerryJobQueue::SetUnfinishedListener(std::function<void()> listener)
     unfinishedListener = std::move(listener);
 }
 
+// The stored form is made before the lock is taken: the job is not shared yet.
 uint64_t FerryJobQueue::AddJob(FerryTask job)
 {
+    auto stored = FerryTaskFile::MakeStoredForm(job);
     Lock held(lock);
     Outcome outcome;
-    Append(std::move(job), outcome);
+    Append(std::move(job), std::move(stored), outcome);
     const uint64_t id = lastId;
     Deliver(held, outcome);
     return id;
@@ -42,11 +44,15 @@ void FerryJobQueue::AddJobs(std::vector<FerryTask> jobs)
 {
     if (jobs.empty())
         return;
+    std::vector<std::shared_ptr<const FerryTaskFile::StoredForm>> stored;
+    stored.reserve(jobs.size());
+    for (const FerryTask& job : jobs)
+        stored.push_back(FerryTaskFile::MakeStoredForm(job));
     Lock held(lock);
     Outcome outcome;
     FerryFTPList.reserve(FerryFTPList.size() + jobs.size());
-    for (FerryTask& job : jobs)
-        Append(std::move(job), outcome);
+    for (size_t i = 0; i < jobs.size(); ++i)
+        Append(std::move(jobs[i]), std::move(stored[i]), outcome);
     Deliver(held, outcome);
 }
 
@@ -177,9 +183,9 @@ void FerryJobQueue::UpdateDeviceIP(const wxString& mac, const wxString& ip)
         if (entry->task.mac == mac && entry->task.ip != ip) {
             entry->task.ip = ip;
             outcome.unfinishedChanged |= entry->task.IsUnfinished();
+            MarkRow(entry->task.id, outcome);
         }
     }
-    MarkRefill(outcome);
     Deliver(held, outcome);
 }
 
@@ -346,9 +352,21 @@ std::vector<FerryTask> FerryJobQueue::UnfinishedJobs() const
     return jobs;
 }
 
+std::vector<FerryTaskFile::StoredJob> FerryJobQueue::StoredJobs() const
+{
+    Lock held(lock);
+    std::vector<FerryTaskFile::StoredJob> jobs;
+    jobs.reserve(FerryFTPList.size());
+    for (const auto& entry : FerryFTPList) {
+        if (entry->task.IsUnfinished())
+            jobs.push_back({entry->stored, entry->task.ip});
+    }
+    return jobs;
+}
+
 bool FerryJobQueue::SaveTasks(const wxString& path) const
 {
-    return FerryTaskFile::Save(path, UnfinishedJobs());
+    return FerryTaskFile::Save(path, StoredJobs());
 }
 
 size_t FerryJobQueue::LoadTasks(const wxString& path)
@@ -420,7 +438,7 @@ void FerryJobQueue::SetStatus(Entry& entry, int status, Outcome& outcome)
     MarkRow(id, outcome);
 }
 
-void FerryJobQueue::Append(FerryTask job, Outcome& outcome)
+void FerryJobQueue::Append(FerryTask job, std::shared_ptr<const FerryTaskFile::StoredForm> stored, Outcome& outcome)
 {
     job.id = ++lastId;
     job.sent = 0;
@@ -428,6 +446,7 @@ void FerryJobQueue::Append(FerryTask job, Outcome& outcome)
     queued.insert(job.id);
     auto entry = std::make_unique<Entry>();
     entry->task = std::move(job);
+    entry->stored = std::move(stored);
     FerryFTPList.push_back(std::move(entry));
     outcome.unfinishedChanged = true;
     outcome.notify = true;
@@ -492,19 +511,18 @@ FerryJobQueue::Row FerryJobQueue::MakeRow(const Entry& entry) const
     return row;
 }
 
-// The observer and the listener are called without the lock, so that they
-// may call back into the queue; a wake-up is sent once until it is pulled.
+// The observer is called under the lock, so that once SetObserver(nullptr)
+// has returned no call to a window that is going away is still on its way;
+// a wake-up is sent once until it is pulled. The listener is called without
+// the lock: it may take its time.
 void FerryJobQueue::Deliver(Lock& held, const Outcome& outcome)
 {
-    FerryJobObserver* toNotify = nullptr;
     if (outcome.notify && !notifyPending && observer) {
         notifyPending = true;
-        toNotify = observer;
+        observer->OnJobsChanged();
     }
     std::function<void()> listener = outcome.unfinishedChanged ? unfinishedListener : nullptr;
     held.unlock();
-    if (toNotify)
-        toNotify->OnJobsChanged();
     if (listener)
         listener();
 }

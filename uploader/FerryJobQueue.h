@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uploader/FerryTask.h"
+#include "uploader/FerryTaskFile.h"
 
 #include <wx/datetime.h>
 
@@ -91,7 +92,8 @@ public:
     // Removes completed jobs (and jobs without a status).
     int ClearCompleted();
     // Jobs of the device with this MAC text (exact comparison) move to the
-    // new address; the worker uses it at its next connection.
+    // new address; the worker uses it at its next connection. Rows stay
+    // where they are, so a selection stays valid.
     void UpdateDeviceIP(const wxString& mac, const wxString& ip);
 
     // The drop window's counters.
@@ -129,6 +131,8 @@ public:
 
     // The task file (format in FerryTaskFile).
     std::vector<FerryTask> UnfinishedJobs() const;
+    // What the task file keeps of them; cheap to copy under the lock.
+    std::vector<FerryTaskFile::StoredJob> StoredJobs() const;
     bool SaveTasks(const wxString& path) const;
     // Appends the stored jobs as Queued; returns how many.
     size_t LoadTasks(const wxString& path);
@@ -136,6 +140,7 @@ public:
 private:
     struct Entry {
         FerryTask task;
+        std::shared_ptr<const FerryTaskFile::StoredForm> stored;
         uint64_t attempt = 0;
         bool progressShown = false;
     };
@@ -153,7 +158,7 @@ private:
     Entry* Current(const Ticket& ticket) const;
     std::optional<uint64_t> NextId() const;
     void SetStatus(Entry& entry, int status, Outcome& outcome);
-    void Append(FerryTask job, Outcome& outcome);
+    void Append(FerryTask job, std::shared_ptr<const FerryTaskFile::StoredForm> stored, Outcome& outcome);
     void MarkRow(uint64_t id, Outcome& outcome);
     void MarkRefill(Outcome& outcome);
     void MarkProgress(Entry& entry, Outcome& outcome);

@@ -43,7 +43,8 @@ wxString WithoutTrailingSlashes(const wxString& path)
 
 // Regular files below a folder, hidden ones included, in name order. Links
 // to folders are not followed (a link loop would never end) and special
-// files are left out (reading a pipe would block the upload).
+// files are left out (reading a pipe would block the upload), as are names
+// that do not convert to text (they could be neither opened nor named).
 std::vector<wxString> FilesBelow(const wxString& folder)
 {
     std::vector<wxString> files;
@@ -52,8 +53,11 @@ std::vector<wxString> FilesBelow(const wxString& folder)
                                           error);
     for (const fs::recursive_directory_iterator end; !error && walk != end; walk.increment(error)) {
         std::error_code ignored;
-        if (walk->is_regular_file(ignored))
-            files.push_back(wxString(walk->path().native().c_str(), *wxConvFileName));
+        if (!walk->is_regular_file(ignored))
+            continue;
+        const wxString name(walk->path().native().c_str(), *wxConvFileName);
+        if (!name.empty())
+            files.push_back(name);
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -139,9 +143,8 @@ void FerryRouter::AddFolder(const AddFileItem& drop, const wxString& folder, con
     for (const wxString& file : FilesBelow(root)) {
         if (Stopped(stop))
             return;
-        wxString sub = ownName + file.Mid(root.length());
-        sub.Replace("\\", "/");
-        sub = sub.BeforeLast('/') + "/";
+        // Paths here use "/" only; a backslash is part of a name.
+        const wxString sub = (ownName + file.Mid(root.length())).BeforeLast('/') + "/";
         AppendMiscToList(drop.login, share, true, sub, wxFileName(file));
     }
 }

@@ -3,109 +3,133 @@
 #include "platform/AtomicFile.h"
 #include "platform/StoredPassword.h"
 #include "uploader/FerryRemoteName.h"
+#include "uploader/IniGroups.h"
 
-#include <wx/fileconf.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
-#include <wx/log.h>
-#include <wx/wfstream.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 namespace {
 
-// A value as the toolkit's configuration reader reads it back: quoted when
-// it starts with a space or a quote, with line ends, tabs, backslashes (and
-// quotes inside quotes) escaped.
-wxString EscapedValue(const wxString& value)
+std::string Utf8(const wxString& text)
 {
-    if (value.empty())
-        return value;
-    const bool quoted = wxIsspace(value[0]) || value[0] == '"';
-    wxString out;
-    out.reserve(value.length() + 2);
-    if (quoted)
-        out += '"';
-    for (wxUniChar c : value) {
-        switch (c.GetValue()) {
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += quoted ? "\\\"" : "\"";
-            break;
-        default:
-            out += c;
-        }
-    }
-    if (quoted)
-        out += '"';
-    return out;
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
 }
 
-void AppendEntry(wxString& text, const char* key, const wxString& value)
+// Files written by hand in another encoding read as Latin-1 rather than as
+// nothing.
+wxString FromStored(const std::string& bytes)
 {
-    text << key << '=' << EscapedValue(value) << '\n';
+    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    return text.empty() && !bytes.empty() ? wxString(bytes.data(), wxConvISO8859_1, bytes.size()) : text;
 }
 
-void AppendTask(wxString& text, size_t index, const FerryTask& job)
+// A whole decimal number, blanks around it allowed; anything else is 0.
+long Number(const std::string& text)
 {
-    text << "[Task-" << index << "]\n";
-    AppendEntry(text, "FileName", job.file.GetFullPath());
-    AppendEntry(text, "Account", job.account);
-    AppendEntry(text, "Password", StoredPassword::Encode(job.password));
-    AppendEntry(text, "Destination", job.destination);
-    AppendEntry(text, "IP", job.ip);
-    AppendEntry(text, "MAC", job.mac);
-    text << "Port=" << job.port << '\n';
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(begin, &end, 10);
+    while (end && (*end == ' ' || *end == '\t'))
+        ++end;
+    return errno == 0 && end != begin && end && *end == '\0' ? value : 0;
+}
+
+void AppendEntry(std::string& text, const char* key, const wxString& value)
+{
+    text += key;
+    text += '=';
+    text += IniGroups::Escape(Utf8(value));
+    text += '\n';
 }
 
 // A hand-made or damaged file may claim more tasks than it holds.
-long TaskCount(wxFileConfig& file)
+long TaskCount(const IniGroups& file)
 {
-    const long claimed = file.ReadLong("/Info/Task_Num", 0);
-    file.SetPath("/");
-    const long groups = static_cast<long>(file.GetNumberOfGroups(false));
-    return std::clamp(claimed, 0L, groups);
+    const long claimed = Number(file.Value("Info", "Task_Num"));
+    return std::clamp(claimed, 0L, static_cast<long>(file.GroupCount()));
 }
 
-FerryTask ReadTask(wxFileConfig& file, const wxString& group)
+FerryTask ReadTask(const IniGroups::Entries& entries)
 {
+    const auto value = [&entries](const char* key) {
+        const auto found = entries.find(key);
+        return found == entries.end() ? std::string() : found->second;
+    };
     FerryTask job;
-    job.file.Assign(file.Read(group + "/FileName", wxString()));
-    const wxULongLong size = job.file.GetSize();
-    job.size = size.GetValue();
-    job.account = file.Read(group + "/Account", wxString());
-    job.password = StoredPassword::Decode(file.Read(group + "/Password", wxString()));
-    job.ip = file.Read(group + "/IP", wxString());
-    job.mac = file.Read(group + "/MAC", wxString());
-    job.port = static_cast<int>(file.ReadLong(group + "/Port", 0));
-    job.destination = FerryRemoteName::WithoutControls(file.Read(group + "/Destination", wxString()));
+    job.file.Assign(FromStored(value("filename")));
+    job.size = job.file.GetSize().GetValue();
+    job.account = FromStored(value("account"));
+    job.password = StoredPassword::Decode(FromStored(value("password")));
+    job.ip = FromStored(value("ip"));
+    job.mac = FromStored(value("mac"));
+    job.port = static_cast<int>(Number(value("port")));
+    job.destination = FerryRemoteName::WithoutControls(FromStored(value("destination")));
     job.status = FerryTask::Queued;
     return job;
+}
+
+std::string ReadWholeFile(const wxString& path)
+{
+    wxFile file;
+    if (!wxFileExists(path) || !file.Open(path))
+        return std::string();
+    const wxFileOffset length = file.Length();
+    if (length <= 0)
+        return std::string();
+    std::string text(static_cast<size_t>(length), '\0');
+    const ssize_t read = file.Read(text.data(), text.size());
+    text.resize(read > 0 ? static_cast<size_t>(read) : 0);
+    return text;
 }
 
 } // namespace
 
 namespace FerryTaskFile {
 
+std::shared_ptr<const StoredForm> MakeStoredForm(const FerryTask& job)
+{
+    auto form = std::make_shared<StoredForm>();
+    AppendEntry(form->head, "FileName", job.file.GetFullPath());
+    AppendEntry(form->head, "Account", job.account);
+    AppendEntry(form->head, "Password", StoredPassword::Encode(job.password));
+    AppendEntry(form->head, "Destination", job.destination);
+    AppendEntry(form->tail, "MAC", job.mac);
+    form->tail += "Port=" + std::to_string(job.port) + "\n";
+    return form;
+}
+
+std::string Format(const std::vector<StoredJob>& jobs)
+{
+    std::string text;
+    text.reserve(jobs.size() * 200 + 32);
+    text += "[Info]\nTask_Num=" + std::to_string(jobs.size()) + "\n";
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        text += "[Task-" + std::to_string(i) + "]\n";
+        text += jobs[i].form->head;
+        AppendEntry(text, "IP", jobs[i].ip);
+        text += jobs[i].form->tail;
+    }
+    return text;
+}
+
 std::string Format(const std::vector<FerryTask>& jobs)
 {
-    wxString text;
-    text.reserve(jobs.size() * 256);
-    text << "[Info]\nTask_Num=" << jobs.size() << '\n';
-    for (size_t i = 0; i < jobs.size(); ++i)
-        AppendTask(text, i, jobs[i]);
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    return std::string(utf8.data(), utf8.length());
+    std::vector<StoredJob> stored;
+    stored.reserve(jobs.size());
+    for (const FerryTask& job : jobs)
+        stored.push_back({MakeStoredForm(job), job.ip});
+    return Format(stored);
+}
+
+bool Save(const wxString& path, const std::vector<StoredJob>& jobs)
+{
+    return WriteFileAtomically(std::string(path.fn_str()), Format(jobs));
 }
 
 bool Save(const wxString& path, const std::vector<FerryTask>& jobs)
@@ -115,21 +139,13 @@ bool Save(const wxString& path, const std::vector<FerryTask>& jobs)
 
 std::vector<FerryTask> Load(const wxString& path)
 {
-    std::vector<FerryTask> jobs;
-    if (!wxFileExists(path))
-        return jobs;
-    // Damaged lines are skipped; the reader's complaints about them would
-    // only repeat that.
-    wxLogNull quiet;
-    wxFileInputStream in(path);
-    if (!in.IsOk())
-        return jobs;
-    wxFileConfig file(in, wxConvAuto());
+    const IniGroups file = IniGroups::Parse(ReadWholeFile(path));
     const long count = TaskCount(file);
+    std::vector<FerryTask> jobs;
+    jobs.reserve(static_cast<size_t>(count));
     for (long i = 0; i < count; ++i) {
-        const wxString group = wxString::Format("/Task-%ld", i);
-        if (file.HasGroup(group))
-            jobs.push_back(ReadTask(file, group));
+        if (const IniGroups::Entries* entries = file.Find("Task-" + std::to_string(i)))
+            jobs.push_back(ReadTask(*entries));
     }
     return jobs;
 }

@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,27 @@
 // much of a file it has.
 namespace FerryTaskFile {
 
+// A job's group text but for its number and its address, which may change:
+// made once when the job is created, so that a save copies little while it
+// holds the queue's lock.
+struct StoredForm {
+    std::string head;  // FileName, Account, Password, Destination
+    std::string tail;  // MAC, Port
+};
+std::shared_ptr<const StoredForm> MakeStoredForm(const FerryTask& job);
+
+struct StoredJob {
+    std::shared_ptr<const StoredForm> form;
+    wxString ip;
+};
+
 // The file's text for these jobs, in their order.
+std::string Format(const std::vector<StoredJob>& jobs);
 std::string Format(const std::vector<FerryTask>& jobs);
 
 // Replaces the file atomically, for the user alone. False when it could not
 // be written; the old file then stands.
+bool Save(const wxString& path, const std::vector<StoredJob>& jobs);
 bool Save(const wxString& path, const std::vector<FerryTask>& jobs);
 
 // The stored jobs as new Queued jobs with their files' current sizes. A

@@ -1,12 +1,34 @@
 #include "uploader/FerryTaskSaver.h"
 
 #include "uploader/FerryJobQueue.h"
-#include "uploader/FerryTaskFile.h"
 
 #include <wx/log.h>
 
+#include <condition_variable>
+#include <mutex>
+
+struct FerryTaskSaver::State {
+    void Changed()
+    {
+        {
+            std::lock_guard<std::mutex> held(lock);
+            dirty = true;
+        }
+        signal.notify_all();
+    }
+
+    std::mutex lock;
+    std::condition_variable signal;
+    bool dirty = false;
+    bool writing = false;
+    bool stopping = false;
+    bool running = false;
+    uint64_t writes = 0;
+    bool lastFailed = false;
+};
+
 FerryTaskSaver::FerryTaskSaver(FerryJobQueue& jobQueue, const wxString& file, std::chrono::milliseconds wait)
-    : queue(jobQueue), path(file), delay(wait)
+    : queue(jobQueue), path(file), delay(wait), state(std::make_shared<State>())
 {
 }
 
@@ -19,7 +41,12 @@ void FerryTaskSaver::Start()
 {
     if (thread.joinable())
         return;
-    queue.SetUnfinishedListener([this] { Changed(); });
+    {
+        std::lock_guard<std::mutex> held(state->lock);
+        state->stopping = false;
+        state->running = true;
+    }
+    queue.SetUnfinishedListener([shared = state] { shared->Changed(); });
     thread = std::thread([this] { Run(); });
 }
 
@@ -29,66 +56,54 @@ void FerryTaskSaver::Stop()
         return;
     queue.SetUnfinishedListener(nullptr);
     {
-        std::lock_guard<std::mutex> held(lock);
-        stopping = true;
+        std::lock_guard<std::mutex> held(state->lock);
+        state->stopping = true;
     }
-    signal.notify_all();
+    state->signal.notify_all();
     thread.join();
 }
 
 void FerryTaskSaver::WaitUntilSaved()
 {
-    std::unique_lock<std::mutex> held(lock);
-    signal.wait(held, [this] { return (!dirty && !writing) || !thread.joinable(); });
+    std::unique_lock<std::mutex> held(state->lock);
+    state->signal.wait(held, [this] { return (!state->dirty && !state->writing) || !state->running; });
 }
 
 uint64_t FerryTaskSaver::WriteCount() const
 {
-    std::lock_guard<std::mutex> held(lock);
-    return writes;
+    std::lock_guard<std::mutex> held(state->lock);
+    return state->writes;
 }
 
 bool FerryTaskSaver::LastWriteFailed() const
 {
-    std::lock_guard<std::mutex> held(lock);
-    return lastFailed;
+    std::lock_guard<std::mutex> held(state->lock);
+    return state->lastFailed;
 }
 
-void FerryTaskSaver::Changed()
-{
-    {
-        std::lock_guard<std::mutex> held(lock);
-        dirty = true;
-    }
-    signal.notify_all();
-}
-
+// The jobs are copied and written without the lock, so that the queue can
+// report more changes meanwhile; they mark the file dirty again.
 void FerryTaskSaver::Run()
 {
-    std::unique_lock<std::mutex> held(lock);
+    std::unique_lock<std::mutex> held(state->lock);
     while (true) {
-        signal.wait(held, [this] { return dirty || stopping; });
-        if (!dirty)
+        state->signal.wait(held, [this] { return state->dirty || state->stopping; });
+        if (!state->dirty)
             break;
         // Changes that come during the delay go into the same write.
-        signal.wait_for(held, delay, [this] { return stopping; });
-        WriteNow(held);
+        state->signal.wait_for(held, delay, [this] { return state->stopping; });
+        state->dirty = false;
+        state->writing = true;
+        held.unlock();
+        const bool written = queue.SaveTasks(path);
+        if (!written)
+            wxLogError("Can't write the task file %s", path);
+        held.lock();
+        state->writing = false;
+        ++state->writes;
+        state->lastFailed = !written;
+        state->signal.notify_all();
     }
-}
-
-// The jobs are copied and written without this lock, so that the queue can
-// report more changes meanwhile; they mark the file dirty again.
-void FerryTaskSaver::WriteNow(std::unique_lock<std::mutex>& held)
-{
-    dirty = false;
-    writing = true;
-    held.unlock();
-    const bool written = FerryTaskFile::Save(path, queue.UnfinishedJobs());
-    if (!written)
-        wxLogError("Can't write the task file %s", path);
-    held.lock();
-    writing = false;
-    ++writes;
-    lastFailed = !written;
-    signal.notify_all();
+    state->running = false;
+    state->signal.notify_all();
 }

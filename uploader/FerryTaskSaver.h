@@ -3,9 +3,8 @@
 #include <wx/string.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 class FerryJobQueue;
@@ -33,20 +32,15 @@ public:
     bool LastWriteFailed() const;
 
 private:
-    void Changed();
+    // Shared with the queue's listener, which another thread may still be
+    // calling while this object goes away.
+    struct State;
+
     void Run();
-    void WriteNow(std::unique_lock<std::mutex>& held);
 
     FerryJobQueue& queue;
     const wxString path;
     const std::chrono::milliseconds delay;
-
-    mutable std::mutex lock;
-    std::condition_variable signal;
-    bool dirty = false;
-    bool writing = false;
-    bool stopping = false;
-    uint64_t writes = 0;
-    bool lastFailed = false;
+    std::shared_ptr<State> state;
     std::thread thread;
 };

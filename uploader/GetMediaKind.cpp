@@ -2,15 +2,29 @@
 
 #include "discovery/MediaExtensions.h"
 
-#include <algorithm>
+#include <map>
 
 namespace {
 
 template <typename List>
-bool Lists(const List& extensions, const wxString& extension)
+void AddKind(std::map<wxString, int>& kinds, const List& extensions, int kind)
 {
-    return std::any_of(extensions.begin(), extensions.end(),
-                       [&extension](const char* listed) { return extension == listed; });
+    for (const char* extension : extensions)
+        kinds.emplace(extension, kind);  // an extension listed earlier keeps its kind
+}
+
+// Built once: routing a large drop asks for every file.
+const std::map<wxString, int>& KindsByExtension()
+{
+    static const std::map<wxString, int> kinds = [] {
+        std::map<wxString, int> built;
+        AddKind(built, TorrentExtensions, MediaKindTorrent);
+        AddKind(built, ImageExtensions, MediaKindImage);
+        AddKind(built, AudioExtensions, MediaKindAudio);
+        AddKind(built, VideoExtensions, MediaKindVideo);
+        return built;
+    }();
+    return kinds;
 }
 
 } // namespace
@@ -19,14 +33,6 @@ int GetMediaKind(const wxFileName& file)
 {
     if (file.GetName().empty() && file.GetExt().empty())
         return MediaKindNone;
-    const wxString extension = file.GetExt().Lower();
-    if (Lists(TorrentExtensions, extension))
-        return MediaKindTorrent;
-    if (Lists(ImageExtensions, extension))
-        return MediaKindImage;
-    if (Lists(AudioExtensions, extension))
-        return MediaKindAudio;
-    if (Lists(VideoExtensions, extension))
-        return MediaKindVideo;
-    return MediaKindOther;
+    const auto found = KindsByExtension().find(file.GetExt().Lower());
+    return found == KindsByExtension().end() ? MediaKindOther : found->second;
 }

@@ -2,12 +2,16 @@
 
 #include "uploader/FTPUploadStream.h"
 
+#include <wx/intl.h>
+#include <wx/log.h>
+
 #include <cstdint>
 
 namespace
 {
 
 constexpr size_t ReadChunk = 4096;
+constexpr int MaxPreliminaryReplies = 8;
 
 bool HasLineBreakOrNul(const std::string& text)
 {
@@ -52,11 +56,13 @@ bool MyFTP::Connect(const std::string& host, uint16_t port)
 
 bool MyFTP::Login()
 {
+    // "120 ready in a while" may come before the greeting, but not forever.
+    int preliminary = 0;
     do
     {
         if (!ReadReply(timeout, stopCheck))
             return false;
-    } while (lastCode / 100 == 1);
+    } while (lastCode / 100 == 1 && ++preliminary <= MaxPreliminaryReplies);
     if (lastCode / 100 != 2)
     {
         Drop(Error::ProtocolError);
@@ -137,6 +143,8 @@ std::unique_ptr<FTPSocket> MyFTP::GetPassivePort()
     if (SendCommand("PASV") != '2')
     {
         error = IsConnected() ? Error::ProtocolError : Error::ConnectionError;
+        if (error == Error::ProtocolError)
+            wxLogError(_("The FTP server doesn't support passive mode."));
         return nullptr;
     }
     const uint16_t port = ParsePassivePort(lastResult);

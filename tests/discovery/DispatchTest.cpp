@@ -149,6 +149,46 @@ TEST_F(Dispatch, Version2StoresTheAnswerAndGivesTheCurrentDeviceTheChosenAddress
     EXPECT_EQ(controller->currentDevice->GetActiveIP(), "192.0.2.11");
 }
 
+// The tools form the device's web address from its active address, so every
+// road to a current device leaves it with one: the automatic choice and the
+// device list select the stored copy, which a version-2 answer leaves without.
+TEST_F(Dispatch, EveryRoadToTheCurrentDeviceGivesItAnActiveAddress)
+{
+    enum class Road { Automatic, FromTheList, Remembered };
+    struct Case
+    {
+        Road road;
+        uint8_t version;
+    };
+    const Case cases[] = {
+        {Road::Automatic, 1}, {Road::Automatic, 2}, {Road::Automatic, 3},
+        {Road::FromTheList, 1}, {Road::FromTheList, 2}, {Road::FromTheList, 3},
+        {Road::Remembered, 1}, {Road::Remembered, 2}, {Road::Remembered, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "road " << int(c.road) << ", version " << int(c.version));
+        controller->ClearSelection();
+        controller->allDevices.clear();
+        controller->currentRecord = NAS();
+        observer.autoSelect = c.road == Road::Automatic;
+        if (c.road == Road::Remembered)
+        {
+            Remember(DeviceMac);
+            controller->currentDevice = &controller->currentRecord;
+        }
+        Feed(Discovery(Device(DeviceMac, "192.0.2.10"), c.version));
+        if (c.road == Road::FromTheList)
+        {
+            ASSERT_EQ(controller->allDevices.size(), 1u);
+            controller->SelectNAS(controller->allDevices.begin()->second);
+        }
+        ASSERT_NE(controller->currentDevice, nullptr);
+        EXPECT_EQ(controller->currentDevice->GetActiveIP(), "192.0.2.10");
+        EXPECT_EQ(controller->currentDevice->GetURL(), "http://192.0.2.10");
+    }
+}
+
 TEST_F(Dispatch, Version2AnswersWithoutIdentifierKeepApartByMac1)
 {
     for (const std::string& mac : {DeviceMac, OtherMac})

@@ -11,12 +11,12 @@ server's behaviour between uploads without a restart) may hold:
 
   "replies":       {"REST": "502 No.", ...}  a command answered with this raw
                    text (CRLF added; may hold several lines) and not run
+  "silent":        ["SIZE", ...]             commands never answered
   "final_reply":   "451 Local error."        reply after a complete upload
   "cut_after":     N   the data connection is reset once the file got N bytes
   "disk_full_after": N the file takes N bytes, then 552 and the data closes
   "gone_after":    N   the whole server vanishes once the file got N bytes
   "bytes_per_second": N  uploads are read this slowly
-  "greeting_delay_ms": N
 
 The log file gets every command line received ("PASS ****" for passwords).
 """
@@ -31,6 +31,7 @@ import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.ioloop import RetryError
 from pyftpdlib.servers import FTPServer
 
 
@@ -54,7 +55,7 @@ class Log:
     @classmethod
     def add(cls, line):
         if cls.path:
-            with open(cls.path, "a") as out:
+            with open(cls.path, "a", encoding="utf-8", errors="replace") as out:
                 out.write(line + "\n")
 
 
@@ -75,8 +76,11 @@ class FaultyDTPHandler(DTPHandler):
             return DTPHandler.handle_read(self)
         try:
             chunk = self.recv(self.ac_in_buffer_size)
-        except Exception:
-            return DTPHandler.handle_read(self)
+        except RetryError:
+            return
+        except socket.error:
+            self.handle_error()
+            return
         if not chunk:
             self.transfer_finished = True
             return
@@ -112,14 +116,11 @@ class FaultyFTPHandler(FTPHandler):
     dtp_handler = FaultyDTPHandler
     faults = {}
 
-    def on_connect(self):
-        delay = Faults.read().get("greeting_delay_ms")
-        if delay:
-            time.sleep(delay / 1000.0)
-
     def pre_process_command(self, line, cmd, arg):
         Log.add("PASS ****" if cmd == "PASS" else line)
         self.faults = Faults.read()
+        if cmd in self.faults.get("silent", []):
+            return
         scripted = self.faults.get("replies", {}).get(cmd)
         if scripted is not None:
             self.push(scripted.replace("\n", "\r\n") + "\r\n")

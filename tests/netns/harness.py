@@ -2,7 +2,7 @@
 """Runs a command inside a private test network with simulated devices.
 
     harness.py [--adapters N] [--devices-per-adapter M] [--dead-adapter]
-               [--swarm K] [--set KEY=VALUE ...] [--env K=V ...] -- COMMAND ARGS...
+               [--swarm K] [--set KEY=VALUE ...] [--env K=V ...] [--smb] -- COMMAND ARGS...
 
 The network exists only inside Linux network namespaces made for this run:
 a "pc" namespace with the adapters lsa0..lsaN-1 (fixed MACs, addresses in the
@@ -14,6 +14,13 @@ topology.json and topology.txt (tab-separated, for C++ readers):
 
     adapter <name> <ip> <mask> <mac>
     device <adapter index> <device index> <ip> <mac1> <nas id> <host name> <model> <control socket>
+
+With --smb every device also serves its shares over SMB: Debian's smbd runs
+inside the device's namespace, bound to the device's address alone, with a
+configuration, password database and share folders of its own under the run's
+folder (smb-<i>-<j>/shares/<share>; "public" holds hello.txt and admits
+guests). The device's first user logs in with its password and acts as root
+on the folders, which belong to the run.
 
 The exit code is COMMAND's; 77 means the run was skipped (not root, or no
 way to make namespaces here). Namespaces, processes and files are removed
@@ -46,6 +53,9 @@ MODELS = ["Avocet23 v2", "Avocet41"]
 ADAPTER_PREFIX = "lsa"
 DEVICE_IFACE = "eth0"
 READY_TIMEOUT = 20.0
+SMB_PORT = 445
+SMBD = "/usr/sbin/smbd"
+PDBEDIT = "/usr/bin/pdbedit"
 # How long COMMAND may take to end after a forwarded signal.
 CHILD_GRACE = 10.0
 PR_SET_PDEATHSIG = 1
@@ -198,6 +208,8 @@ class Network:
         write_topology(self.topology, self.simdir)
         for d in self.topology["devices"]:
             self.start_device(d)
+            if self.args.smb:
+                self.start_smb(d)
         self.wait_ready()
 
     def start_device(self, d):
@@ -211,10 +223,26 @@ class Network:
                                    start_new_session=True, preexec_fn=die_with_harness)
         self.devices.append((d, process))
 
+    def start_smb(self, d):
+        config = device_config(self.args, d)
+        root = os.path.join(self.simdir, "smb-%d-%d" % (d["adapter"], d["index"]))
+        conf = write_smb_config(root, d["ip"], config)
+        password = smb_user(config)[1]
+        subprocess.run([PDBEDIT, "-s", conf, "-a", "-u", "root", "-t"],
+                       input="%s\n%s\n" % (password, password), text=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
+        log = open(os.path.join(root, "smbd.log"), "w")
+        self.logs.append(log)
+        process = subprocess.Popen(["ip", "netns", "exec", d["namespace"], SMBD, "--foreground",
+                                    "--no-process-group", "--debug-stdout", "-s", conf],
+                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                   start_new_session=True, preexec_fn=die_with_harness)
+        self.devices.append((dict(d, smb=True, log=log.name), process))
+
     def wait_ready(self):
         deadline = time.monotonic() + READY_TIMEOUT
         for d, process in self.devices:
-            while not ping(d["control"]):
+            while not (smb_listening(d) if d.get("smb") else ping(d["control"])):
                 if process.poll() is not None or time.monotonic() > deadline:
                     with open(d["log"]) as log:
                         details = log.read()
@@ -249,6 +277,53 @@ class Network:
         for log in self.logs:
             log.close()
         shutil.rmtree(self.simdir, ignore_errors=True)
+
+
+def write_smb_config(root, ip, config):
+    """A server of the run's own: every path under root, nothing shared with
+    a system installation, no NetBIOS, listening on the device's address."""
+    for sub in ("private", "lock", "state", "cache", "run", "ncalrpc", "shares"):
+        os.makedirs(os.path.join(root, sub), exist_ok=True)
+    with open(os.path.join(root, "users.map"), "w") as out:
+        out.write("root = %s\n" % smb_user(config)[0])
+    lines = ["[global]",
+             "workgroup = WORKGROUP", "server role = standalone server",
+             "interfaces = %s/24" % ip, "bind interfaces only = yes",
+             "smb ports = %d" % SMB_PORT, "disable netbios = yes",
+             "passdb backend = tdbsam:%s/private/passdb.tdb" % root,
+             "private dir = %s/private" % root, "lock directory = %s/lock" % root,
+             "state directory = %s/state" % root, "cache directory = %s/cache" % root,
+             "pid directory = %s/run" % root, "ncalrpc dir = %s/ncalrpc" % root,
+             "usershare path =", "registry shares = no", "config backend = file",
+             "username map = %s/users.map" % root,
+             "map to guest = Bad User", "guest account = nobody",
+             "load printers = no", "printing = bsd", "printcap name = /dev/null",
+             "disable spoolss = yes", "server min protocol = SMB2"]
+    for share in config.get("shares", ["public", "music", "photos"]):
+        folder = os.path.join(root, "shares", share)
+        os.makedirs(folder, exist_ok=True)
+        lines += ["[%s]" % share, "path = %s" % folder, "read only = no", "force user = root",
+                  "guest ok = %s" % ("yes" if share == "public" else "no")]
+    with open(os.path.join(root, "shares", "public", "hello.txt"), "w") as out:
+        out.write("hello\n")
+    conf = os.path.join(root, "smb.conf")
+    with open(conf, "w") as out:
+        out.write("\n".join(lines) + "\n")
+    return conf
+
+
+def smb_user(config):
+    """The device's first user, who logs in to the shares as root: the server
+    maps the name to the one account the run may use."""
+    name, user = next(iter(config.get("users", {"admin": {"password": "admin"}}).items()))
+    return name, user["password"]
+
+
+def smb_listening(d):
+    result = subprocess.run(["ip", "netns", "exec", d["namespace"], "ss", "-H", "-ltn",
+                             "sport = :%d" % SMB_PORT], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True, check=False)
+    return d["ip"] in result.stdout
 
 
 def ping(path):
@@ -323,6 +398,8 @@ def parse_args(argv):
                         metavar="N:KEY=VALUE",
                         help="setting for the N-th device only (0 first, in topology order)")
     parser.add_argument("--env", action="append", default=[], metavar="K=V")
+    parser.add_argument("--smb", action="store_true",
+                        help="every device also serves its shares over SMB (Debian's samba)")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args(argv[:split])
     args.command = argv[split + 1:]
@@ -333,11 +410,13 @@ def parse_args(argv):
     return args
 
 
-def preflight():
+def preflight(args):
     if os.geteuid() != 0:
         print("harness.py: needs root to make network namespaces; skipped", file=sys.stderr)
         sys.exit(SKIP)
     missing = [tool for tool in ("ip", "openssl") if shutil.which(tool) is None]
+    if args.smb and not (os.access(SMBD, os.X_OK) and os.access(PDBEDIT, os.X_OK)):
+        missing.append("smbd, pdbedit (Debian package samba)")
     if missing:
         print("harness.py: missing %s (Debian packages iproute2, openssl)" % ", ".join(missing),
               file=sys.stderr)
@@ -388,7 +467,7 @@ def run_command(args, network):
 
 def main(argv):
     args = parse_args(argv)
-    preflight()
+    preflight(args)
 
     def interrupt(signum, _frame):
         raise Interrupted(signum)

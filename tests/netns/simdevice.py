@@ -619,6 +619,7 @@ xferlog_enable=YES
 xferlog_std_format=NO
 log_ftp_protocol=YES
 vsftpd_log_file={log}
+secure_chroot_dir={empty}
 """
 
 
@@ -664,9 +665,13 @@ class FtpServer:
             os.chown(folder, ftp_account.pw_uid, ftp_account.pw_gid)
             for name in files:
                 os.chown(os.path.join(folder, name), ftp_account.pw_uid, ftp_account.pw_gid)
+        # vsftpd's own empty folder, made here: /run loses the package's one
+        # on a machine started without its boot-time setup.
+        empty = os.path.join(self.workdir, "vsftpd-empty")
+        os.makedirs(empty, mode=0o755, exist_ok=True)
         path = os.path.join(self.workdir, "vsftpd.conf")
         with open(path, "w") as out:
-            out.write(VSFTPD_CONFIG.format(address=address, port=port, root=root, log=log))
+            out.write(VSFTPD_CONFIG.format(address=address, port=port, root=root, log=log, empty=empty))
         return path
 
     def wait_listening(self, address, port):

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -112,6 +114,42 @@ TEST(DesktopLauncher, OpensFoldersByAbsolutePathOrShareAddress)
     EXPECT_FALSE(DesktopLauncher::IsOpenableFolder("relative/path"));
     EXPECT_FALSE(DesktopLauncher::IsOpenableFolder("http://10.0.0.5/"));
     EXPECT_FALSE(DesktopLauncher::IsOpenableFolder("/tmp/a\tb"));
+}
+
+// An opener that finds nothing to open the address with ends in failure some
+// time after it started; the failure reaches the handler, named without the
+// query (where a web login's cookie travels). One that succeeds is quiet.
+TEST_F(FakeBrowser, AnOpenerThatFailsIsReportedWithoutTheQuery)
+{
+    struct Case {
+        int exitCode;
+        bool reported;
+    };
+    const Case cases[] = {{3, true}, {127, true}, {0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        std::ofstream(script) << "#!/bin/sh\nexit " << c.exitCode << "\n";
+        std::atomic<int> reports{0};
+        std::mutex lock;
+        wxString shown;
+        Launcher::SetFailureHandler([&](Launcher::Target target, const wxString& what) {
+            EXPECT_EQ(target, Launcher::Target::Browser);
+            std::lock_guard<std::mutex> hold(lock);
+            shown = what;
+            ++reports;
+        });
+        ASSERT_TRUE(DesktopLauncher().OpenURL("http://10.0.0.5/cmd,/setCookie?cookie=authtok%3Dsecret"));
+        for (int i = 0; i < 100 && reports == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!c.reported)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(reports, c.reported ? 1 : 0);
+        std::lock_guard<std::mutex> hold(lock);
+        if (c.reported) {
+            EXPECT_EQ(shown, "http://10.0.0.5/cmd,/setCookie");
+        }
+        Launcher::SetFailureHandler(nullptr);
+    }
 }
 
 TEST(DesktopLauncher, WithoutAnOpenerNothingIsStarted)

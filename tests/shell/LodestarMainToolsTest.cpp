@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <fstream>
 #include <memory>
 
@@ -43,7 +45,8 @@ protected:
                 prompt.password = password;
                 prompt.remember = true;
                 return accept;
-            });
+            },
+            [this](const wxString& message) { notices.push_back(message); });
     }
 
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(server.Port()) + "/"; }
@@ -56,6 +59,7 @@ protected:
     NAS device;
     wxString reachable = "127.0.0.1";
     std::vector<LoginPrompt> prompts;
+    std::vector<wxString> notices;
 };
 
 TEST_F(MainToolsTest, WebLoginOpensTheCookieAddressAndStoresTheCredentials)
@@ -159,9 +163,77 @@ TEST_F(MainToolsTest, DeviceValuesThatCannotFormAnAddressStopTheToolBeforeTheLog
         device.SetRevision(c.revision);
         Tools("admin", "pw").OpenWebTool(&device, WebTool::EMule, true);
     }
+    EXPECT_EQ(notices.size(), std::size(cases)) << "each refusal is told to the user";
     EXPECT_TRUE(prompts.empty());
     EXPECT_TRUE(launcher.urls.empty());
     EXPECT_TRUE(server.Requests().empty());
+}
+
+// A device without an active address (one that no answer has placed yet)
+// cannot serve the tools that form its web address: the user is told, and
+// no login is asked for.
+TEST_F(MainToolsTest, ADeviceWithoutActiveAddressIsToldNotSilentlySkipped)
+{
+    NAS unplaced;
+    unplaced.ip1 = "127.0.0.1";
+    unplaced.SetWebGUIPort("80");
+    unplaced.SetDevID("KVB-2.1");
+    unplaced.SetRevision("38261");
+    auto tools = Tools("admin", "pw");
+    tools.OpenWebTool(&unplaced, WebTool::Desktop, false);
+    tools.OpenDesktopLogin(&unplaced);
+    tools.OpenSharedFolder(&unplaced);
+    EXPECT_EQ(notices.size(), 3u);
+    for (const wxString& notice : notices)
+        EXPECT_TRUE(notice.Contains("NAS")) << notice;
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_TRUE(launcher.urls.empty());
+}
+
+// Nothing that opens a page or a folder fails silently: a refused or
+// impossible launch reaches the launcher's failure handler with what could
+// not be opened, and never with the web login's cookie.
+TEST_F(MainToolsTest, WhatCannotBeOpenedIsReported)
+{
+    using Target = Launcher::Target;
+    launcher.succeed = false;
+    std::vector<std::pair<Target, std::string>> failures;
+    Launcher::SetFailureHandler([&](Target target, const wxString& shown) {
+        failures.emplace_back(target, shown.utf8_string());
+    });
+    const std::string base = Base();
+    struct Case {
+        const char* tool;
+        std::function<void(LodestarMainTools&)> use;
+        Target target;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"help", [](LodestarMainTools& t) { t.OpenHelp(true); }, Target::Browser, ""},
+        {"portal", [](LodestarMainTools& t) { t.OpenSkyvault(); }, Target::Browser, "https://www.skyvault.com/"},
+        {"web login", [this](LodestarMainTools& t) { t.ConnectPage(device, "/pkg/gallery/", ""); }, Target::Browser,
+         base},
+        {"desktop", [this](LodestarMainTools& t) { t.OpenDesktopLogin(&device); }, Target::Browser,
+         base + "r38261,/desktop,/login.html"},
+        {"shared folder", [this](LodestarMainTools& t) { t.OpenSharedFolder(&device); }, Target::FileManager,
+         "smb://127.0.0.1/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        failures.clear();
+        auto tools = Tools(HttpTestServer::LoginUser, wxString::FromUTF8(HttpTestServer::LoginPassword));
+        c.use(tools);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].first, c.target);
+        if (c.shown.empty())
+            EXPECT_NE(failures[0].second.find("/hlp/index.html"), std::string::npos) << failures[0].second;
+        else
+            EXPECT_EQ(failures[0].second, c.shown);
+        EXPECT_EQ(failures[0].second.find("authtok"), std::string::npos);
+    }
+    Launcher::SetFailureHandler(nullptr);
+    EXPECT_TRUE(LodestarMainTools::OpenFailureText(Target::Browser, "http://x/").Contains("http://x/"));
+    EXPECT_TRUE(LodestarMainTools::OpenFailureText(Target::FileManager, "smb://x/").Contains("smb://x/"));
 }
 
 TEST_F(MainToolsTest, WebLoginGivesUpOnASilentServerAtItsTimeout)

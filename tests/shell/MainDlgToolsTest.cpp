@@ -61,7 +61,8 @@ protected:
         configDlg = new Lodestar_ConfigDlg(dlg, *settingsPort, PopLoginAsker(loginPort, dlg));
         // The web server of the device is the test's, on loopback.
         tools = std::make_unique<LodestarMainTools>(
-            *config, [](const NAS&) { return wxString("127.0.0.1"); }, PopLoginAsker(loginPort, dlg));
+            *config, [](const NAS&) { return wxString("127.0.0.1"); }, PopLoginAsker(loginPort, dlg),
+            [this](const wxString& message) { notices.push_back(message); });
         dlg->SetTools(tools.get(), configDlg, config.get());
     }
 
@@ -136,6 +137,7 @@ protected:
     std::unique_ptr<RecordingNetworkDrives> drives;
     std::unique_ptr<ControllerSettingsPort> settingsPort;
     std::unique_ptr<LodestarMainTools> tools;
+    std::vector<wxString> notices;
     Lodestar_MainDlg* dlg = nullptr;
     Lodestar_SeekerDlg* seeker = nullptr;
     Lodestar_ConfigDlg* configDlg = nullptr;

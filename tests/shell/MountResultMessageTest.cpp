@@ -22,6 +22,8 @@ TEST(MountResultMessage, OneMessagePerResult)
         {0, "The specified share \"\\\\10.0.0.5\\music\" is mounted to drive Z:.", false},
         {5, "Mounting failed: We don't have access right to \"\\\\10.0.0.5\\music\". Please correct the "
             "username/password and try again.", true},
+        {50, "Mounting failed: The share \"\\\\10.0.0.5\\music\" could not be mounted: this computer has no GVfs "
+             "to mount it with. (50)", true},
         {53, "The network path was not found. Make sure your network is available and try again. (53)", true},
         {66, "Mounting failed: The network resource type is not correct. (66)", true},
         {67, "Mounting failed: The network name (\\\\10.0.0.5\\music) cannot be located. (67)", true},

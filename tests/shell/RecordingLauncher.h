@@ -6,7 +6,8 @@
 #include <vector>
 
 // Stands in for the desktop while it lives: records every address and
-// folder it is asked to open instead of starting anything.
+// folder it is asked to open instead of starting anything, and answers as a
+// desktop with (succeed) or without an opener would.
 class RecordingLauncher : public Launcher {
 public:
     RecordingLauncher() { Launcher::Use(this); }
@@ -15,14 +16,15 @@ public:
     bool OpenURL(const wxString& url) override
     {
         urls.push_back(url.utf8_string());
-        return true;
+        return succeed;
     }
     bool OpenFolder(const wxString& location) override
     {
         folders.push_back(location.utf8_string());
-        return true;
+        return succeed;
     }
 
+    bool succeed = true;
     std::vector<std::string> urls;
     std::vector<std::string> folders;
 };

@@ -13,15 +13,14 @@
 
 namespace {
 
-// The toolkit's message box is the desktop's own dialog, which ends only by
-// a response of its own; the toolkit is already loaded, so it is looked up.
-void AnswerMessageBox(wxDialog& dialog)
+// The title the desktop shows, as the window itself holds it (the toolkit's
+// own record may differ from it); GTK is already loaded, so it is looked up.
+wxString ShownTitle(wxDialog& dialog)
 {
-    using Respond = void (*)(void*, int);
-    constexpr int ResponseOk = -5;
-    const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-    ASSERT_NE(respond, nullptr);
-    respond(dialog.GetHandle(), ResponseOk);
+    using Title = const char* (*)(void*);
+    const auto title = reinterpret_cast<Title>(dlsym(RTLD_DEFAULT, "gtk_window_get_title"));
+    const char* text = title ? title(dialog.GetHandle()) : nullptr;
+    return text ? wxString::FromUTF8(text) : wxString();
 }
 
 class SeekerDlgTest : public WindowTest {
@@ -164,15 +163,20 @@ TEST_F(SeekerDlgTest, ConnectWithoutASelectionAsksForOne)
     AddDevice("a", "alpha", "192.0.2.10", "", NAS_ONLINE);
     seeker->FillDeviceList();
     wxString message;
+    wxString caption;
     ModalAnswerer answerer;
-    answerer.Then([&message](wxDialog& dialog) {
+    answerer.Then([&](wxDialog& dialog) {
         if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
             message = box->GetMessage();
-        AnswerMessageBox(dialog);
+        caption = ShownTitle(dialog);
+        dialog.EndModal(wxID_OK);
     });
+    // The generic message box announces itself twice to the modal hooks.
+    answerer.Then([](wxDialog&) {});
     wxCommandEvent click(wxEVT_BUTTON, Lodestar_SeekerDlg::ID_Connect);
     seeker->GetConnectButton()->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(message, "Please select a NAS to connect.");
+    EXPECT_EQ(caption, "Message") << "the box has a caption";
     EXPECT_EQ(config->HasGroup("/Selected"), false);
     EXPECT_FALSE(mainDlg->IsShown());
 }

@@ -187,7 +187,9 @@ TEST_F(FerryJobQueueTest, AddressFollowMatchesTheMacTextExactly)
     EXPECT_EQ(queue.GetJob(0)->ip, "10.0.0.2");
     EXPECT_EQ(queue.GetJob(1)->ip, "10.0.0.2");
     EXPECT_EQ(queue.GetJob(2)->ip, "10.0.0.9");
-    EXPECT_TRUE(queue.TakeChanges().refill);
+    const FerryJobQueue::Changes changes = queue.TakeChanges();
+    EXPECT_FALSE(changes.refill) << "the rows stay, and with them the user's selection";
+    EXPECT_EQ(changes.rows, std::vector<size_t>{2});
 }
 
 TEST_F(FerryJobQueueTest, TransferredBytesAreReadAndZeroed)

@@ -184,15 +184,17 @@ TEST_F(FerryRouterTest, FolderDropKeepsTheTreeUnderADatedFolderOfTheChosenShare)
     EXPECT_EQ(tags.reads, 0) << "a folder drop reads no tags";
 }
 
-TEST_F(FerryRouterTest, FolderDropSkipsLinkLoopsAndSpecialFilesAndCleansNames)
+TEST_F(FerryRouterTest, FolderDropSkipsLinkLoopsAndSpecialFilesAndCleansOnlyControlCharacters)
 {
     const wxString root = Folder("Loop");
     Make("Loop/ok.txt");
     Make("Loop/line\nbreak/x.txt");
+    Make("Loop/back\\slash/y.txt");
     fs::create_directory_symlink(dir.Path() + "/Loop", dir.Path() + "/Loop/again");
     ASSERT_EQ(mkfifo((dir.Path() + "/Loop/pipe").c_str(), 0600), 0);
     router.AddFiles(FolderDrop({root}, "share\r\nDELE x"));
     const std::vector<wxString> expected = {
+        "share__DELE x/2012-05-31/Loop/back\\slash/y.txt",
         "share__DELE x/2012-05-31/Loop/line_break/x.txt",
         "share__DELE x/2012-05-31/Loop/ok.txt",
     };

@@ -61,6 +61,18 @@ TEST_F(FerryTaskFileTest, UnfinishedJobsAreSavedInListOrderAndComeBackQueued)
     EXPECT_EQ(restarted.TakeNextJob()->task.file.GetFullName(), "b");
 }
 
+TEST_F(FerryTaskFileTest, NewAddressOfTheDeviceReachesTheFile)
+{
+    AddJobs("ab");
+    queue.UpdateDeviceIP("00:11:22:33:44:55", "10.0.0.99");
+    ASSERT_TRUE(queue.SaveTasks(File()));
+    const std::vector<FerryTask> loaded = Load();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].ip, "10.0.0.99");
+    EXPECT_EQ(loaded[1].ip, "10.0.0.99");
+    EXPECT_EQ(loaded[1].mac, "00:11:22:33:44:55");
+}
+
 TEST_F(FerryTaskFileTest, FieldsSurviveTheRoundTripWhateverTheyHold)
 {
     const std::string real = dir.Path() + "/five bytes";

@@ -129,8 +129,7 @@ TEST(FerryThreadsTest, DropsUploadsAndToolsTogetherKeepTheListWhole)
     }
     while (drops.Count() > 0)
         std::this_thread::yield();
-    adder->RequestStop();
-    adder->Delete();
+    adder->Stop();
     delete adder;
     const uint64_t accepted = worker.Stop();
     counted += queue.TakeTransferredBytes();
@@ -148,6 +147,8 @@ TEST(FerryThreadsTest, DropsUploadsAndToolsTogetherKeepTheListWhole)
     EXPECT_GT(observer.calls, 0);
 }
 
+// The thread would poll only once an hour here: ending at all shows that the
+// stop request woke it.
 TEST(FerryThreadsTest, AddFileThreadRoutesDropsInOrderAndEndsAtOnceWhenStopped)
 {
     wxLogNull quiet;
@@ -159,23 +160,39 @@ TEST(FerryThreadsTest, AddFileThreadRoutesDropsInOrderAndEndsAtOnceWhenStopped)
     AddFileList drops;
     drops.Append(LooseDrop(1, 2));
     drops.Append(LooseDrop(2, 1));
-    auto* adder = new FerryAddFileThread(drops, router);
+    auto* adder = new FerryAddFileThread(drops, router, std::chrono::hours(1));
     ASSERT_EQ(adder->Create(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(adder->Run(), wxTHREAD_NO_ERROR);
     while (drops.Count() > 0)
         std::this_thread::yield();
-    const auto stopAsked = std::chrono::steady_clock::now();
-    adder->RequestStop();
-    adder->Delete();
+    adder->Stop();
     delete adder;
-    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::milliseconds(900))
-        << "a waiting thread is woken, not waited out";
 
     ASSERT_EQ(queue.Count(), 3u);
     EXPECT_EQ(queue.GetJob(0)->file.GetFullName(), "1-0.jpg");
     EXPECT_EQ(queue.GetJob(1)->file.GetFullName(), "1-1.jpg");
     EXPECT_EQ(queue.GetJob(2)->file.GetFullName(), "2-0.jpg");
     EXPECT_EQ(started, 2);
+}
+
+// Under ThreadSanitizer an ended thread that is never joined is reported.
+TEST(FerryThreadsTest, StopReapsAnAddFileThreadThatHasEndedAlreadyAndLeavesOneThatNeverRan)
+{
+    FerryJobQueue queue;
+    NoTags tags;
+    FerryRouter router(queue, tags);
+    AddFileList drops;
+    auto* adder = new FerryAddFileThread(drops, router);
+    ASSERT_EQ(adder->Create(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(adder->Run(), wxTHREAD_NO_ERROR);
+    adder->RequestStop();
+    while (adder->IsAlive())
+        std::this_thread::yield();
+    adder->Stop();
+    delete adder;
+
+    FerryAddFileThread neverRun(drops, router);
+    neverRun.Stop();
 }
 
 } // namespace

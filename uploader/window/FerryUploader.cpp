@@ -101,9 +101,7 @@ void FerryUploader::StopAddFileThread()
 {
     if (!addFileThread)
         return;
-    addFileThread->RequestStop();
-    if (addFileThread->IsRunning())
-        addFileThread->Delete();
+    addFileThread->Stop();
     delete addFileThread;
     addFileThread = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "shell/Lodestar_SeekerDlg.h"
 #include "tests/netns/shell/AppUnderTest.h"
 #include "tests/shell/GuiTest.h"
+#include "tests/shell/RecordingLauncher.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -46,6 +47,30 @@ protected:
         click.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(click);
     }
+
+    // Logs in to the current device through the desktop tool, as a user
+    // would, and returns what the browser was asked to open.
+    std::vector<std::string> OpenTheDesktopTool()
+    {
+        RecordingLauncher launcher;
+        ModalAnswerer answerer;
+        answerer.Then([](wxDialog& dialog) {
+            ASSERT_NE(dynamic_cast<Lodestar_PopLogin*>(&dialog), nullptr) << dialog.GetTitle();
+            static_cast<wxTextCtrl*>(dialog.FindWindow(Lodestar_PopLogin::UserFieldId))->SetValue("admin");
+            static_cast<wxTextCtrl*>(dialog.FindWindow(Lodestar_PopLogin::PasswordFieldId))->SetValue("admin");
+            wxCommandEvent ok(wxEVT_BUTTON, Lodestar_PopLogin::OkButtonId);
+            dialog.GetEventHandler()->ProcessEvent(ok);
+            EXPECT_TRUE(AppUnderTest::PumpUntil([&] { return !dialog.IsModal(); }));
+        });
+        Click(app.mainDlg->FindWindow(Lodestar_MainDlg::ID_Desktop));
+        EXPECT_EQ(answerer.Titles().size(), 1u) << "the login pop-up opens";
+        return launcher.urls;
+    }
+
+    std::string DeviceWebAddress() const
+    {
+        return "http://" + app.controller.currentDevice->GetIP1().ToStdString() + "/";
+    }
 };
 
 TEST_F(DiscoverStartTest, ChoosesTheFirstSuitableDeviceAndListsEveryOne)
@@ -72,6 +97,13 @@ TEST_F(DiscoverStartTest, ChoosesTheFirstSuitableDeviceAndListsEveryOne)
     ASSERT_NE(menu->FindItem(ID_TRAY_MAIN_SCREEN), nullptr);
     EXPECT_EQ(menu->FindItem(ID_TRAY_MAIN_SCREEN)->GetItemLabelText(), "Hide Main Screen");
     EXPECT_EQ(menu->FindItem(ID_TRAY_SEEKER), nullptr);
+}
+
+TEST_F(DiscoverStartTest, TheAutomaticallyChosenDeviceOpensItsWebTools)
+{
+    const std::vector<std::string> urls = OpenTheDesktopTool();
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0].rfind(DeviceWebAddress(), 0), 0u) << urls[0];
 }
 
 TEST_F(DiscoverStartTest, SeekerButtonRediscoversWithoutChoosingAgain)
@@ -115,6 +147,10 @@ TEST_F(DiscoverStartTest, ConnectShowsTheSelectedDevice)
     EXPECT_EQ(app.config->Read("/Selected/MAC1", wxString()), device.Describe().mac);
     EXPECT_EQ(app.mainDlg->GetNameText(), device.Describe().hostName);
     EXPECT_EQ(app.mainDlg->GetIPText(), device.Describe().ip);
+
+    const std::vector<std::string> urls = OpenTheDesktopTool();
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0].rfind(DeviceWebAddress(), 0), 0u) << urls[0];
 }
 
 struct LoginCase {

@@ -62,6 +62,8 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
          {"CWD public/x/y/z", "CWD public/x/y", "CWD public/x", "CWD public", "MKD x", "CWD x", "MKD y", "CWD y",
           "MKD z", "CWD z", "STOR d.bin"},
          {}},
+        {"names beyond ASCII", "", "", "public/Grüße/東京 1.bin", S::Completed, OnServer::Whole,
+         {"OPTS UTF8 ON", "MKD Grüße", "SIZE 東京 1.bin", "STOR 東京 1.bin"}, {}},
         {"final reply 451 after the data", R"({"final_reply": "451 Local error in processing."})", "", "public/e.bin",
          S::Error, OnServer::Any, {"STOR e.bin"}, {}},
         {"REST refused: the whole file from 0", R"({"replies": {"REST": "502 Command not implemented."}})",
@@ -167,6 +169,26 @@ TEST_F(FerryFTPThreadNetTest, JobsThatMustNotReachTheServerFailBeforeAnyCommand)
     EXPECT_EQ(kept, Remote("public/keep.bin"));
 }
 
+TEST_F(FerryFTPThreadNetTest, RefusedConnectionOrLoginFailsTheJobAndTheQueueGoesOn)
+{
+    FerryTask closedPort = Job("public/1.bin", 100, 1);
+    closedPort.port = 2121;
+    FerryTask wrongPassword = Job("public/2.bin", 100, 2);
+    wrongPassword.password = "not it";
+    FerryTask noAddress = Job("public/3.bin", 100, 3);
+    noAddress.ip = "";
+    const FerryTask good = Job("public/4.bin", 100, 4);
+    const uint64_t ids[] = {Add(closedPort), Add(wrongPassword), Add(noAddress), Add(good)};
+    StartWorker();
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    EXPECT_EQ(FerryTask::Error, Status(ids[0]));
+    EXPECT_EQ(FerryTask::Error, Status(ids[1]));
+    EXPECT_EQ(FerryTask::Error, Status(ids[2]));
+    EXPECT_EQ(FerryTask::Completed, Status(ids[3]));
+    EXPECT_EQ(Local(good), Remote("public/4.bin"));
+}
+
 TEST_F(FerryFTPThreadNetTest, EmptyLocalFileIsStoredAndCompleted)
 {
     const FerryTask job = Job("public/empty.bin", 0);
@@ -209,6 +231,8 @@ TEST_F(FerryFTPThreadNetTest, StopLeavesTheJobPausedAndTheNextWorkerResumesIt)
     // Large enough that the socket buffers cannot hold the rest when the
     // stop comes.
     const size_t size = 8 * 1024 * 1024;
+    ftp = std::make_unique<MyFTP>();
+    ftp->SetTimeout(std::chrono::hours(1));
     const FerryTask job = Job("public/slow.bin", size);
     ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 2000000})"));
     const uint64_t id = Add(job);
@@ -216,7 +240,7 @@ TEST_F(FerryFTPThreadNetTest, StopLeavesTheJobPausedAndTheNextWorkerResumesIt)
     ASSERT_TRUE(WaitUntil([&] { return Remote("public/slow.bin").size() >= 300000; }));
     const auto stopAsked = std::chrono::steady_clock::now();
     StopWorker();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::seconds(4));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::seconds(30)) << "the stop waited for the server";
     EXPECT_EQ(FerryTask::Paused, Status(id));
     const size_t onServer = Remote("public/slow.bin").size();
     EXPECT_LT(onServer, size);
@@ -234,6 +258,39 @@ TEST_F(FerryFTPThreadNetTest, StopLeavesTheJobPausedAndTheNextWorkerResumesIt)
     const auto rest = std::find_if(heard.begin(), heard.end(), [](const std::string& l) { return l.rfind("REST ", 0) == 0; });
     ASSERT_NE(heard.end(), rest) << Joined(heard);
     EXPECT_GE(std::stoull(rest->substr(5)), onServer);
+}
+
+TEST_F(FerryFTPThreadNetTest, StopIsNotHeldUpByAServerThatNoLongerAnswers)
+{
+    // The client would wait an hour for the reply: the stop must not.
+    ftp = std::make_unique<MyFTP>();
+    ftp->SetTimeout(std::chrono::hours(1));
+    const FerryTask job = Job("public/stall.bin", 1000);
+    ASSERT_TRUE(server->SetFaults(R"({"silent": ["SIZE"]})"));
+    const uint64_t id = Add(job);
+    StartWorker();
+    ASSERT_TRUE(WaitUntil([&] { return Contains(server->CommandLog(), "SIZE"); }));
+    const auto stopAsked = std::chrono::steady_clock::now();
+    StopWorker();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::seconds(30));
+    EXPECT_EQ(FerryTask::Paused, Status(id));
+}
+
+TEST_F(FerryFTPThreadNetTest, KeptLoginThatTheServerDroppedIsMadeAnew)
+{
+    // A login kept from an earlier worker; the server restarts meanwhile.
+    ftp = std::make_unique<MyFTP>();
+    ftp->SetUser(server->User());
+    ftp->SetPassword(server->Password());
+    ASSERT_TRUE(ftp->Connect(server->Address(), server->Port()));
+    ASSERT_TRUE(server->Start());
+    const FerryTask job = Job("public/again.bin", 3000);
+    const uint64_t id = Add(job);
+    StartWorker();
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    EXPECT_EQ(FerryTask::Completed, Status(id));
+    EXPECT_TRUE(Local(job) == Remote("public/again.bin"));
 }
 
 TEST_F(FerryFTPThreadNetTest, PauseRemoveAndResumeDuringTransfers)

@@ -80,7 +80,7 @@ protected:
         job.file.Assign(path);
         job.account = server->User();
         job.password = server->Password();
-        job.destination = destination;
+        job.destination = wxString::FromUTF8(destination);
         job.ip = server->Address();
         job.mac = sim.Device(0, 0).Describe().mac;
         job.port = server->Port();

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Upload speed of the Ferry worker beside curl, in the same run, against
+the same vsftpd inside the test network (root needed; build/ must be built):
+
+    bench/ferry_vs_curl.py [--big-mib 1024] [--files 10000] [--file-kib 4] [--runs 5]
+
+  one large file:        throughput in MiB/s   (goal: Ferry >= 0.95 x curl)
+  many small files,
+  one connection:        files per second      (goal: Ferry >= 0.8 x curl)
+
+Run by hand, not in CI. It re-runs itself inside tests/netns/harness.py.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.dirname(HERE)
+HARNESS = os.path.join(TOP, "tests", "netns", "harness.py")
+
+
+def device():
+    with open(os.path.join(os.environ["LODESTAR_SIM_DIR"], "topology.txt")) as topology:
+        for line in topology:
+            fields = line.rstrip("\n").split("\t")
+            if fields[0] == "device":
+                return fields[3], fields[8]
+    sys.exit("no simulated device")
+
+
+def control(path, request):
+    with socket.socket(socket.AF_UNIX) as s:
+        s.connect(path)
+        s.sendall(json.dumps(request).encode() + b"\n")
+        reply = b""
+        while not reply.endswith(b"\n"):
+            chunk = s.recv(4096)
+            if not chunk:
+                break
+            reply += chunk
+    answer = json.loads(reply)
+    if not answer.get("ok"):
+        sys.exit("simulated device: %s" % answer)
+    return answer
+
+
+def fresh_folder(root, name):
+    """An empty upload folder the server's anonymous account may write."""
+    path = os.path.join(root, "public", name)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    account = __import__("pwd").getpwnam("ftp")
+    os.chown(path, account.pw_uid, account.pw_gid)
+
+
+def timed(command):
+    start = time.monotonic()
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    return time.monotonic() - start
+
+
+def curl_big(ip, path):
+    return timed(["curl", "-sS", "-u", "anonymous:x", "-T", path, "ftp://%s/public/curl/" % ip])
+
+
+def curl_many(ip, paths, work):
+    config = os.path.join(work, "curl.conf")
+    with open(config, "w") as out:
+        for path in paths:
+            out.write('url = "ftp://%s/public/curl/%s"\nupload-file = "%s"\n' % (ip, os.path.basename(path), path))
+    return timed(["curl", "-sS", "-u", "anonymous:x", "-K", config])
+
+
+def ferry(ip, args):
+    binary = os.path.join(TOP, "build", "bin", "ferry_upload_bench")
+    out = subprocess.run([binary, ip, "21", "anonymous", "x", "public/ferry"] + args, check=True,
+                         stdout=subprocess.PIPE, text=True).stdout.split()
+    if out[1] != out[3]:
+        sys.exit("ferry_upload_bench completed %s of %s files" % (out[3], out[1]))
+    return float(out[0])
+
+
+def same(root, names):
+    for name in names:
+        a = os.path.join(root, "public", "curl", name)
+        b = os.path.join(root, "public", "ferry", name)
+        if subprocess.run(["cmp", "-s", a, b]).returncode != 0:
+            sys.exit("uploads differ: %s" % name)
+
+
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+def rounded(values):
+    return "[" + ", ".join("%.2f" % v for v in values) + "]"
+
+
+def inside(args):
+    ip, sock = device()
+    root = tempfile.mkdtemp(prefix="lodestar-bench-root-")
+    work = tempfile.mkdtemp(prefix="lodestar-bench-work-")
+    try:
+        control(sock, {"cmd": "ftp_start", "kind": "vsftpd", "port": 21, "root": root})
+        big = os.path.join(work, "big.bin")
+        subprocess.run(["head", "-c", str(args.big_mib * 1024 * 1024), "/dev/urandom"], check=True,
+                       stdout=open(big, "wb"))
+        small = os.path.join(work, "small")
+        os.makedirs(small)
+        chunk = os.urandom(args.file_kib * 1024)
+        paths = []
+        for i in range(args.files):
+            path = os.path.join(small, "f%05d.bin" % i)
+            with open(path, "wb") as out:
+                out.write(chunk[i % 64:] + chunk[:i % 64])
+            paths.append(path)
+
+        big_times = {"curl": [], "ferry": []}
+        many_times = {"curl": [], "ferry": []}
+        for run in range(args.runs):
+            # The order alternates, so that neither side always meets a
+            # warmer or a busier machine.
+            order = ["curl", "ferry"] if run % 2 == 0 else ["ferry", "curl"]
+            fresh_folder(root, "curl")
+            fresh_folder(root, "ferry")
+            for side in order:
+                big_times[side].append(curl_big(ip, big) if side == "curl" else ferry(ip, [big]))
+            same(root, ["big.bin"])
+            fresh_folder(root, "curl")
+            fresh_folder(root, "ferry")
+            for side in order:
+                many_times[side].append(curl_many(ip, paths, work) if side == "curl"
+                                        else ferry(ip, ["--dir", small]))
+            same(root, [os.path.basename(p) for p in paths[:: max(1, len(paths) // 50)]])
+
+        n = len(paths)
+        mib = args.big_mib
+        print("median of %d runs (each run: %s)" % (args.runs, "curl and Ferry, order alternating"))
+        print("%-34s %12s %12s %8s" % ("", "curl", "Ferry", "ratio"))
+        c, f = median(big_times["curl"]), median(big_times["ferry"])
+        print("%-34s %9.1f MiB/s %6.1f MiB/s %7.2fx" % ("one %d MiB file" % mib, mib / c, mib / f, c / f))
+        c, f = median(many_times["curl"]), median(many_times["ferry"])
+        print("%-34s %9.0f f/s %8.0f f/s %7.2fx" % ("%d files of %d KiB, one login" % (n, args.file_kib),
+                                                   n / c, n / f, c / f))
+        print("all runs, seconds: big curl %s ferry %s; many curl %s ferry %s" % (
+            rounded(big_times["curl"]), rounded(big_times["ferry"]),
+            rounded(many_times["curl"]), rounded(many_times["ferry"])))
+    finally:
+        control(sock, {"cmd": "ftp_stop"})
+        shutil.rmtree(root, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--big-mib", type=int, default=1024)
+    parser.add_argument("--files", type=int, default=10000)
+    parser.add_argument("--file-kib", type=int, default=4)
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+    if os.environ.get("LODESTAR_NETNS") != "1":
+        python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+        os.execv(python, [python, HARNESS, "--", python, os.path.abspath(__file__)] + sys.argv[1:])
+    inside(args)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+// The local file of an upload, opened for reading (and its size read)
+// before anything is sent, so that a file that vanished or cannot be read
+// never truncates the server's copy. Only regular files open.
+class UploadSource
+{
+public:
+    explicit UploadSource(const wxString& path);
+    ~UploadSource();
+    UploadSource(const UploadSource&) = delete;
+    UploadSource& operator=(const UploadSource&) = delete;
+
+    bool IsOpen() const { return fd >= 0; }
+    uint64_t Size() const { return size; }
+    bool Seek(uint64_t offset);
+    // Steps back over bytes that were read but not sent.
+    bool SeekBack(size_t bytes);
+    // Bytes read, 0 at the end, -1 on a read error.
+    ssize_t Read(char* buffer, size_t capacity);
+
+private:
+    int fd = -1;
+    uint64_t size = 0;
+};
