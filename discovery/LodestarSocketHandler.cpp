@@ -14,8 +14,8 @@
 #include "platform/UserPaths.h"
 
 #include <algorithm>
-#include <iterator>
 #include <ctime>
+#include <iterator>
 #include <poll.h>
 #include <unordered_set>
 #include <wx/confbase.h>

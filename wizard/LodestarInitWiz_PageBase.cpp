@@ -18,6 +18,7 @@ wxBEGIN_EVENT_TABLE(LodestarInitWiz_PageBase, wxDialog)
     EVT_BUTTON(LodestarInitWiz_PageBase::ID_Login, LodestarInitWiz_PageBase::OnLogin)
     EVT_INIT_DIALOG(LodestarInitWiz_PageBase::OnInitDialog)
     EVT_PAINT(LodestarInitWiz_PageBase::OnPaint)
+    EVT_SHOW(LodestarInitWiz_PageBase::OnShow)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -174,6 +175,25 @@ void LodestarInitWiz_PageBase::OnSkip(wxCommandEvent& event)
 void LodestarInitWiz_PageBase::OnLogin(wxCommandEvent& event)
 {
     event.Skip();
+}
+
+bool LodestarInitWiz_PageBase::Show(bool show)
+{
+    wantedShown = show;
+    return wxDialog::Show(show);
+}
+
+// A page left before the window system mapped it is mapped late, and the
+// toolkit then takes it for shown; it is hidden again once the toolkit is
+// done with that notice.
+void LodestarInitWiz_PageBase::OnShow(wxShowEvent& event)
+{
+    event.Skip();
+    if (event.IsShown() && !wantedShown)
+        CallAfter([this] {
+            if (!wantedShown && IsShown())
+                wxDialog::Show(false);
+        });
 }
 
 void LodestarInitWiz_PageBase::OnBack(wxCommandEvent&)

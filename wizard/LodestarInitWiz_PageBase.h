@@ -53,6 +53,11 @@ public:
     // Enables or disables every button shown now; hidden ones keep their state.
     void EnableButtons(bool enable);
 
+    // Remembers what the wizard asked for: GTK may report a page shown
+    // again when the window system's notice of an earlier showing comes in
+    // after the page was already left.
+    bool Show(bool show = true) override;
+
     virtual void OnPaint(wxPaintEvent& event);
     // Page entry: runs on every showing, before the page is seen.
     virtual void OnInitDialog(wxInitDialogEvent& event);
@@ -127,9 +132,11 @@ private:
     void ShowMaskedButtons();
     void EndPage();
     void ReleaseMainWindow();
+    void OnShow(wxShowEvent& event);
 
     Lodestar_MainDlg* mainWindow = nullptr;
     bool closeBoxEnabled = true;
+    bool wantedShown = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,7 @@
 #include "wizard/PasswordEntry.h"
 
 #include "discovery/ValueForms.h"
+#include "wizard/WizardFieldText.h"
 
 #include <wx/translation.h>
 
@@ -21,13 +22,8 @@ PasswordEntry::Verdict PasswordEntry::Judge(const wxString& password, const wxSt
 
 bool PasswordEntry::IsSendableText(const wxString& text)
 {
-    for (wxUniChar c : text) {
-        const auto code = static_cast<unsigned>(c.GetValue());
-        if (code < 0x20 || code == 0x7f)
-            return false;
-    }
     std::string narrow;
-    return WideToNarrow(text, narrow);
+    return IsSingleFieldText(text) && WideToNarrow(text, narrow);
 }
 
 wxString PasswordEntry::Message(Verdict verdict)

@@ -3,6 +3,7 @@
 #include "tests/wizard/WizardTestSupport.h"
 #include "wizard/LodestarInitWiz_Confirm.h"
 #include "wizard/LodestarInitWiz_General.h"
+#include "wizard/LodestarInitWiz_WizType.h"
 
 #include "tests/wizard/MessageBoxes.h"
 
@@ -104,6 +105,24 @@ TEST_F(GeneralPageTest, SelectsTheComputersZone)
     else
         unsetenv("TZ");
     tzset();
+}
+
+// The Confirm page shows the zone selected in this page's list, so the
+// default path selects the computer's zone there, whatever was chosen before.
+TEST_F(GeneralPageTest, TheDefaultPathSelectsTheComputersZoneHere)
+{
+    Select(0);
+    page->Hide();
+    LodestarInitWiz_WizType* type = main->wizTypePage;
+    type->Show();
+    Choose(type->GetDefaultRadio());
+    Click(type, Page::ID_Next);
+    const int local = FindLocalTimeZoneRow();
+    EXPECT_EQ(page->GetTimeZoneRow(), local);
+    EXPECT_EQ(controller->editDevice->GetTZCity(), TimeZoneTable[local].displayName);
+    wxCommandEvent cancel;
+    for (Page* shown : ShownPages())
+        shown->OnCancel(cancel);
 }
 
 TEST_F(GeneralPageTest, FieldsStandClearOfTheirLabels)

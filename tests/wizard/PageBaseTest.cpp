@@ -1,7 +1,9 @@
 #include "shell/LanguageFlags.h"
 #include "tests/wizard/WizardTestSupport.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -149,6 +151,32 @@ TEST_F(PageFrameTest, CancelEndsTheFirstPagesModalRun)
     EXPECT_FALSE(pages[0]->IsModal());
     EXPECT_TRUE(Shown().empty());
     EXPECT_TRUE(main->IsEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// Lets the window system's late notices in (a map event arrives after the
+// show that asked for it).
+void LetTheWindowSystemCatchUp()
+{
+    for (int i = 0; i < 30; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+TEST_F(PageFrameTest, APageLeftAtOnceStaysHiddenWhenTheWindowSystemCatchesUp)
+{
+    pages[0]->Show();
+    Click(pages[0], Page::ID_Next);
+    Click(pages[1], Page::ID_Next);
+    LetTheWindowSystemCatchUp();
+    EXPECT_EQ(Shown(), std::vector<Page*>{pages[2]});
+    Click(pages[2], Page::ID_Back);
+    LetTheWindowSystemCatchUp();
+    EXPECT_EQ(Shown(), std::vector<Page*>{pages[1]});
 }
 
 } // namespace

@@ -35,8 +35,11 @@ void MakeUninitialized(SimDevice& device)
     device.SetNumber("status", 5);
     device.SetNumber("hd_amount", 2);
     device.SetText("disk2_size", "976748544");
-    device.Set("progress", "[[30, 2], [60, 3], [100, 6]]");
+    // The last report names the password stage, which shows only when a
+    // new password was typed; the answer follows the reports.
+    device.Set("progress", "[[30, 2], [60, 6], [100, 1]]");
     device.SetNumber("progress_interval_ms", 20);
+    device.SetFlag("wizard_answer_last", true);
 }
 
 void RememberTheUninitializedDevice(LodestarConfig& config, SimDevices& sim)
@@ -163,6 +166,7 @@ TEST_F(SetupNetTest, TheDeviceGetsExactlyWhatThePagesSetAndTheWizardEndsSetUp)
 
     // The progress went to the page while it waited; the wait is over.
     EXPECT_EQ(main.goSetupPage->GetPercentLabel()->GetLabel(), "100%");
+    EXPECT_EQ(main.goSetupPage->GetStatusLabel()->GetLabel(), "Changing the password of admin...");
     EXPECT_FALSE(main.goSetupPage->IsWaiting());
     EXPECT_FALSE(app.SetupBusy());
     EXPECT_FALSE(app.controller.setupAnswerExpected);
