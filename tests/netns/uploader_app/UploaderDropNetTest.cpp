@@ -19,6 +19,7 @@ namespace {
 
 ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new AppUnderTest(UploaderNet::Prepare));
+::testing::Environment* const serverStop = ::testing::AddGlobalTestEnvironment(new UploaderNet::ServerStop);
 
 class UploaderDropNetTest : public ::testing::Test {
 protected:
