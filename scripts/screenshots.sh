@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Screenshots of the program among simulated devices, on a private X server:
-#   main.png         the main window showing a simulated device
-#   device-list.png  the device list with the devices it found
+# Screenshots of the program among simulated devices, on a private X server,
+# in English and German (FOLDER/en, FOLDER/de):
+#   program-main.png, program-device-list.png  the program itself at start:
+#     the main window showing a device, the device list with those it found
+#   every window, saved by the window_shots driver, which runs the program
+#   in its own process and opens each: main window, device list, login
+#   pop-up, the three message pop-ups, settings dialog, drive-mapping
+#   dialog, the message boxes' information and warning signs, the drop
+#   window, the share chooser and the job queue window
 #
 #   scripts/screenshots.sh FOLDER
 #
@@ -18,11 +24,13 @@ if [ $# -ne 1 ]; then
 fi
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
-program="$root/${BUILD_DIR:-build}/bin/lodestar"
-if [ ! -x "$program" ]; then
-  echo "$0: $program is missing; run scripts/build.sh first" >&2
-  exit 1
-fi
+bin="$root/${BUILD_DIR:-build}/bin"
+for tool in lodestar window_shots; do
+  if [ ! -x "$bin/$tool" ]; then
+    echo "$0: $bin/$tool is missing; run scripts/build.sh first" >&2
+    exit 1
+  fi
+done
 
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
@@ -103,16 +111,44 @@ harness() {
   "${sudo_cmd[@]}" env DISPLAY="$DISPLAY" "$python" tests/netns/harness.py --env "HOME=$home" "$@"
 }
 
-# One classic device with a volume and add-on packages: it is chosen by
-# itself and shown in the main window.
-harness "$work/home-main" --devices-per-adapter 1 \
-  --set total_vol_size=1953514584 --set total_used_size=412316860 \
-  --set 'pkg_installed=["eMule","pyLoad","SMART"]' \
-  -- "$work/shoot.sh" "$program" Lodestar "$out/main.png"
+# The language is the LANG file beside the executable: each language gets a
+# folder of its own with copies of the programs and the shared pictures and
+# catalogs.
+language_folder() {
+  local lang=$1 folder="$work/bin-$1"
+  mkdir -p "$folder"
+  cp "$bin/lodestar" "$bin/window_shots" "$folder/"
+  ln -sfn "$bin/resource" "$folder/resource"
+  ln -sfn "$bin/locale" "$folder/locale"
+  echo "$lang" >"$folder/LANG"
+  chmod -R a+rX "$folder"
+  echo "$folder"
+}
 
-# Models that are never chosen by themselves: the device list comes up with
-# every device in it.
-harness "$work/home-list" --adapters 2 --devices-per-adapter 2 --set mod_id=Avocet-31 \
-  -- "$work/shoot.sh" "$program" "NAS Seeker" "$out/device-list.png"
+# One classic device with a volume and add-on packages.
+device=(--set total_vol_size=1953514584 --set total_used_size=412316860
+        --set 'pkg_installed=["eMule","pyLoad","SMART","WordPress","gallery"]')
 
-echo "Screenshots in $out: main.png device-list.png"
+for lang in en de; do
+  folder=$(language_folder "$lang")
+  mkdir -p "$out/$lang"
+  chmod 777 "$out/$lang"
+
+  # The device is chosen by itself and shown in the main window.
+  harness "$work/home-main-$lang" --devices-per-adapter 1 "${device[@]}" \
+    -- "$work/shoot.sh" "$folder/lodestar" Lodestar "$out/$lang/program-main.png"
+
+  # Models that are never chosen by themselves: the device list comes up
+  # with every device in it, under its title in that language.
+  seeker_title="NAS Seeker"
+  [ "$lang" != de ] || seeker_title="NAS-Suche"
+  harness "$work/home-list-$lang" --adapters 2 --devices-per-adapter 2 --set mod_id=Avocet-31 \
+    -- "$work/shoot.sh" "$folder/lodestar" "$seeker_title" "$out/$lang/program-device-list.png"
+
+  harness "$work/home-shots-$lang" --devices-per-adapter 2 "${device[@]}" --env "LODESTAR_SHOTS_DIR=$out/$lang" \
+    -- "$folder/window_shots"
+done
+
+echo "Screenshots in $out/en and $out/de:"
+(cd "$out/en" && ls *.png | tr '\n' ' ')
+echo

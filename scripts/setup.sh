@@ -7,7 +7,7 @@ packages=(
   libwxgtk3.2-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  gettext python3 openssl
+  gettext python3 python3-cairo fonts-dejavu-core openssl
   iproute2 procps xdg-utils
   xvfb xauth openbox x11-utils imagemagick
   libmediainfo0v5

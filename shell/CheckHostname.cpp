@@ -3,7 +3,6 @@
 #include "shell/HostnameRefusal.h"
 #include "shell/ToolMessageBox.h"
 
-#include <wx/defs.h>
 #include <wx/translation.h>
 
 bool CheckHostname(const wxString& name, wxWindow* parent)
@@ -11,6 +10,7 @@ bool CheckHostname(const wxString& name, wxWindow* parent)
     const wxString refusal = HostnameRefusal(name);
     if (refusal.empty())
         return true;
+    // The generic box shows the program's own warning sign.
     ShowToolMessageBox(wxGetTranslation(refusal), _("Error"), wxOK | wxICON_EXCLAMATION, parent);
     return false;
 }

@@ -7,6 +7,7 @@
 #include "platform/SessionEndSignals.h"
 #include "platform/UserPaths.h"
 #include "shell/LanguageSetup.h"
+#include "shell/LodestarArtProvider.h"
 #include "shell/LodestarConfig.h"
 #include "shell/LodestarMainTools.h"
 #include "shell/LodestarTaskBarIcon.h"
@@ -80,6 +81,7 @@ bool LodestarApp::OnInit()
         return false;
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxGIFHandler);
+    wxArtProvider::Push(new LodestarArtProvider);
     OpenConfiguration();
     LogToStandardError();
     CreateTaskBarIcon();

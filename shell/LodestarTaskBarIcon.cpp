@@ -3,12 +3,12 @@
 #include "discovery/NAS.h"
 #include "platform/AutoStart.h"
 #include "shell/Lodestar_MainDlg.h"
+#include "shell/ToolMessageBox.h"
 #include "shell/TrayHost.h"
 
 #include <wx/config.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 
 #include <memory>
@@ -212,7 +212,7 @@ wxString LodestarTaskBarIcon::AboutText()
 // GTK's status icon has no balloons, so About is always a message box.
 void LodestarTaskBarIcon::OnMenuAbout(wxCommandEvent&)
 {
-    wxMessageBox(AboutText(), _("Lodestar"), wxOK | wxICON_INFORMATION);
+    ShowToolMessageBox(AboutText(), _("Lodestar"), wxOK | wxICON_INFORMATION, nullptr);
 }
 
 void LodestarTaskBarIcon::OnMenuExit(wxCommandEvent&)

@@ -44,6 +44,8 @@ ShareQueryDlg::ShareQueryDlg(wxWindow* parent, wxString& chosenShare)
     // Esc answers as Cancel does: the user did not choose a share.
     SetEscapeId(ID_Cancel);
     SetAffirmativeId(ID_OK);
+    // The size given at construction stands: on GTK a client size set before
+    // the first showing left the dialog a single pixel.
     CentreOnParent();
 }
 

@@ -61,6 +61,19 @@ TEST_F(ShareQueryDlgTest, OKHandsOverTheSelectedShare)
     EXPECT_EQ(chosen, "Media");
 }
 
+// The toolkit shrank a chooser whose client size was set before it was first
+// shown to a single pixel.
+TEST_F(ShareQueryDlgTest, ShownChooserKeepsItsSize)
+{
+    wxSize shown;
+    Ask(Shares, [&shown](wxDialog& dialog) {
+        wxYield();
+        shown = dialog.GetSize();
+    });
+    EXPECT_GE(shown.x, 300);
+    EXPECT_GE(shown.y, 160);
+}
+
 TEST_F(ShareQueryDlgTest, OKWithoutAWritableShareHandsOverAnEmptyName)
 {
     EXPECT_EQ(Ask({"music,r"}, [](wxDialog& dialog) { Click(dialog, ShareQueryDlg::ID_OK); }), 1);
