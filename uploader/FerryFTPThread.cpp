@@ -50,7 +50,9 @@ void FerryFTPThread::Stop(FerryFTPThread*& thread)
         return;
     thread->stopRequested = true;
     thread->queue.WakeWorker();
-    thread->Delete(nullptr, wxTHREAD_WAIT_BLOCK);
+    // Wait, not Delete: the worker may have ended already, and Delete leaves
+    // an ended thread unjoined while the object goes.
+    thread->Wait();
     delete thread;
     thread = nullptr;
 }
