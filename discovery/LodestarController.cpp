@@ -147,16 +147,19 @@ bool LodestarController::SendAuth(const wxString& user, const wxString& password
     return true;
 }
 
-void LodestarController::SendWizConfig(NAS& settings)
+bool LodestarController::SendWizConfig(NAS& settings)
 {
     for (const auto& socket : sockets)
     {
         if (socket.get() != settings.discoverySocket)
             continue;
         WIZ_ConfigPacket packet;
-        if (packet.Build(settings, localInterface.mac))
-            Broadcast(packet, socket.get());
+        if (!packet.Build(settings, localInterface.mac))
+            return false;
+        Broadcast(packet, socket.get());
+        return true;
     }
+    return false;
 }
 
 NAS* LodestarController::SnapshotCurrent()

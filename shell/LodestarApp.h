@@ -5,6 +5,7 @@
 #include "shell/ControllerLoginPort.h"
 #include "shell/ControllerSettingsPort.h"
 #include "shell/TrayHost.h"
+#include "wizard/UploaderHandOff.h"
 
 #include <memory>
 
@@ -25,7 +26,7 @@ class FerryUploader;
 // resource folder and configuration, binds to the network, returns to the
 // remembered device or discovers devices, and ends in order. The answer
 // dispatch reaches the windows through it.
-class LodestarApp : public wxApp, public DispatchObserver, public TrayHost {
+class LodestarApp : public wxApp, public DispatchObserver, public TrayHost, public UploaderHandOff {
 public:
     enum {
         ID_StartupTimer = 6528,
@@ -75,6 +76,10 @@ public:
     TrayUploader* Uploader() const override;
     bool SetupBusy() const override;
     void RunUploaderCommand() override;
+
+    // The wizard's hand-off to the uploader.
+    void HideDropWindow() override;
+    void StartUploader() override;
     void ExitApplication() override;
 
     LodestarController controller;

@@ -14,9 +14,15 @@
 #include "shell/ToolMessageBox.h"
 #include "shell/UploaderWindows.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
+#include "wizard/LodestarInitWiz_Confirm.h"
+#include "wizard/LodestarInitWiz_Final.h"
+#include "wizard/LodestarInitWiz_General.h"
+#include "wizard/LodestarInitWiz_GoSetup.h"
+#include "wizard/LodestarInitWiz_Passwd.h"
 #include "wizard/LodestarInitWiz_SetupEth.h"
 #include "wizard/LodestarInitWiz_SetupPPPoE.h"
 #include "wizard/LodestarInitWiz_Start.h"
+#include "wizard/LodestarInitWiz_Vol.h"
 #include "wizard/LodestarInitWiz_WizType.h"
 
 #include <wx/dcclient.h>
@@ -779,8 +785,14 @@ void Lodestar_MainDlg::CreateWizardPages()
     startPage = MakeWizardPage<LodestarInitWiz_Start>(Wiz::Start);
     wizTypePage = MakeWizardPage<LodestarInitWiz_WizType>(Wiz::Type);
     checkNetPage = MakeWizardPage<LodestarInitWiz_CheckNet>(Wiz::CheckNet);
+    volPage = MakeWizardPage<LodestarInitWiz_Vol>(Wiz::Vol);
+    passwdPage = MakeWizardPage<LodestarInitWiz_Passwd>(Wiz::Passwd);
+    confirmPage = MakeWizardPage<LodestarInitWiz_Confirm>(Wiz::Confirm);
     pppoePage = MakeWizardPage<LodestarInitWiz_SetupPPPoE>(Wiz::PPPoE);
     setupEthPage = MakeWizardPage<LodestarInitWiz_SetupEth>(Wiz::SetupEth);
+    generalPage = MakeWizardPage<LodestarInitWiz_General>(Wiz::General);
+    goSetupPage = MakeWizardPage<LodestarInitWiz_GoSetup>(Wiz::GoSetup);
+    finalPage = MakeWizardPage<LodestarInitWiz_Final>(Wiz::Final);
     LodestarInitWiz_PageBase::LinkChain({startPage, wizTypePage});
 }
 

@@ -84,6 +84,7 @@ public:
     // The uploader's windows, which the uploader command shows and the way
     // back to the device list hides; none until given.
     void SetUploader(UploaderWindows* uploaderWindows);
+    UploaderWindows* Uploader() const { return uploader; }
 
     // The uploader command: the uploader login, then the uploader's windows.
     void RunFerry();

@@ -5,6 +5,7 @@
 #include "discovery/TimeZoneTable.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
+#include "wizard/LodestarInitWiz_General.h"
 #include "wizard/LodestarInitWiz_SetupEth.h"
 #include "wizard/LodestarInitWiz_SetupPPPoE.h"
 
@@ -121,7 +122,14 @@ void LodestarInitWiz_WizType::FillDefaultSettings(NAS& settings, const NAS& curr
     settings.SetPPPoEUser(wxString());
     settings.SetPPPoEPassword(wxString());
     ApplyDefaultVolume(settings, current);
-    const TimeZoneInfo& zone = TimeZoneTable[FindLocalTimeZoneRow()];
+    // The computer's zone is selected in the general page's list, whose
+    // entry the Confirm page shows, so summary and request agree.
+    int row = FindLocalTimeZoneRow();
+    if (LodestarInitWiz_General* general = MainWindow().generalPage) {
+        general->SelectLocalTimeZone();
+        row = general->GetTimeZoneRow();
+    }
+    const TimeZoneInfo& zone = TimeZoneTable[row];
     settings.SetTZCity(zone.displayName);
     settings.SetTZData(zone.zoneName);
 }

@@ -15,6 +15,7 @@
 #include "shell/LoginPort.h"
 #include "shell/NetDriveServices.h"
 #include "shell/PopLoginAsker.h"
+#include "shell/UploaderWindows.h"
 #include "tests/shell/WindowTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -42,6 +43,16 @@ public:
 
     int requests = 0;
     int result = -1;
+};
+
+// Records what the main window asks of the uploader's windows.
+class RecordingUploaderWindows : public UploaderWindows {
+public:
+    void ShowWindows() override { calls.push_back("show"); }
+    void HideWindows() override { calls.push_back("hide"); }
+    void HideDropWindow() override { calls.push_back("hide drop"); }
+
+    std::vector<std::string> calls;
 };
 
 class MainDlgToolsTest : public WindowTest {
@@ -328,6 +339,33 @@ TEST_F(MainDlgToolsTest, NetworkDriveShowsTheMappingDialogAfterTheDriveLogin)
     answerer.Then([](wxDialog& d) { d.EndModal(1); });
     Click(Ids::ID_NetworkDrive);
     EXPECT_EQ(answerer.Titles().size(), 5u);
+}
+
+TEST_F(MainDlgToolsTest, UploaderToolShowsTheUploaderAfterItsLoginAndTheSeekerHidesIt)
+{
+    RecordingUploaderWindows uploader;
+    dlg->SetUploader(&uploader);
+    NAS& device = Device("Avocet23", "KVB-2.1", "38261");
+    device.ftpPort = 2121;
+    answerer.Then([](wxDialog& d) { d.EndModal(1); });
+    Click(Ids::ID_Ferry);
+    EXPECT_TRUE(uploader.calls.empty());
+    EXPECT_FALSE(config->HasEntry("/Ferry/Username"));
+
+    AcceptLogin();
+    Click(Ids::ID_Ferry);
+    EXPECT_EQ(uploader.calls, std::vector<std::string>{"show"});
+    EXPECT_EQ(config->Read("/Ferry/Username", wxString()), HttpTestServer::LoginUser);
+    EXPECT_EQ(config->ReadLong("/Ferry/Port", 0), 2121);
+
+    // A device without disks takes no uploads: its drop window goes.
+    device.hdAmount = 0;
+    dlg->UpdateInfo();
+    EXPECT_EQ(uploader.calls, (std::vector<std::string>{"show", "hide drop"}));
+
+    Click(Ids::ID_Seeker);
+    EXPECT_EQ(uploader.calls.back(), "hide");
+    dlg->SetUploader(nullptr);
 }
 
 TEST_F(MainDlgToolsTest, SettingsEntryShowsTheSettingsOfTheCurrentDevice)
