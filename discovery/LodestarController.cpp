@@ -125,33 +125,41 @@ void LodestarController::SendConfiguration(NAS& current, NAS& settings)
     }
 }
 
-void LodestarController::SendConfigNetwork(NAS& settings)
+bool LodestarController::SendConfigNetwork(NAS& settings)
 {
     ConfigNetworkPacket packet;
-    if (packet.Build(settings, localInterface.mac))
-        Broadcast(packet);
+    if (!packet.Build(settings, localInterface.mac))
+        return false;
+    networkAnswerDevice = settings.GetMAC1String();
+    Broadcast(packet);
+    return true;
 }
 
-void LodestarController::SendAuth(const wxString& user, const wxString& password, bool shareRequest,
+bool LodestarController::SendAuth(const wxString& user, const wxString& password, bool shareRequest,
                                   bool ftpRequest)
 {
     if (!currentDevice)
-        return;
+        return false;
     AuthPacket packet;
-    if (packet.Build(localInterface.mac, *currentDevice, user, password, shareRequest, ftpRequest))
-        Broadcast(packet);
+    if (!packet.Build(localInterface.mac, *currentDevice, user, password, shareRequest, ftpRequest))
+        return false;
+    Broadcast(packet);
+    return true;
 }
 
-void LodestarController::SendWizConfig(NAS& settings)
+bool LodestarController::SendWizConfig(NAS& settings)
 {
     for (const auto& socket : sockets)
     {
         if (socket.get() != settings.discoverySocket)
             continue;
         WIZ_ConfigPacket packet;
-        if (packet.Build(settings, localInterface.mac))
-            Broadcast(packet, socket.get());
+        if (!packet.Build(settings, localInterface.mac))
+            return false;
+        Broadcast(packet, socket.get());
+        return true;
     }
+    return false;
 }
 
 NAS* LodestarController::SnapshotCurrent()

@@ -61,9 +61,14 @@ public:
     void SendGetConfig();
     void SendDiscover();
     void SendConfiguration(NAS& current, NAS& settings);
-    void SendConfigNetwork(NAS& settings);
-    void SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest);
-    void SendWizConfig(NAS& settings);
+    // These two return false when the request could not be built (a text
+    // too long for the datagram or without a narrow form, no key for the
+    // PPPoE password, no current device); nothing is sent then.
+    bool SendConfigNetwork(NAS& settings);
+    bool SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest);
+    // False when the request cannot be built or the device's socket is gone,
+    // so nothing was sent.
+    bool SendWizConfig(NAS& settings);
 
     NAS* SnapshotCurrent();
     void ClearSelection();
@@ -88,6 +93,13 @@ public:
     NASHashMap allDevices;
     std::vector<AdapterInfo> adapters;
     bool networkAnswerExpected = false;
+    // MAC1 text of the device the wizard's network settings went to; only
+    // its answer ends the wizard's wait.
+    wxString networkAnswerDevice;
+    // Set while the wizard waits for its setup to end: only then, and only
+    // from the current device, are progress reports and the setup answer
+    // taken, so a late or stray answer cannot reach a later run.
+    bool setupAnswerExpected = false;
     NAS currentRecord;
     NAS* currentDevice;
     std::unique_ptr<NAS> editDevice;

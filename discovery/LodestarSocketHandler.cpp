@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <poll.h>
 #include <unordered_set>
 #include <wx/confbase.h>
@@ -473,7 +474,11 @@ bool LodestarSocketHandler::FollowRemembered(Answer& answer)
     answer.rememberedMac = config->Read("/Selected/MAC1", wxString());
     if (!MatchesMac(answer.rememberedMac, answer.record.mac1) || !controller.currentDevice)
         return false;
+    // The result field holds the answer a login or setup waits for; the
+    // device's fresh description must not pass for that answer.
+    const int32_t awaited = controller.currentDevice->result;
     *controller.currentDevice = answer.record;
+    controller.currentDevice->result = awaited;
     controller.GiveActiveIP(*controller.currentDevice);
     answer.test = controller.TestConnection(*controller.currentDevice);
     return true;
@@ -561,9 +566,13 @@ void LodestarSocketHandler::HandleNetworkSettings(const Answer& answer)
         || !ConfigNetworkRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), record))
         return;
     const wxString tag = record.GetError();
+    // The wizard waits for the device its settings went to; another
+    // device's answer leaves the wait running.
+    const bool wizardAnswer =
+        tag == "WizardNetworkSetting" && record.GetMAC1String() == controller.networkAnswerDevice;
     if (record.status == StatusConfigFailed)
     {
-        if (tag == "WizardNetworkSetting")
+        if (wizardAnswer)
             observer.OnNetworkSetFailed();
         return;
     }
@@ -572,7 +581,7 @@ void LodestarSocketHandler::HandleNetworkSettings(const Answer& answer)
         controller.allDevices[record.GetMAC1String()] = record;
         ForgetStored(record.GetMAC1String());
     }
-    else if (tag == "WizardNetworkSetting")
+    else if (wizardAnswer)
         observer.OnNetworkSetSucceeded(record);
 }
 
@@ -582,7 +591,7 @@ void LodestarSocketHandler::HandleProgress(const Answer& answer)
     int percent = 0;
     int stage = 0;
     if (!ProgressPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch, percent, stage)
-        || !observer.HasWizardPages())
+        || !observer.HasWizardPages() || !IsAwaitedSetupAnswer(scratch))
         return;
     observer.SetProgress(percent);
     observer.SetStatusText(StageText(stage));
@@ -626,9 +635,16 @@ void LodestarSocketHandler::HandleLogin(const Answer& answer)
 void LodestarSocketHandler::HandleWizardSettings(const Answer& answer)
 {
     NAS scratch;
-    NAS* current = controller.currentDevice;
-    if (current && WIZ_ConfigRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch))
-        current->result = scratch.result;
+    if (WIZ_ConfigRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch)
+        && IsAwaitedSetupAnswer(scratch))
+        controller.currentDevice->result = scratch.result;
+}
+
+bool LodestarSocketHandler::IsAwaitedSetupAnswer(const NAS& answer) const
+{
+    const NAS* current = controller.currentDevice;
+    return controller.setupAnswerExpected && current
+        && std::equal(std::begin(answer.mac1), std::end(answer.mac1), std::begin(current->mac1));
 }
 
 void LodestarSocketHandler::UpdateTimer()

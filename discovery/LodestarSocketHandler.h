@@ -144,6 +144,9 @@ private:
     void HandleProgress(const Answer& answer);
     void HandleLogin(const Answer& answer);
     void HandleWizardSettings(const Answer& answer);
+    // A progress report or setup answer of the device the running setup was
+    // sent to.
+    bool IsAwaitedSetupAnswer(const NAS& answer) const;
 
     bool WaitForTest(Answer& answer, const wxString& key);
     bool FollowRemembered(Answer& answer);

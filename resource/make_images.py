@@ -669,25 +669,35 @@ def blocks(c, x, y, colours):
             c.round_rect(bx, y + 8, bx + 12, y + 22, 2, colour)
 
 
+# The volume page lays the slot capacities over the top left (x 1-103 and
+# 142-244, y 2-32) and the total over the top right (from x 380): the disks
+# stand under their slots and the volume under its total.
+SLOT_DISKS = ((17, BLOCK_A), (158, BLOCK_B))
+VOLUME_LEFT, VOLUME_TOP = 330, 52
+
+
 def volume_picture(kind):
     """How the disks become volumes, without words: the page writes the sizes
-    beside the picture in the user's language."""
+    over the picture in the user's language."""
     c = Canvas(568, 116)
-    disk(c, 20, 6, BLOCK_A)
-    disk(c, 110, 6, BLOCK_B)
-    c.line(55, 54, 55, 64, 2, DISK)
-    c.line(145, 54, 145, 64, 2, DISK)
+    for x, colour in SLOT_DISKS:
+        disk(c, x, 38, colour)
+        c.line(x + 35, 86, x + 35, 100, 2, DISK)
+    c.line(52, 100, 310, 100, 2, DISK)
+    c.line(310, 100, 310, VOLUME_TOP + 15, 2, DISK)
+    c.line(310, VOLUME_TOP + 15, VOLUME_LEFT, VOLUME_TOP + 15, 2, DISK)
+    x, y = VOLUME_LEFT, VOLUME_TOP
     if kind == "individual":
-        for x, colour in ((20, BLOCK_A), (110, BLOCK_B)):
-            c.round_rect(x, 66, x + 70, 96, 5, VOLUME)
-            blocks(c, x, 66, [colour] * 4)
+        for left, colour in ((x, BLOCK_A), (x + 90, BLOCK_B)):
+            c.round_rect(left, y, left + 70, y + 30, 5, VOLUME)
+            blocks(c, left, y, [colour] * 4)
     elif kind == "raid1":
         # One disk's space, every block on both disks.
-        c.round_rect(20, 66, 180, 96, 5, VOLUME)
-        blocks(c, 20, 66, [(BLOCK_A, BLOCK_B)] * 10)
+        c.round_rect(x, y, x + 160, y + 30, 5, VOLUME)
+        blocks(c, x, y, [(BLOCK_A, BLOCK_B)] * 10)
     else:
-        c.round_rect(20, 66, 180, 96, 5, VOLUME)
-        blocks(c, 20, 66, {"jbod": [BLOCK_A] * 5 + [BLOCK_B] * 5, "raid0": [BLOCK_A, BLOCK_B] * 5}[kind])
+        c.round_rect(x, y, x + 160, y + 30, 5, VOLUME)
+        blocks(c, x, y, {"jbod": [BLOCK_A] * 5 + [BLOCK_B] * 5, "raid0": [BLOCK_A, BLOCK_B] * 5}[kind])
     return c
 
 

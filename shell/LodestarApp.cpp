@@ -17,8 +17,12 @@
 #include "shell/MacText.h"
 #include "shell/PopLoginAsker.h"
 #include "shell/ToolMessageBox.h"
+#include "shell/TrayUploader.h"
 #include "uploader/window/FerryBucket.h"
 #include "uploader/window/FerryUploader.h"
+#include "wizard/LodestarInitWiz_CheckNet.h"
+#include "wizard/LodestarInitWiz_GoSetup.h"
+#include "wizard/LodestarInitWiz_Passwd.h"
 
 #include <wx/filename.h>
 #include <wx/icon.h>
@@ -91,6 +95,7 @@ bool LodestarApp::OnInit()
     else
         controller.SendDiscover();
     CreateUploader();
+    UploaderHandOff::Use(this);
     if (!remembered)
         StartStartupTimer();
     return true;
@@ -160,6 +165,7 @@ void LodestarApp::CheckNICNumber()
 void LodestarApp::CreateWindows()
 {
     mainDlg = new Lodestar_MainDlg(controller);
+    mainDlg->SetSetupBusyFlag(setupBusy);
     seekerDlg = new Lodestar_SeekerDlg(mainDlg, controller);
     mainDlg->SetSeeker(seekerDlg);
     // The administrator login of the settings dialog opens over the dialog
@@ -265,6 +271,7 @@ void LodestarApp::EndSession()
 
 int LodestarApp::OnExit()
 {
+    UploaderHandOff::Use(nullptr);
     // The uploads stop before anything they read goes: the job in progress
     // is left Paused and the queue is written to the task file.
     if (uploader)
@@ -320,36 +327,46 @@ void LodestarApp::ShowMainWindow()
     SetTopWindow(mainDlg);
 }
 
-// The wizard is not part of the program yet: its entry points have nothing
-// to reach.
-void LodestarApp::OnNetworkSetSucceeded(const NAS&)
+// The wizard's pages exist only once the wizard ran; before that the
+// network check has no wait to end.
+void LodestarApp::OnNetworkSetSucceeded(const NAS& answer)
 {
+    if (mainDlg && mainDlg->checkNetPage)
+        mainDlg->checkNetPage->OnNetworkSetSucceeded(answer);
 }
 
 void LodestarApp::OnNetworkSetFailed()
 {
+    if (mainDlg && mainDlg->checkNetPage)
+        mainDlg->checkNetPage->OnNetworkSetFailed();
 }
 
 bool LodestarApp::HasWizardPages() const
 {
-    return false;
+    return mainDlg && mainDlg->HasWizardPages();
 }
 
 bool LodestarApp::IsPasswordChangeRequested() const
 {
-    return false;
+    return mainDlg && mainDlg->passwdPage && mainDlg->passwdPage->IsPasswordChangeRequested();
 }
 
-void LodestarApp::SetProgress(int)
+void LodestarApp::SetProgress(int percent)
 {
+    if (mainDlg && mainDlg->goSetupPage)
+        mainDlg->goSetupPage->SetProgress(percent);
 }
 
-void LodestarApp::SetStatusText(const wxString&)
+void LodestarApp::SetStatusText(const wxString& text)
 {
+    if (mainDlg && mainDlg->goSetupPage)
+        mainDlg->goSetupPage->SetStatusText(text);
 }
 
 void LodestarApp::ResetProgressTicks()
 {
+    if (mainDlg && mainDlg->goSetupPage)
+        mainDlg->goSetupPage->tickCount = 0;
 }
 
 void LodestarApp::UpdateDeviceIP(const wxString& mac, const wxString& ip)
@@ -383,15 +400,32 @@ TrayUploader* LodestarApp::Uploader() const
     return uploader.get();
 }
 
-// Until the wizard is part of the program no device setup can be running.
 bool LodestarApp::SetupBusy() const
 {
-    return false;
+    return setupBusy;
 }
 
 void LodestarApp::RunUploaderCommand()
 {
-    mainDlg->RunFerry();
+    if (mainDlg)
+        mainDlg->RunFerry();
+}
+
+// The wizard's setup takes no uploads while it runs, and hands over to the
+// uploader command at its end.
+void LodestarApp::HideDropWindow()
+{
+    if (uploader)
+        uploader->HideDropWindow();
+}
+
+// The main window's uploader command, without its tool's gate: the wizard
+// still holds the main window disabled, and the window still shows the
+// device as it was before its setup, with the uploader's tool shut.
+void LodestarApp::StartUploader()
+{
+    if (mainTools && uploader && mainTools->LoginForFerry(controller.currentDevice))
+        uploader->ShowWindows();
 }
 
 void LodestarApp::ExitApplication()

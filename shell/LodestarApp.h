@@ -5,6 +5,7 @@
 #include "shell/ControllerLoginPort.h"
 #include "shell/ControllerSettingsPort.h"
 #include "shell/TrayHost.h"
+#include "wizard/UploaderHandOff.h"
 
 #include <memory>
 
@@ -25,7 +26,7 @@ class FerryUploader;
 // resource folder and configuration, binds to the network, returns to the
 // remembered device or discovers devices, and ends in order. The answer
 // dispatch reaches the windows through it.
-class LodestarApp : public wxApp, public DispatchObserver, public TrayHost {
+class LodestarApp : public wxApp, public DispatchObserver, public TrayHost, public UploaderHandOff {
 public:
     enum {
         ID_StartupTimer = 6528,
@@ -75,6 +76,10 @@ public:
     TrayUploader* Uploader() const override;
     bool SetupBusy() const override;
     void RunUploaderCommand() override;
+
+    // The wizard's hand-off to the uploader.
+    void HideDropWindow() override;
+    void StartUploader() override;
     void ExitApplication() override;
 
     LodestarController controller;
@@ -92,6 +97,9 @@ public:
     // The uploader outlives its windows, which the toolkit destroys after
     // the exit, so that nothing they show is gone before them.
     std::unique_ptr<FerryUploader> uploader;
+    // True while a device setup started by the wizard runs; the
+    // notification-area icon offers no menu then.
+    bool setupBusy = false;
 
 private:
     bool CheckResourceDir();

@@ -14,6 +14,17 @@
 #include "shell/PngResource.h"
 #include "shell/ToolMessageBox.h"
 #include "shell/UploaderWindows.h"
+#include "wizard/LodestarInitWiz_CheckNet.h"
+#include "wizard/LodestarInitWiz_Confirm.h"
+#include "wizard/LodestarInitWiz_Final.h"
+#include "wizard/LodestarInitWiz_General.h"
+#include "wizard/LodestarInitWiz_GoSetup.h"
+#include "wizard/LodestarInitWiz_Passwd.h"
+#include "wizard/LodestarInitWiz_SetupEth.h"
+#include "wizard/LodestarInitWiz_SetupPPPoE.h"
+#include "wizard/LodestarInitWiz_Start.h"
+#include "wizard/LodestarInitWiz_Vol.h"
+#include "wizard/LodestarInitWiz_WizType.h"
 
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
@@ -194,6 +205,7 @@ wxBEGIN_EVENT_TABLE(Lodestar_MainDlg, wxDialog)
     EVT_BUTTON(Lodestar_MainDlg::ID_SharedFolder, Lodestar_MainDlg::OnSharedFolder)
     EVT_BUTTON(Lodestar_MainDlg::ID_Ferry, Lodestar_MainDlg::OnFerry)
     EVT_BUTTON(Lodestar_MainDlg::ID_Skyvault, Lodestar_MainDlg::OnSkyvault)
+    EVT_MENU(Lodestar_MainDlg::ID_MenuWizard, Lodestar_MainDlg::OnMenuWizard)
     EVT_MENU(Lodestar_MainDlg::ID_MenuSettings, Lodestar_MainDlg::OnMenuSettings)
     EVT_MENU(Lodestar_MainDlg::ID_MenuAdministration, Lodestar_MainDlg::OnWebTool)
 wxEND_EVENT_TABLE()
@@ -752,7 +764,7 @@ bool Lodestar_MainDlg::IsCommandOpen(int id) const
         return button->IsShown() && button->IsEnabled();
     if (id == ID_RunWizard)
         return wizardButton->IsShown() && wizardButton->IsEnabled();
-    if (id == ID_MenuSettings || id == ID_MenuAdministration) {
+    if (id == ID_MenuWizard || id == ID_MenuSettings || id == ID_MenuAdministration) {
         const wxMenuItem* item = configMenu->FindChildItem(id);
         return item && item->IsEnabled();
     }
@@ -768,11 +780,66 @@ NAS* Lodestar_MainDlg::CommandDevice(int id) const
 
 void Lodestar_MainDlg::OnRunWizard(wxCommandEvent&)
 {
-    // The classic models' initialization wizard is not part of the program
-    // yet; the others open their desktop login page instead.
+    // The classic models run the initialization wizard; the others open
+    // their desktop login page instead.
     NAS* device = CommandDevice(ID_RunWizard);
-    if (device && !classicModel)
+    if (!device)
+        return;
+    if (classicModel)
+        RunWizard();
+    else
         mainTools->OpenDesktopLogin(device);
+}
+
+void Lodestar_MainDlg::OnMenuWizard(wxCommandEvent&)
+{
+    if (CommandDevice(ID_MenuWizard))
+        RunWizard();
+}
+
+void Lodestar_MainDlg::RunWizard()
+{
+    if (!controller.currentDevice)
+        return;
+    CreateWizardPages();
+    controller.SnapshotCurrent();
+    startPage->ShowModal();
+    HoldWhileWizardShown();
+}
+
+// The Welcome page's modal run re-enables this window when it ends, also
+// when it ends because the wizard went on to the next page.
+void Lodestar_MainDlg::HoldWhileWizardShown()
+{
+    for (LodestarInitWiz_PageBase* page : WizardPages())
+        if (page && page->IsShown())
+            Disable();
+}
+
+template <class Page>
+Page* Lodestar_MainDlg::MakeWizardPage(Wiz which)
+{
+    Page* page = new Page(this);
+    wizardPages[static_cast<size_t>(which)] = page;
+    return page;
+}
+
+void Lodestar_MainDlg::CreateWizardPages()
+{
+    if (startPage)
+        return;
+    startPage = MakeWizardPage<LodestarInitWiz_Start>(Wiz::Start);
+    wizTypePage = MakeWizardPage<LodestarInitWiz_WizType>(Wiz::Type);
+    checkNetPage = MakeWizardPage<LodestarInitWiz_CheckNet>(Wiz::CheckNet);
+    volPage = MakeWizardPage<LodestarInitWiz_Vol>(Wiz::Vol);
+    passwdPage = MakeWizardPage<LodestarInitWiz_Passwd>(Wiz::Passwd);
+    confirmPage = MakeWizardPage<LodestarInitWiz_Confirm>(Wiz::Confirm);
+    pppoePage = MakeWizardPage<LodestarInitWiz_SetupPPPoE>(Wiz::PPPoE);
+    setupEthPage = MakeWizardPage<LodestarInitWiz_SetupEth>(Wiz::SetupEth);
+    generalPage = MakeWizardPage<LodestarInitWiz_General>(Wiz::General);
+    goSetupPage = MakeWizardPage<LodestarInitWiz_GoSetup>(Wiz::GoSetup);
+    finalPage = MakeWizardPage<LodestarInitWiz_Final>(Wiz::Final);
+    LodestarInitWiz_PageBase::LinkChain({startPage, wizTypePage});
 }
 
 void Lodestar_MainDlg::OnHelp(wxCommandEvent&)

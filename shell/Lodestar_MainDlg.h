@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 
 #include <wx/bitmap.h>
@@ -16,6 +17,18 @@ class LodestarController;
 class LodestarMainTools;
 class Lodestar_ConfigDlg;
 class Lodestar_SeekerDlg;
+class LodestarInitWiz_CheckNet;
+class LodestarInitWiz_Confirm;
+class LodestarInitWiz_Final;
+class LodestarInitWiz_General;
+class LodestarInitWiz_GoSetup;
+class LodestarInitWiz_PageBase;
+class LodestarInitWiz_Passwd;
+class LodestarInitWiz_SetupEth;
+class LodestarInitWiz_SetupPPPoE;
+class LodestarInitWiz_Start;
+class LodestarInitWiz_Vol;
+class LodestarInitWiz_WizType;
 class NAS;
 class UploaderWindows;
 
@@ -71,6 +84,7 @@ public:
     // The uploader's windows, which the uploader command shows and the way
     // back to the device list hides; none until given.
     void SetUploader(UploaderWindows* uploaderWindows);
+    UploaderWindows* Uploader() const { return uploader; }
 
     // The uploader command: the uploader login, then the uploader's windows.
     void RunFerry();
@@ -103,6 +117,39 @@ public:
     wxBitmapButton* GetPictureButton() const { return pictureButton; }
     wxButton* GetWizardButton() const { return wizardButton; }
 
+    LodestarController& GetController() const { return controller; }
+
+    // The initialization wizard: its pages are made on first use and kept;
+    // the Welcome page's modal run is the command's run.
+    void OnMenuWizard(wxCommandEvent& event);
+    void RunWizard();
+    bool HasWizardPages() const { return startPage != nullptr; }
+    // Makes the pages once; later calls do nothing.
+    void CreateWizardPages();
+    // The pages as pages, by place in the order of making; an entry stays
+    // null until its page is made.
+    enum class Wiz { Start, Type, CheckNet, Vol, Passwd, Confirm, PPPoE, SetupEth, General, GoSetup, Final, Count };
+    using WizardPageList = std::array<LodestarInitWiz_PageBase*, static_cast<size_t>(Wiz::Count)>;
+    LodestarInitWiz_PageBase* WizardPage(Wiz which) const { return wizardPages[static_cast<size_t>(which)]; }
+    const WizardPageList& WizardPages() const { return wizardPages; }
+
+    // True while a device setup started by the wizard runs. The application
+    // hands over its own flag, which the notification-area icon reads.
+    void SetSetupBusyFlag(bool& flag) { setupBusy = &flag; }
+    bool& SetupBusy() const { return *setupBusy; }
+
+    LodestarInitWiz_Start* startPage = nullptr;
+    LodestarInitWiz_WizType* wizTypePage = nullptr;
+    LodestarInitWiz_CheckNet* checkNetPage = nullptr;
+    LodestarInitWiz_Passwd* passwdPage = nullptr;
+    LodestarInitWiz_Confirm* confirmPage = nullptr;
+    LodestarInitWiz_SetupPPPoE* pppoePage = nullptr;
+    LodestarInitWiz_SetupEth* setupEthPage = nullptr;
+    LodestarInitWiz_Vol* volPage = nullptr;
+    LodestarInitWiz_General* generalPage = nullptr;
+    LodestarInitWiz_GoSetup* goSetupPage = nullptr;
+    LodestarInitWiz_Final* finalPage = nullptr;
+
 private:
     struct Tool {
         wxBitmapButton* button;
@@ -112,6 +159,9 @@ private:
     void CreateControls();
     void CreateTools();
     void CreateConfigMenu();
+    void HoldWhileWizardShown();
+    template <class Page>
+    Page* MakeWizardPage(Wiz which);
 
     void ShowWaiting();
     void ShowDevice(const NAS& device);
@@ -198,6 +248,9 @@ private:
     bool cloudModel = false;
     // Distance between neighbouring tools: the grid's, or more for long words.
     int toolStep = 0;
+    WizardPageList wizardPages{};
+    bool ownSetupBusy = false;
+    bool* setupBusy = &ownSetupBusy;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -40,6 +40,14 @@ protected:
     }
 
     bool Stored(const std::string& key) const { return controller->allDevices.count(key) == 1; }
+
+    // The wizard has sent its setup to the device with this MAC.
+    void AwaitSetupOf(const std::string& mac)
+    {
+        const answer::Mac bytes = MacOf(mac);
+        std::copy(bytes.begin(), bytes.end(), controller->currentDevice->mac1);
+        controller->setupAnswerExpected = true;
+    }
     const NAS& At(const std::string& key) const { return controller->allDevices.at(key); }
 };
 
@@ -279,6 +287,17 @@ TEST_F(Dispatch, RememberedDeviceAtAnUnchangedAddressLeavesTheJobsAlone)
     EXPECT_EQ(observer.calls, (std::vector<std::string>{"UpdateInfo", "FillDeviceList"}));
 }
 
+// A login or setup that waits for its answer reads the current device's
+// result; the remembered device describing itself meanwhile is no answer.
+TEST_F(Dispatch, RememberedDeviceAnsweringLeavesAnAwaitedResultAlone)
+{
+    Remember(DeviceMac);
+    controller->currentDevice->result = -1;
+    Feed(Discovery(Device(DeviceMac, "192.0.2.10")));
+    EXPECT_EQ(controller->currentDevice->GetIP1(), "192.0.2.10");
+    EXPECT_EQ(controller->currentDevice->result, -1);
+}
+
 TEST_F(Dispatch, StoredShareListTakesOnlyEntriesEndedBySemicolons)
 {
     struct Case
@@ -380,6 +399,7 @@ TEST_F(Dispatch, OnlyTheRememberedDeviceAndStatus4AreTested)
 TEST_F(Dispatch, OneDevicesWaitingAnswersNeitherPileUpNorHoldOthersBack)
 {
     observer.autoSelect = false;
+    AwaitSetupOf(DeviceMac);
     connects.held = true;
     const std::string addresses[] = {"192.0.2.10", "192.0.2.20", "192.0.2.30"};
     for (size_t i = 0; i < LodestarSocketHandler::MaxPendingAnswers + 100; ++i)
@@ -461,6 +481,7 @@ TEST_F(Dispatch, FirstSuitableAnswerIsChosenEvenWhenItsTestEndsLater)
 TEST_F(Dispatch, AnswersBehindAPendingTestAreBounded)
 {
     Remember(DeviceMac);
+    AwaitSetupOf(DeviceMac);
     connects.held = true;
     answer::Device unreachable = Device(DeviceMac, "192.0.2.10");
     unreachable.status = 4;
@@ -536,33 +557,40 @@ TEST_F(Dispatch, FailedConfigurationIsStoredWithoutATest)
 
 TEST_F(Dispatch, NetworkSettingsAnswersFollowTheirTagAndStatus)
 {
+    const std::string OtherMac = "02:4c:10:00:00:99";
     struct Case
     {
         bool gate;
         const char* tag;
         uint8_t status;
+        // The device the wizard's request went to.
+        std::string awaited;
         std::vector<std::string> calls;
         bool stored;
     };
     const Case cases[] = {
-        {false, "WizardNetworkSetting", 1, {}, false},
-        {true, "WizardNetworkSetting", 1, {"OnNetworkSetSucceeded 192.0.2.10"}, false},
-        {true, "WizardNetworkSetting", 2, {"OnNetworkSetFailed"}, false},
-        {true, "NetworkSetting", 1, {}, true},
-        {true, "NetworkSetting", 2, {}, false},
-        {true, "ToolPackTransfer", 1, {}, false},
-        {true, "Other", 1, {}, false},
+        {false, "WizardNetworkSetting", 1, DeviceMac, {}, false},
+        {true, "WizardNetworkSetting", 1, DeviceMac, {"OnNetworkSetSucceeded 192.0.2.10"}, false},
+        {true, "WizardNetworkSetting", 2, DeviceMac, {"OnNetworkSetFailed"}, false},
+        // Another device's answer neither ends nor fails the wizard's wait.
+        {true, "WizardNetworkSetting", 1, OtherMac, {}, false},
+        {true, "WizardNetworkSetting", 2, OtherMac, {}, false},
+        {true, "NetworkSetting", 1, DeviceMac, {}, true},
+        {true, "NetworkSetting", 2, DeviceMac, {}, false},
+        {true, "ToolPackTransfer", 1, DeviceMac, {}, false},
+        {true, "Other", 1, DeviceMac, {}, false},
     };
     for (const Case& c : cases)
     {
         controller->allDevices.clear();
         observer.calls.clear();
         controller->networkAnswerExpected = c.gate;
+        controller->networkAnswerDevice = wxString(c.awaited);
         answer::Device d = Device(DeviceMac, "192.0.2.10");
         d.status = c.status;
         d.text = std::string("ERROR:") + c.tag;
         Feed(answer::Settings(0x06, d, 1, MacOf(Mac0)));
-        EXPECT_EQ(observer.calls, c.calls) << c.tag << " " << int(c.status);
+        EXPECT_EQ(observer.calls, c.calls) << c.tag << " " << int(c.status) << " " << c.awaited;
         EXPECT_EQ(Stored(DeviceMac), c.stored) << c.tag << " " << int(c.status);
         EXPECT_EQ(controller->networkAnswerExpected, c.gate);
     }
@@ -589,6 +617,7 @@ TEST_F(Dispatch, ProgressReportsShowTheStageText)
         {7, false, "None", ""},
         {8, false, "JBOD", ""},
     };
+    AwaitSetupOf(DeviceMac);
     for (const Case& c : cases)
     {
         observer.calls.clear();
@@ -603,6 +632,7 @@ TEST_F(Dispatch, ProgressReportsShowTheStageText)
 
 TEST_F(Dispatch, ProgressBeforeTheWizardPagesExistIsIgnored)
 {
+    AwaitSetupOf(DeviceMac);
     observer.wizardPages = false;
     Feed(answer::Progress(Device(DeviceMac, "192.0.2.10"), 40, 2, MacOf(Mac0)));
     EXPECT_TRUE(observer.calls.empty());
@@ -624,14 +654,47 @@ TEST_F(Dispatch, LoginAnswerUpdatesTheCurrentDevice)
 
 TEST_F(Dispatch, WizardAnswerGivesItsResultToTheCurrentDevice)
 {
+    AwaitSetupOf(DeviceMac);
     answer::Device d = Device(DeviceMac, "192.0.2.10");
     d.text = "ERR_CODE:7";
     Feed(answer::Settings(0x4a, d, 2, MacOf(Mac0)));
     EXPECT_EQ(controller->currentDevice->result, 7);
 }
 
+// A setup answer or progress report of another device, or one that comes
+// when no setup is awaited (before the wizard's request, after its wait
+// ended), must not be read as the running setup's: the login wait reads the
+// same result field.
+TEST_F(Dispatch, SetupAnswersOnlyFromTheAwaitedDeviceWhileAwaited)
+{
+    struct Case
+    {
+        const char* what;
+        bool awaited;
+        std::string from;
+    };
+    const Case cases[] = {
+        {"no setup awaited", false, DeviceMac},
+        {"another device", true, OtherMac},
+    };
+    for (const Case& c : cases)
+    {
+        AwaitSetupOf(DeviceMac);
+        controller->setupAnswerExpected = c.awaited;
+        controller->currentDevice->result = -1;
+        observer.calls.clear();
+        answer::Device d = Device(c.from, "192.0.2.10");
+        d.text = "ERR_CODE:0";
+        Feed(answer::Settings(0x4a, d, 2, MacOf(Mac0)));
+        Feed(answer::Progress(Device(c.from, "192.0.2.10"), 40, 2, MacOf(Mac0)));
+        EXPECT_EQ(controller->currentDevice->result, -1) << c.what;
+        EXPECT_TRUE(observer.calls.empty()) << c.what;
+    }
+}
+
 TEST_F(Dispatch, AnswersForTheCurrentDeviceWaitForOneToBeSelected)
 {
+    AwaitSetupOf(DeviceMac);
     controller->ClearSelection();
     Feed(answer::Login("ERRCODE:3", MacOf(Mac0)));
     answer::Device d = Device(DeviceMac, "192.0.2.10");

@@ -58,6 +58,7 @@ enum Frame : uint8_t
     Rediscover = 0x04,
     RearmConfigAnswer = 0x08,
     ToggleNetworkAnswer = 0x10,
+    ToggleSetupAnswer = 0x20,
 };
 
 constexpr size_t PreludeSize = 8;
@@ -222,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     controller.SetConfig(&config);
     controller.networkAnswerExpected = gates & NetworkAnswerExpected;
     controller.configAnswerDevice = MacText(deviceMac);
+    controller.networkAnswerDevice = MacText(deviceMac);
     configAnswerExpected = gates & ConfigAnswerExpected;
 
     ScriptedObserver observer(gates);
@@ -251,6 +253,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             configAnswerExpected = true;
         if (control & ToggleNetworkAnswer)
             controller.networkAnswerExpected = !controller.networkAnswerExpected;
+        if (control & ToggleSetupAnswer)
+            controller.setupAnswerExpected = !controller.setupAnswerExpected;
 
         handler.HandleDatagram(datagram.data(), datagram.size(), nullptr);
         handler.CheckTests();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Try Lodestar without a real device: runs COMMAND (the program) inside a
 # private test network with two simulated devices of different models, on
-# the user's X display. Nothing is sent on the machine's real network.
+# the user's X display; the first waits to be set up with the wizard.
+# Nothing is sent on the machine's real network.
 #
 #   tests/netns/demo.sh [harness options] -- COMMAND ARGS...
 #   tests/netns/demo.sh -- build/bin/Lodestar
@@ -45,5 +46,11 @@ demo_home=$(mktemp -d "${TMPDIR:-/tmp}/lodestar-demo-home.XXXXXX")
 chmod 755 "$demo_home"
 trap '"${sudo_cmd[@]}" rm -rf "$demo_home"' EXIT
 
-"${sudo_cmd[@]}" "$python" "$here/harness.py" --devices-per-adapter 2 \
+# The first device is new: it waits for the initialization wizard, shows its
+# setup's progress at a pace a person can follow and answers at the end.
+uninitialised=(--set-device 0:status=5 --set-device 0:raid_type=NONE --set-device 0:hd_amount=2
+               --set-device 0:disk2_size=976748544 --set-device 0:progress_interval_ms=700
+               --set-device 0:wizard_answer_last=true)
+
+"${sudo_cmd[@]}" "$python" "$here/harness.py" --devices-per-adapter 2 "${uninitialised[@]}" \
   --env "HOME=$demo_home" "$@"

@@ -87,7 +87,7 @@ def build_topology(args, prefix, simdir):
         for j in range(args.devices):
             number = len(devices)
             devices.append({
-                "adapter": i, "index": j,
+                "adapter": i, "index": j, "number": number,
                 "namespace": "%s-d%d-%d" % (prefix, i, j),
                 "ip": "%s.%d" % (SUBNETS[i], 10 + j),
                 "mask": "255.255.255.0",
@@ -176,6 +176,11 @@ def device_config(args, d):
     for pair in args.set:
         key, _, value = pair.partition("=")
         config[key] = parse_value(value)
+    for item in args.set_device:
+        number, _, pair = item.partition(":")
+        key, _, value = pair.partition("=")
+        if number.isdigit() and int(number) == d["number"]:
+            config[key] = parse_value(value)
     return config
 
 
@@ -389,6 +394,9 @@ def parse_args(argv):
     parser.add_argument("--key-bits", type=int, default=1024)
     parser.add_argument("--set", action="append", default=[], metavar="KEY=VALUE",
                         help="setting for every device (JSON value, else text)")
+    parser.add_argument("--set-device", dest="set_device", action="append", default=[],
+                        metavar="N:KEY=VALUE",
+                        help="setting for the N-th device only (0 first, in topology order)")
     parser.add_argument("--env", action="append", default=[], metavar="K=V")
     parser.add_argument("--smb", action="store_true",
                         help="every device also serves its shares over SMB (Debian's samba)")

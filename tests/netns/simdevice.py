@@ -144,6 +144,11 @@ DEFAULTS = {
     "progress": [[10, 1], [25, 2], [40, 3], [55, 4], [70, 5], [85, 6], [100, 7]],
     "progress_interval_ms": 100,
     "wizard_answer_last": False,
+    # Wizard: another device's MAC in the setup's answers and reports (null:
+    # the device's own), and every setup request heard, in order, as its
+    # "applied" record (fixed part under fixed_* keys).
+    "wizard_mac": None,
+    "wizard_requests": [],
     # Port 80: "serve" (listening) or "refuse" (closed), and the value of
     # the cookie "authtok" its answers set (empty: no cookie).
     "http": "serve",
@@ -916,8 +921,9 @@ class Device:
                 s["time_zone"] = applied["TZCITY"]
             if applied.get("RAIDTYPE"):
                 s["raid_type"] = applied["RAIDTYPE"]
-            s["applied"] = applied
-            body = persona.answer_fixed() + build_text(persona.wizard_text())
+            self.record_wizard_request(s, applied, data)
+            body = self.wizard_mac(s, persona.answer_fixed() + build_text(persona.wizard_text()))
+            self.finish_initialization(s)
             reports = [list(r) for r in s["progress"]]
             interval = s["progress_interval_ms"] / 1000.0
             answer_last = s["wizard_answer_last"]
@@ -931,13 +937,38 @@ class Device:
         for percent, stage in reports:
             time.sleep(interval)
             with self.lock:
-                report = (mac_bytes(persona.s["mac1"])
-                          + bytes([persona.s["status"] & 0xFF, percent & 0xFF, stage & 0xFF])
-                          + build_text(persona.progress_text()))
+                report = self.wizard_mac(persona.s, mac_bytes(persona.s["mac1"])
+                                         + bytes([persona.s["status"] & 0xFF, percent & 0xFF, stage & 0xFF])
+                                         + build_text(persona.progress_text()))
             self.answer(persona, ANS_PROGRESS, header_mac, report, source)
         if answer_last:
             time.sleep(interval)
             self.answer(persona, ANS_WIZARD, header_mac, body, source)
+
+    @staticmethod
+    def record_wizard_request(s, applied, data):
+        """Keeps the setup request's fixed part beside its text fields, and
+        every setup request in order."""
+        body = data[18:56]
+        applied.update({"fixed_dhcp": body[0], "fixed_hostname": host_from_field(body[1:17]),
+                        "fixed_ip1": ip_text(body[17:21]), "fixed_mask1": ip_text(body[21:25]),
+                        "fixed_gateway1": ip_text(body[25:29]), "fixed_dns_from_dhcp": body[29],
+                        "fixed_dns1": ip_text(body[30:34]), "fixed_dns2": ip_text(body[34:38]),
+                        "text": data[56:].decode("utf-8", "replace")})
+        s["applied"] = applied
+        s["wizard_requests"].append(copy.deepcopy(applied))
+
+    @staticmethod
+    def wizard_mac(s, body):
+        """A setup answer or report as another device would send it, when
+        a test asks for one."""
+        return mac_bytes(s["wizard_mac"]) + body[6:] if s["wizard_mac"] else body
+
+    @staticmethod
+    def finish_initialization(s):
+        """An uninitialized device that takes its setup is ready for use."""
+        if s["wizard_errcode"] == 0 and s["status"] == 5:
+            s["status"] = 1
 
     def follow_address(self, s, old_ip):
         if s["follow_address"] and s["ip1"] != old_ip:

@@ -15,6 +15,7 @@
 #include "shell/LoginPort.h"
 #include "shell/NetDriveServices.h"
 #include "shell/PopLoginAsker.h"
+#include "shell/UploaderWindows.h"
 #include "tests/shell/WindowTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -42,6 +43,16 @@ public:
 
     int requests = 0;
     int result = -1;
+};
+
+// Records what the main window asks of the uploader's windows.
+class RecordingUploaderWindows : public UploaderWindows {
+public:
+    void ShowWindows() override { calls.push_back("show"); }
+    void HideWindows() override { calls.push_back("hide"); }
+    void HideDropWindow() override { calls.push_back("hide drop"); }
+
+    std::vector<std::string> calls;
 };
 
 class MainDlgToolsTest : public WindowTest {
@@ -226,6 +237,8 @@ TEST_F(MainDlgToolsTest, WebToolsOpenTheirPageAfterTheWebLogin)
 
 TEST_F(MainDlgToolsTest, WizardButtonOpensTheDesktopLoginOnlyOnOtherModels)
 {
+    // The classic model's wizard starts with its modal Welcome page.
+    answerer.Then(ModalAnswerer::EndWith(0));
     // Disks without a volume bring the wizard button.
     for (const char* model : {"Avocet41", "Avocet23"}) {
         NAS& device = Device(model, "XY-3", "37457");
@@ -236,8 +249,19 @@ TEST_F(MainDlgToolsTest, WizardButtonOpensTheDesktopLoginOnlyOnOtherModels)
     }
     EXPECT_EQ(launcher.urls, std::vector<std::string>{"http://127.0.0.1:" + std::to_string(server.Port()) +
                                                       "/r37457,/desktop,/login.html"});
-    EXPECT_TRUE(answerer.Titles().empty());
+    EXPECT_EQ(answerer.Titles(), std::vector<wxString>{"Initialized Wizard"});
     EXPECT_EQ(loginPort.requests, 0);
+}
+
+TEST_F(MainDlgToolsTest, WizardMenuEntryStartsTheWizardOnAClassicModel)
+{
+    answerer.Then(ModalAnswerer::EndWith(0));
+    NAS& device = Device("Avocet23", "XY-3", "37457");
+    device.SetRAIDType("NONE");
+    dlg->UpdateInfo();
+    Choose(Ids::ID_MenuWizard);
+    EXPECT_EQ(answerer.Titles(), std::vector<wxString>{"Initialized Wizard"});
+    EXPECT_TRUE(dlg->HasWizardPages());
 }
 
 TEST_F(MainDlgToolsTest, HelpOpensTheModelsPagesAndTheMarkerAddsTheBuildTime)
@@ -317,6 +341,33 @@ TEST_F(MainDlgToolsTest, NetworkDriveShowsTheMappingDialogAfterTheDriveLogin)
     EXPECT_EQ(answerer.Titles().size(), 5u);
 }
 
+TEST_F(MainDlgToolsTest, UploaderToolShowsTheUploaderAfterItsLoginAndTheSeekerHidesIt)
+{
+    RecordingUploaderWindows uploader;
+    dlg->SetUploader(&uploader);
+    NAS& device = Device("Avocet23", "KVB-2.1", "38261");
+    device.ftpPort = 2121;
+    answerer.Then([](wxDialog& d) { d.EndModal(1); });
+    Click(Ids::ID_Ferry);
+    EXPECT_TRUE(uploader.calls.empty());
+    EXPECT_FALSE(config->HasEntry("/Ferry/Username"));
+
+    AcceptLogin();
+    Click(Ids::ID_Ferry);
+    EXPECT_EQ(uploader.calls, std::vector<std::string>{"show"});
+    EXPECT_EQ(config->Read("/Ferry/Username", wxString()), HttpTestServer::LoginUser);
+    EXPECT_EQ(config->ReadLong("/Ferry/Port", 0), 2121);
+
+    // A device without disks takes no uploads: its drop window goes.
+    device.hdAmount = 0;
+    dlg->UpdateInfo();
+    EXPECT_EQ(uploader.calls, (std::vector<std::string>{"show", "hide drop"}));
+
+    Click(Ids::ID_Seeker);
+    EXPECT_EQ(uploader.calls.back(), "hide");
+    dlg->SetUploader(nullptr);
+}
+
 TEST_F(MainDlgToolsTest, SettingsEntryShowsTheSettingsOfTheCurrentDevice)
 {
     for (const char* model : {"Avocet23", "Avocet41"}) {
@@ -349,6 +400,7 @@ TEST_F(MainDlgToolsTest, CommandsShutByStatusOrDiskStateDoNothing)
     } cases[] = {
         {"device down: eMule", NAS_DOWN, 2, "RAID 1", Ids::ID_EMule, false},
         {"device down: settings", NAS_DOWN, 2, "RAID 1", Ids::ID_MenuSettings, true},
+        {"device down: wizard", NAS_DOWN, 2, "NONE", Ids::ID_MenuWizard, true},
         {"device down: administration", NAS_DOWN, 2, "RAID 1", Ids::ID_MenuAdministration, true},
         {"configuring: administration", NAS_CONFIGURING, 2, "RAID 1", Ids::ID_MenuAdministration, true},
         {"configuring: gallery", NAS_CONFIGURING, 2, "RAID 1", Ids::ID_Gallery, false},

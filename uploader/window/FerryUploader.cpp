@@ -65,6 +65,7 @@ void FerryUploader::Start()
 
 void FerryUploader::Shutdown()
 {
+    shutDown = true;
     StopAddFileThread();
     StopFTPThread();
     if (!saver)
@@ -90,7 +91,7 @@ void FerryUploader::QueueDrop(const wxArrayString& paths, const wxString& share,
 
 void FerryUploader::StartAddFileThread()
 {
-    if (addFileThread)
+    if (addFileThread || shutDown)
         return;
     addFileThread = new FerryAddFileThread(drops, router);
     if (addFileThread->Create() != wxTHREAD_NO_ERROR || addFileThread->Run() != wxTHREAD_NO_ERROR)
@@ -106,8 +107,12 @@ void FerryUploader::StopAddFileThread()
     addFileThread = nullptr;
 }
 
+// A start that routing asked for may still wait in the event queue when
+// the uploader has shut down; no worker may begin then.
 void FerryUploader::StartFTPThread()
 {
+    if (shutDown)
+        return;
     if (!ftpThread)
         ftpThread = FerryFTPThread::Start(queue, ftp);
     queue.WakeWorker();

@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <memory>
 
 class FerryAddFileThread;
@@ -93,4 +94,5 @@ private:
     std::unique_ptr<FerryTaskSaver> saver;
     FerryJobQueueDlg* jobQueueDlg = nullptr;
     FerryBucket* bucket = nullptr;
+    bool shutDown = false;
 };

@@ -19,6 +19,12 @@
 #include "uploader/window/FerryBucket.h"
 #include "uploader/window/FerryUploader.h"
 #include "uploader/window/ShareQueryDlg.h"
+#include "wizard/LodestarInitWiz_Confirm.h"
+#include "wizard/LodestarInitWiz_Final.h"
+#include "wizard/LodestarInitWiz_General.h"
+#include "wizard/LodestarInitWiz_GoSetup.h"
+#include "wizard/LodestarInitWiz_Passwd.h"
+#include "wizard/LodestarInitWiz_Vol.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -150,6 +156,40 @@ protected:
         queue.AddSent(uploading->ticket, 420);
     }
 
+    // The wizard's pages from the volume page on, as a manual-path run with
+    // two disks and a new password shows them.
+    void SaveSetupPages()
+    {
+        Lodestar_MainDlg& main = *app.mainDlg;
+        main.CreateWizardPages();
+        app.controller.SnapshotCurrent();
+        NAS& device = *app.controller.currentDevice;
+        device.hdAmount = 2;
+        device.SetDisk2Size(device.GetDisk1Size());
+        NAS& settings = *app.controller.editDevice;
+        settings.hostName = "Garage";
+        settings.lan1Dhcp = 1;
+        settings.SetRAIDType("RAID1");
+        main.passwdPage->GetPasswordField()->ChangeValue("secret");
+        main.passwdPage->GetVerifyField()->ChangeValue("secret");
+        main.passwdPage->SetStep(2, 4);
+        main.generalPage->SetStep(3, 4);
+        main.confirmPage->SetStep(4, 4);
+        main.goSetupPage->SetProgress(42);
+        main.goSetupPage->SetStatusText(_("Creating volume..."));
+        const std::pair<LodestarInitWiz_PageBase*, const char*> pages[] = {
+            {main.volPage, "wizard-volume"},   {main.passwdPage, "wizard-password"},
+            {main.generalPage, "wizard-general"}, {main.confirmPage, "wizard-confirm"},
+            {main.goSetupPage, "wizard-progress"}, {main.finalPage, "wizard-final"},
+        };
+        for (const auto& [page, name] : pages) {
+            page->Show();
+            Save(*page, name);
+            page->Hide();
+        }
+        main.Enable();
+    }
+
     LodestarApp& app = AppUnderTest::App();
     wxString folder;
     ModalShot shot{[this](wxDialog& dialog, const wxString& name) { Save(dialog, name); }};
@@ -211,6 +251,9 @@ TEST_F(WindowShots, EveryWindow)
     FillJobQueue();
     app.uploader->JobQueueDlg()->Show();
     Save(*app.uploader->JobQueueDlg(), "job-queue");
+    app.uploader->JobQueueDlg()->Hide();
+
+    SaveSetupPages();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/netns/uploader_app/UploaderNet.h"
 #include "tests/shell/GuiTest.h"
 #include "tests/support/TempDir.h"
+#include "uploader/FerryTaskFile.h"
 #include "uploader/window/DnDFile.h"
 #include "uploader/window/FerryBucket.h"
 #include "uploader/window/FerryUploader.h"
@@ -18,6 +19,7 @@ namespace {
 
 ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new AppUnderTest(UploaderNet::Prepare));
+::testing::Environment* const serverStop = ::testing::AddGlobalTestEnvironment(new UploaderNet::ServerStop);
 
 class UploaderDropNetTest : public ::testing::Test {
 protected:
@@ -109,6 +111,33 @@ TEST_F(UploaderDropNetTest, LooseFilesGoByKindAndAFolderTreeUnderTheChosenShare)
     for (size_t i = 0; i < std::size(tree); ++i)
         ExpectArrived(tree[i].remote, treeContents[i]);
     EXPECT_FALSE(std::filesystem::exists(UploaderNet::server->LocalPath("public/" + day + "/Trip/empty")));
+}
+
+// Runs last: it ends the uploader as the program's exit does.
+TEST_F(UploaderDropNetTest, ExitStopsAnUploadInProgressAndKeepsItQueued)
+{
+    ASSERT_TRUE(UploaderNet::server->SetFaults(R"({"bytes_per_second": 200000})"));
+    const std::string path = files.Path() + "/big.bin";
+    UploaderNet::MakeFile(path, 4000000, 99);
+    ASSERT_TRUE(Drop({path}));
+    FerryJobQueue& queue = app.uploader->Queue();
+    ASSERT_TRUE(AppUnderTest::PumpUntil([&] {
+        for (size_t row = 0; row < queue.Count(); ++row)
+            if (queue.GetRow(row)->status == FerryTask::Uploading)
+                return true;
+        return false;
+    }));
+    AppUnderTest::Pump(300);
+
+    const auto start = std::chrono::steady_clock::now();
+    app.uploader->Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const std::optional<FerryTask> big = queue.GetJob(queue.Count() - 1);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->status, FerryTask::Paused);
+    const std::vector<FerryTask> kept = FerryTaskFile::Load(app.uploader->TaskFilePath());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].file.GetFullPath(), wxString::FromUTF8(path));
 }
 
 } // namespace

@@ -69,4 +69,10 @@ struct UploaderNet {
     }
 
     static std::string Today() { return wxDateTime::Today().Format("%Y-%m-%d").utf8_string(); }
+
+    // Stops the server while the simulated device it runs on still exists:
+    // registered after the application's environment, it is torn down first.
+    struct ServerStop : ::testing::Environment {
+        void TearDown() override { server.reset(); }
+    };
 };

@@ -53,6 +53,7 @@ void LeaveQueue(LodestarConfig& config, SimDevices& sim)
 }
 
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new AppUnderTest(LeaveQueue));
+::testing::Environment* const serverStop = ::testing::AddGlobalTestEnvironment(new UploaderNet::ServerStop);
 
 TEST(UploaderRestartNetTest, TheStoredQueueIsFinished)
 {

@@ -199,6 +199,26 @@ TEST_F(FerryBucketTest, StayOnTopFollowsTheConfigurationAndToggles)
     EXPECT_FALSE(bucket->IsOnTop());
 }
 
+// The drop window's menu is the notification-area menu: its commands reach
+// the icon's handlers.
+TEST_F(FerryBucketTest, MenuCommandsGoToTheMenusOwner)
+{
+    struct Owner : wxEvtHandler {
+        std::vector<int> ids;
+        bool ProcessEvent(wxEvent& event) override
+        {
+            ids.push_back(event.GetId());
+            return true;
+        }
+    } owner;
+    bucket->SetMenuSource([] { return nullptr; }, &owner);
+    for (int id : {514, 519, 521}) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        bucket->ProcessWindowEvent(command);
+    }
+    EXPECT_EQ(owner.ids, (std::vector<int>{514, 519, 521}));
+}
+
 TEST_F(FerryBucketTest, DoubleClickShowsTheJobQueue)
 {
     wxMouseEvent click(wxEVT_LEFT_DCLICK);

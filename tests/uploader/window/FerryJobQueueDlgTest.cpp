@@ -9,8 +9,10 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/listctrl.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -135,7 +137,19 @@ TEST_F(FerryJobQueueDlgTest, ChangesFromAnotherThreadArriveAsOneWakeUp)
     });
     adder.join();
     // However many changes came, one queued wake-up brings them all.
+    struct WakeUpCounter : wxEventFilter {
+        int count = 0;
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() == wxEVT_THREAD && event.GetId() == FerryJobQueueDlg::ID_JobsChanged)
+                ++count;
+            return Event_Skip;
+        }
+    } wakeUps;
+    wxEvtHandler::AddFilter(&wakeUps);
     wxTheApp->ProcessPendingEvents();
+    wxEvtHandler::RemoveFilter(&wakeUps);
+    EXPECT_EQ(wakeUps.count, 1);
     EXPECT_EQ(list->GetItemCount(), 2000);
 }
 
@@ -249,21 +263,36 @@ TEST_F(FerryJobQueueDlgTest, AnAddressChangeKeepsTheRowsAndMovesOnlyThatDevicesJ
     EXPECT_EQ(queue.GetJob(1)->ip, "192.0.2.7");
 }
 
-TEST_F(FerryJobQueueDlgTest, EscAndTheCloseButtonHideTheWindow)
+TEST_F(FerryJobQueueDlgTest, EscTheCloseButtonAndClosingHideTheWindowAndForgetTheSelection)
 {
-    for (int way = 0; way < 2; ++way) {
+    AddFive();
+    const struct {
+        const char* way;
+        std::function<void()> act;
+    } ways[] = {
+        {"Esc",
+         [this] {
+             wxKeyEvent esc(wxEVT_CHAR_HOOK);
+             esc.m_keyCode = WXK_ESCAPE;
+             esc.SetEventObject(list);
+             dlg->ProcessWindowEvent(esc);
+         }},
+        {"close button",
+         [this] {
+             wxCommandEvent click(wxEVT_BUTTON, FerryJobQueueDlg::ID_Close);
+             dlg->ProcessWindowEvent(click);
+         }},
+        {"close", [this] { dlg->Close(); }},
+    };
+    for (const auto& way : ways) {
         dlg->Show();
-        if (way == 0) {
-            wxKeyEvent esc(wxEVT_CHAR_HOOK);
-            esc.m_keyCode = WXK_ESCAPE;
-            esc.SetEventObject(list);
-            dlg->ProcessWindowEvent(esc);
-        } else {
-            wxCommandEvent click(wxEVT_BUTTON, FerryJobQueueDlg::ID_Close);
-            dlg->ProcessWindowEvent(click);
-        }
-        EXPECT_FALSE(dlg->IsShown()) << way;
+        Select({2});
+        way.act();
+        wxTheApp->ProcessIdle();
+        EXPECT_FALSE(dlg->IsShown()) << way.way;
+        EXPECT_FALSE(dlg->IsBeingDeleted()) << way.way;
     }
+    EXPECT_TRUE(dlg->SelectedRows().empty());
 }
 
 } // namespace

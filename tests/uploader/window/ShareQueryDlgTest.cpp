@@ -41,8 +41,16 @@ protected:
 
 TEST_F(ShareQueryDlgTest, OKHandsOverTheSelectedShare)
 {
-    EXPECT_EQ(Ask(Shares, [](wxDialog& dialog) { Click(dialog, ShareQueryDlg::ID_OK); }), 1);
+    wxSize shown;
+    EXPECT_EQ(Ask(Shares,
+                  [&shown](wxDialog& dialog) {
+                      shown = dialog.GetSize();
+                      Click(dialog, ShareQueryDlg::ID_OK);
+                  }),
+              1);
     EXPECT_EQ(chosen, "public");
+    // Shown at its full size, not collapsed by the toolkit.
+    EXPECT_EQ(shown, wxSize(300, 205));
 
     EXPECT_EQ(Ask(Shares,
                   [](wxDialog& dialog) {
