@@ -1,11 +1,14 @@
 #include "wizard/LodestarInitWiz_PageBase.h"
 
 #include "shell/LanguageFlags.h"
+#include "shell/LayoutFitter.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/Lodestar_PopWin.h"
 
 #include <wx/dcclient.h>
 #include <wx/pen.h>
+
+#include <algorithm>
 
 wxBEGIN_EVENT_TABLE(LodestarInitWiz_PageBase, wxDialog)
     EVT_CLOSE(LodestarInitWiz_PageBase::OnClose)
@@ -31,6 +34,9 @@ constexpr int ButtonY = 367;
 constexpr int ButtonHeight = 25;
 constexpr int StepLabelY = 25;
 constexpr int StepLabelMargin = 20;
+constexpr int ButtonGap = 5;
+// The bottom separator line runs this far above the buttons.
+constexpr int SeparatorAboveButtons = 10;
 
 wxFont ArialFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
 {
@@ -147,9 +153,11 @@ void LodestarInitWiz_PageBase::OnPaint(wxPaintEvent&)
 void LodestarInitWiz_PageBase::PaintFrame(wxDC& dc)
 {
     dc.SetPen(wxPen(SeparatorColour, 3, wxPENSTYLE_DOT));
-    dc.DrawLine(15, 45, 605, 45);
+    dc.DrawLine(15, 45, GetClientSize().x - 20, 45);
     dc.SetPen(wxPen(SeparatorColour, 1, wxPENSTYLE_SOLID));
-    dc.DrawLine(10, 357, 610, 357);
+    const int width = GetClientSize().x;
+    const int y = cancelButton->GetPosition().y - SeparatorAboveButtons;
+    dc.DrawLine(10, y, width - 15, y);
 }
 
 void LodestarInitWiz_PageBase::OnInitDialog(wxInitDialogEvent&)
@@ -190,7 +198,58 @@ void LodestarInitWiz_PageBase::OnLogin(wxCommandEvent& event)
 bool LodestarInitWiz_PageBase::Show(bool show)
 {
     wantedShown = show;
-    return wxDialog::Show(show);
+    if (!show)
+        return wxDialog::Show(false);
+    RestoreDrawnLayout();
+    const bool changed = wxDialog::Show(true);
+    FitPage();
+    return changed;
+}
+
+// Each entry is fitted from the layout as drawn, so a page entered again
+// fits its texts of now and does not grow from one entry to the next.
+void LodestarInitWiz_PageBase::RestoreDrawnLayout()
+{
+    if (drawnLayout.empty()) {
+        drawnClientSize = GetClientSize();
+        for (wxWindow* child : GetChildren())
+            if (!child->IsTopLevel())
+                drawnLayout.emplace_back(child, child->GetRect());
+        return;
+    }
+    for (const auto& [control, rect] : drawnLayout)
+        control->SetSize(rect);
+    SetClientSize(drawnClientSize);
+}
+
+// Runs after the page entry has set the texts of this showing.
+void LodestarInitWiz_PageBase::FitPage()
+{
+    PlaceButtons();
+    LayoutFitter::Fit(this);
+    PlaceStepLabel();
+    Refresh();
+}
+
+// The buttons keep their row along the bottom and their order, ending where
+// the drawn row ends; each place is as wide as the widest button shown
+// there in turn needs.
+void LodestarInitWiz_PageBase::PlaceButtons()
+{
+    const wxRect drawnEnd = cancelButton->GetRect();
+    int right = drawnEnd.GetRight() + 1;
+    for (int widths = 0; widths <= 3; ++widths) {
+        std::vector<wxButton*> here;
+        for (size_t i = 0; i < std::size(ButtonPlaces); ++i)
+            if (ButtonPlaces[i].widths == widths)
+                here.push_back(GetButton(ButtonPlaces[i].id));
+        wxSize place = drawnEnd.GetSize();
+        for (wxButton* button : here)
+            place.IncTo(LayoutFitter::NeededSize(button));
+        for (wxButton* button : here)
+            button->SetSize(right - place.x, drawnEnd.y, place.x, place.y);
+        right -= place.x + ButtonGap;
+    }
 }
 
 // A page left before the window system mapped it is mapped late, and the

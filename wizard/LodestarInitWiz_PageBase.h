@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 class LodestarController;
 class Lodestar_MainDlg;
@@ -129,6 +131,9 @@ private:
     void CreateFrame();
     void CreateButtons();
     void PlaceStepLabel();
+    void RestoreDrawnLayout();
+    void FitPage();
+    void PlaceButtons();
     void ShowMaskedButtons();
     void EndPage();
     void ReleaseMainWindow();
@@ -137,6 +142,8 @@ private:
     Lodestar_MainDlg* mainWindow = nullptr;
     bool closeBoxEnabled = true;
     bool wantedShown = false;
+    std::vector<std::pair<wxWindow*, wxRect>> drawnLayout;
+    wxSize drawnClientSize;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -20,6 +20,7 @@
 #include "uploader/FerryJobQueue.h"
 #include "uploader/window/FerryJobQueueDlg.h"
 #include "uploader/window/ShareQueryDlg.h"
+#include "wizard/LodestarInitWiz_PageBase.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -251,6 +252,31 @@ protected:
         };
     }
 
+    // The wizard's pages, each shown in turn over the main window.
+    void CheckWizardPages(const wxString& code)
+    {
+        controller->currentRecord.hdAmount = 2;
+        controller->currentRecord.SetRAIDType("");
+        auto* main = new Lodestar_MainDlg(*controller);
+        main->CreateWizardPages();
+        controller->SnapshotCurrent();
+        main->Show();
+        const auto& pages = main->WizardPages();
+        for (size_t index = 0; index < pages.size(); ++index) {
+            LodestarInitWiz_PageBase* page = pages[index];
+            page->Show();
+            wxTheApp->ProcessIdle();
+            const wxString name = wxString::Format("wizard page %zu", index + 1);
+            wxArrayString faults;
+            CheckControls(page, code + " " + name, faults);
+            SaveShot(page, code, name);
+            for (const wxString& fault : faults)
+                ADD_FAILURE() << fault;
+            page->Hide();
+        }
+        delete main;
+    }
+
     TempHome languageFolder;
     std::unique_ptr<RecordingNetworkDrives> drives;
     std::unique_ptr<ControllerSettingsPort> settingsPort;
@@ -274,6 +300,7 @@ TEST_F(WindowLanguagesTest, EveryWindowFitsEveryLanguage)
                 ADD_FAILURE() << fault;
             delete window.owner;
         }
+        CheckWizardPages(code);
     }
 }
 
