@@ -52,7 +52,6 @@ LodestarInitWiz_Confirm::LodestarInitWiz_Confirm(Lodestar_MainDlg* parent)
 void LodestarInitWiz_Confirm::OnInitDialog(wxInitDialogEvent& event)
 {
     LodestarInitWiz_PageBase::OnInitDialog(event);
-    descriptionLabel->SetSize(590, 25);
     FillSummary();
 }
 

@@ -167,9 +167,24 @@ void LodestarInitWiz_PageBase::OnInitDialog(wxInitDialogEvent&)
     stepLabel->SetLabel(stepText);
     PlaceStepLabel();
     descriptionLabel->SetLabel(descriptionText);
-    descriptionLabel->SetSize(GetSize().GetWidth() - 20, 55);
+    PlaceDescription();
     ShowMaskedButtons();
     parentWindow->Disable();
+}
+
+// The description takes the lines its text needs, at least two, up to the
+// first control below it; the fit moves the controls down for the rest.
+// Reaching beside those controls, it would push them aside instead.
+void LodestarInitWiz_PageBase::PlaceDescription()
+{
+    const wxRect drawn = descriptionLabel->GetRect();
+    const int width = GetSize().GetWidth() - 20;
+    int room = GetClientSize().GetHeight() - drawn.y;
+    for (wxWindow* child : GetChildren())
+        if (!child->IsTopLevel() && child->GetPosition().y > drawn.y)
+            room = std::min(room, child->GetPosition().y - drawn.y);
+    const int needed = LayoutFitter::WrappedHeight(descriptionLabel, descriptionText, width);
+    descriptionLabel->SetSize(width, std::min(room, std::max(needed, 2 * descriptionLabel->GetCharHeight())));
 }
 
 void LodestarInitWiz_PageBase::PlaceStepLabel()

@@ -131,6 +131,7 @@ private:
     void CreateFrame();
     void CreateButtons();
     void PlaceStepLabel();
+    void PlaceDescription();
     void RestoreDrawnLayout();
     void FitPage();
     void PlaceButtons();
