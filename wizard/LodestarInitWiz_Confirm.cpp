@@ -22,7 +22,8 @@ const int RowY[LodestarInitWiz_Confirm::Rows] = {110, 135, 160, 185, 210};
 constexpr int BulletX = 25;
 constexpr int LabelX = 47;
 constexpr int ValueX = 257;
-const wxPoint WarningPicturePlace(40, 263);
+// The warning picture stands before the warning text, a little higher.
+const wxPoint WarningPictureOffset(-40, -5);
 
 } // namespace
 
@@ -77,11 +78,12 @@ void LodestarInitWiz_Confirm::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     PaintFrame(dc);
     if (bullet.IsOk()) {
-        for (int y : RowY)
-            dc.DrawBitmap(bullet, BulletX, y, true);
+        // The rows may have moved down for a longer description.
+        for (wxStaticText* label : labelTexts)
+            dc.DrawBitmap(bullet, BulletX, label->GetPosition().y, true);
     }
     if (summary.erasesDisks && warningPicture.IsOk())
-        dc.DrawBitmap(warningPicture, WarningPicturePlace, true);
+        dc.DrawBitmap(warningPicture, warningText->GetPosition() + WarningPictureOffset, true);
 }
 
 void LodestarInitWiz_Confirm::OnNext(wxCommandEvent&)

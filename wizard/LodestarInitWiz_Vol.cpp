@@ -14,7 +14,10 @@ wxEND_EVENT_TABLE()
 namespace {
 
 const wxColour CapacityBackground(165, 173, 175);
-const wxRect PictureArea(25, 185, 568, 116);
+// The picture lies under the capacity labels, drawn from this corner
+// beside the first one; the labels may have moved for a longer description.
+const wxSize PictureSize(568, 116);
+const wxPoint PictureOffset(-1, -2);
 
 } // namespace
 
@@ -85,7 +88,12 @@ void LodestarInitWiz_Vol::ShowVolumeType()
     slot1Label->SetLabel(slot1Text);
     slot2Label->SetLabel(slot2Text);
     totalLabel->SetLabel(totalText);
-    RefreshRect(PictureArea, true);
+    RefreshRect(PictureArea(), true);
+}
+
+wxRect LodestarInitWiz_Vol::PictureArea() const
+{
+    return wxRect(slot1Label->GetPosition() + PictureOffset, PictureSize);
 }
 
 void LodestarInitWiz_Vol::OnTypeSelected(wxCommandEvent&)
@@ -98,7 +106,7 @@ void LodestarInitWiz_Vol::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     PaintFrame(dc);
     if (picture.IsOk())
-        dc.DrawBitmap(picture, PictureArea.GetPosition(), true);
+        dc.DrawBitmap(picture, PictureArea().GetPosition(), true);
 }
 
 void LodestarInitWiz_Vol::OnNext(wxCommandEvent&)

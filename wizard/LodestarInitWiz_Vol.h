@@ -31,6 +31,7 @@ public:
     const wxBitmap& GetPicture() const { return picture; }
 
 private:
+    wxRect PictureArea() const;
     wxStaticText* MakeCapacityLabel(const wxString& text, const wxPoint& position, const wxSize& size,
                                     long style);
 
