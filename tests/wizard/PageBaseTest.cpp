@@ -96,6 +96,34 @@ TEST_F(PageFrameTest, ButtonsStandByTheLabelWidth)
     }
 }
 
+// At entry the buttons take the size the theme needs for their texts and
+// keep their row, their order and where the row ends.
+TEST_F(PageFrameTest, EnteredButtonsKeepTheirRowAtTheirFittedSizes)
+{
+    for (bool longLabels : {false, true}) {
+        LanguageFlags::longLabels = longLabels;
+        Page* page = new Page(main);
+        page->PageButtonMask = Page::SkipBit | Page::BackBit | Page::NextBit | Page::CancelBit;
+        const int rowEnd = page->GetButton(Page::ID_Cancel)->GetRect().GetRight();
+        page->Show();
+        std::vector<wxRect> row;
+        for (int id : {Page::ID_Skip, Page::ID_Back, Page::ID_Next, Page::ID_Cancel}) {
+            wxButton* button = page->GetButton(id);
+            button->InvalidateBestSize();
+            EXPECT_GE(button->GetSize().x, button->GetBestSize().x) << id;
+            EXPECT_GE(button->GetSize().y, button->GetBestSize().y) << id;
+            row.push_back(button->GetRect());
+        }
+        for (size_t i = 1; i < row.size(); ++i) {
+            EXPECT_EQ(row[i].y, row[0].y) << i;
+            EXPECT_GT(row[i].x, row[i - 1].GetRight()) << i;
+        }
+        EXPECT_EQ(row.back().GetRight(), rowEnd) << longLabels;
+        EXPECT_GT(row[0].y, page->GetDescriptionLabel()->GetRect().GetBottom()) << longLabels;
+        page->Destroy();
+    }
+}
+
 TEST_F(PageFrameTest, EnableButtonsTouchesOnlyTheShownOnes)
 {
     pages[1]->Show();
