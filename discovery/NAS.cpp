@@ -169,16 +169,16 @@ void NAS::SetActiveIP(const wxString& address)
     url = "http://" + address;
 }
 
-void NAS::SetShareList(const std::vector<wxString>& shares)
+void NAS::SetShareList(std::vector<wxString> shares)
 {
     if (!shares.empty())
-        shareList = shares;
+        shareList.swap(shares);
 }
 
-void NAS::SetPkgInstalled(const std::vector<wxString>& packages)
+void NAS::SetPkgInstalled(std::vector<wxString> packages)
 {
     if (!packages.empty())
-        pkgInstalled = packages;
+        pkgInstalled.swap(packages);
 }
 
 wxString NAS::GetStatusText() const

@@ -140,8 +140,9 @@ public:
     void AddShare(const wxString& entry) { shareList.push_back(entry); }
     std::vector<wxString> GetShareList() const { return shareList; }
     // An empty list leaves the one held unchanged.
-    void SetShareList(const std::vector<wxString>& shares);
-    void SetPkgInstalled(const std::vector<wxString>& packages);
+    // Both take the list by value so that a parsed list is moved in, not copied.
+    void SetShareList(std::vector<wxString> shares);
+    void SetPkgInstalled(std::vector<wxString> packages);
     std::vector<wxString> GetPkgInstalled() const { return pkgInstalled; }
 
     wxString GetStatusText() const;
