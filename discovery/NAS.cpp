@@ -14,8 +14,10 @@ namespace
 
 // Words of the status summary; codes with no entry show no text.
 const char* const StatusTexts[] = {
-    "Configuring", "Online", "Config Failed", "Down", "Unreachable", "Uninitialized",
-    "", "Initializing", "", "No hard disk", "Rebooting",
+    wxTRANSLATE("Configuring"),  wxTRANSLATE("Online"),       wxTRANSLATE("Config Failed"),
+    wxTRANSLATE("Down"),         wxTRANSLATE("Unreachable"),  wxTRANSLATE("Uninitialized"),
+    "",                          wxTRANSLATE("Initializing"), "",
+    wxTRANSLATE("No hard disk"), wxTRANSLATE("Rebooting"),
 };
 
 // A copy's source is const and copied; a moved-from source gives its texts

@@ -1,15 +1,17 @@
 #include "discovery/NASStatus.h"
 
+#include <wx/translation.h>
+
 const char* const DeviceStatusNames[DeviceStatusCount] = {
-    "Configuring",
-    "Online",
-    "Config Failed",
-    "Down",
-    "Unreachable",
-    "Uninitialized",
-    "Init Network Success",
-    "Initializing",
-    "Invalid Firmware",
-    "No HD",
-    "Rebooting",
+    wxTRANSLATE("Configuring"),
+    wxTRANSLATE("Online"),
+    wxTRANSLATE("Config Failed"),
+    wxTRANSLATE("Down"),
+    wxTRANSLATE("Unreachable"),
+    wxTRANSLATE("Uninitialized"),
+    wxTRANSLATE("Init Network Success"),
+    wxTRANSLATE("Initializing"),
+    wxTRANSLATE("Invalid Firmware"),
+    wxTRANSLATE("No HD"),
+    wxTRANSLATE("Rebooting"),
 };

@@ -66,6 +66,15 @@ LanguageSetup::Choice LanguageSetup::ChooseLanguage(const wxString& firstLine)
     return kEnglish;
 }
 
+wxString LanguageSetup::CatalogOf(wxLanguage language)
+{
+    for (const LanguageRow& row : kLanguages) {
+        if (row.choice.language == language)
+            return row.choice.catalog;
+    }
+    return wxString();
+}
+
 wxString LanguageSetup::ReadLanguageFile(const wxString& folder)
 {
     const wxString path = folder + wxFILE_SEP_PATH + "LANG";
@@ -98,6 +107,7 @@ void LanguageSetup::EnsureUtf8CharacterType()
 void LanguageSetup::SetFlags(wxLanguage language)
 {
     LanguageFlags::Clear();
+    LanguageFlags::language = language;
     for (const FlagRow& row : kOwnFlags) {
         if (row.language == language)
             *row.flag = true;

@@ -21,6 +21,10 @@ public:
     // English for anything else.
     static Choice ChooseLanguage(const wxString& firstLine);
 
+    // The catalog folder of a language; empty for English and languages
+    // without a catalog.
+    static wxString CatalogOf(wxLanguage language);
+
     // The first line of <folder>/LANG; empty when the file is missing or empty.
     static wxString ReadLanguageFile(const wxString& folder);
 

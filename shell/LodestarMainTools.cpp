@@ -6,6 +6,9 @@
 #include "discovery/URLEncode.h"
 #include "platform/Launcher.h"
 #include "platform/UserPaths.h"
+#include "shell/BuildDate.h"
+#include "shell/LanguageFlags.h"
+#include "shell/LanguageSetup.h"
 #include "shell/LodestarConfig.h"
 #include "shell/LodestarHTTP.h"
 #include "shell/NetDriveServices.h"
@@ -145,9 +148,13 @@ void LodestarMainTools::OpenDesktopLogin(const NAS* device)
     OpenURL(*url, *url);
 }
 
+// The page in the program's language where there is one, else English.
 wxString LodestarMainTools::HelpFile(bool classicModel)
 {
-    return wxGetCwd() + (classicModel ? "/hlp/index.html" : "/hlpNew/index.html");
+    const wxString folder = wxGetCwd() + (classicModel ? "/hlp/" : "/hlpNew/");
+    const wxString catalog = LanguageSetup::CatalogOf(LanguageFlags::language);
+    const wxString translated = folder + "index." + catalog + ".html";
+    return !catalog.empty() && wxFileExists(translated) ? translated : folder + "index.html";
 }
 
 bool LodestarMainTools::OpenHelp(bool classicModel)
@@ -159,7 +166,7 @@ bool LodestarMainTools::OpenHelp(bool classicModel)
 
 wxString LodestarMainTools::BuildTimeText()
 {
-    return wxString::Format(_("Build time: %s, %s"), __TIME__, __DATE__);
+    return wxString::Format(_("Build time: %s, %s"), __TIME__, BuildDate::Text());
 }
 
 wxString LodestarMainTools::SkyvaultURL() const

@@ -4,6 +4,7 @@
 #include "discovery/LogSafeText.h"
 #include "platform/Launcher.h"
 #include "platform/NetworkDrives.h"
+#include "shell/LayoutFitter.h"
 #include "shell/LodestarConfig.h"
 #include "shell/Lodestar_PopWin.h"
 #include "shell/MountResultMessage.h"
@@ -113,6 +114,7 @@ void LodestarMapNetDriveDlg::CreateControls()
                                     wxPoint(15, 255), wxSize(350, 15));
     reconnectAtLogin = new wxCheckBox(this, ReconnectAtLoginId, _("Reconnect at login"), wxPoint(15, 270),
                                       wxSize(350, 15));
+    LayoutFitter::Fit(this);
     Centre();
 }
 
@@ -165,6 +167,7 @@ void LodestarMapNetDriveDlg::FillShareList()
     shareList->ClearAll();
     shareList->InsertColumn(0, _("Shared Folder"), wxLIST_FORMAT_CENTRE, 130);
     shareList->InsertColumn(1, _("Network Drive"), wxLIST_FORMAT_CENTRE, 165);
+    LayoutFitter::FitColumnTitles(shareList, -1);
     for (size_t row = 0; row < shareNames.size(); ++row) {
         const long item = shareList->InsertItem(static_cast<long>(row), shareNames[row]);
         shareList->SetItem(item, 1, MappedLetters(letterEntries, host, shareNames[row]));
@@ -186,11 +189,11 @@ wxString LodestarMapNetDriveDlg::StoredPassword() const
 void LodestarMapNetDriveDlg::OnApply(wxCommandEvent&)
 {
     if (shareList->GetSelectedItemCount() == 0 || selectedRow == -1) {
-        ShowToolMessageBox(_("Please select a share to map."), wxMessageBoxCaptionStr, wxOK | wxCENTRE, nullptr);
+        ShowToolMessageBox(_("Please select a share to map."), _("Message"), wxOK | wxCENTRE, nullptr);
         return;
     }
     if (letterChoice->GetValue().BeforeFirst(' ').empty()) {
-        ShowToolMessageBox(_("Please select a drive to map."), wxMessageBoxCaptionStr, wxOK | wxCENTRE, nullptr);
+        ShowToolMessageBox(_("Please select a drive to map."), _("Message"), wxOK | wxCENTRE, nullptr);
         return;
     }
     RemountHostDrives(host, SelectedCell(0), config.Read("/Mount/Username", wxString()), StoredPassword());
@@ -212,7 +215,7 @@ void LodestarMapNetDriveDlg::MountSelectedShare()
         style |= wxICON_ERROR;
     if (result == NetworkDrives::NoError && openAfterApply->GetValue())
         OpenDrive(drive);
-    ShowToolMessageBox(message.text, wxMessageBoxCaptionStr, style, this);
+    ShowToolMessageBox(message.text, _("Message"), style, this);
 }
 
 // The file manager opens the share behind the letter where the system has
@@ -280,6 +283,10 @@ void LodestarMapNetDriveDlg::OnDisconnectAll(wxCommandEvent&)
 void LodestarMapNetDriveDlg::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    if (!applyButton)
+        return;
     dc.SetPen(wxPen(SeparatorColour, 1, wxPENSTYLE_SOLID));
-    dc.DrawLine(10, 295, 475, 295);
+    // Above the buttons, wherever the layout put them.
+    const int y = applyButton->GetPosition().y - 10;
+    dc.DrawLine(10, y, GetClientSize().x - 15, y);
 }

@@ -2,6 +2,7 @@
 
 #include "discovery/NAS.h"
 #include "platform/AutoStart.h"
+#include "shell/BuildDate.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/ToolMessageBox.h"
 #include "shell/TrayHost.h"
@@ -205,8 +206,7 @@ void LodestarTaskBarIcon::OnMenuBucket(wxCommandEvent&)
 
 wxString LodestarTaskBarIcon::AboutText()
 {
-    return _("Lodestar") + "\n" + _("Version ") + LODESTAR_VERSION + "\n" + _("Built ") +
-           __DATE__;
+    return _("Lodestar") + "\n" + _("Version ") + LODESTAR_VERSION + "\n" + _("Built ") + BuildDate::Text();
 }
 
 // GTK's status icon has no balloons, so About is always a message box.

@@ -4,6 +4,7 @@
 #include "discovery/NAS.h"
 #include "discovery/TimeZoneTable.h"
 #include "shell/CheckHostname.h"
+#include "shell/LayoutFitter.h"
 #include "shell/SettingsPort.h"
 #include "shell/SettingsRefusal.h"
 #include "shell/ToolMessageBox.h"
@@ -45,10 +46,18 @@ struct Label {
     int x, y;
 };
 const Label Labels[] = {
-    {"Server Name:", 25, 20},      {"TimeZone:", 25, 43},         {"Username:", 45, 90},
-    {"Password:", 45, 112},        {"Verify Password:", 45, 134}, {"IP Address:", 25, 160},
-    {"IP Address:", 160, 205},     {"Subnet Mask:", 160, 227},    {"Default Gateway:", 160, 249},
-    {"DNS:", 25, 275},             {"Primary DNS Server:", 160, 320}, {"Secondary DNS Server:", 160, 342},
+    {wxTRANSLATE("Server Name:"), 25, 20},
+    {wxTRANSLATE("TimeZone:"), 25, 43},
+    {wxTRANSLATE("Username:"), 45, 90},
+    {wxTRANSLATE("Password:"), 45, 112},
+    {wxTRANSLATE("Verify Password:"), 45, 134},
+    {wxTRANSLATE("IP Address:"), 25, 160},
+    {wxTRANSLATE("IP Address:"), 160, 205},
+    {wxTRANSLATE("Subnet Mask:"), 160, 227},
+    {wxTRANSLATE("Default Gateway:"), 160, 249},
+    {wxTRANSLATE("DNS:"), 25, 275},
+    {wxTRANSLATE("Primary DNS Server:"), 160, 320},
+    {wxTRANSLATE("Secondary DNS Server:"), 160, 342},
 };
 
 // An address field's value for the edit copy; an empty field is no address.
@@ -66,6 +75,7 @@ Lodestar_ConfigDlg::Lodestar_ConfigDlg(wxWindow* parent, SettingsPort& port, Log
 {
     SetFont(wxFont(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
     CreateControls();
+    LayoutFitter::Fit(this);
     SelectLocalTimeZone();
     if (wxFileExists(AppIconFile))
         SetIcon(wxIcon(AppIconFile, wxBITMAP_TYPE_ICO));
@@ -340,5 +350,7 @@ void Lodestar_ConfigDlg::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     dc.SetPen(wxPen(SeparatorColour, 1, wxPENSTYLE_SOLID));
-    dc.DrawLine(10, 390, 545, 390);
+    // Above the buttons, wherever the layout put them.
+    const int y = FindWindow(ApplyId)->GetPosition().y - 15;
+    dc.DrawLine(10, y, GetClientSize().x - 16, y);
 }

@@ -5,6 +5,7 @@
 #include "shell/DeviceCapacity.h"
 #include "shell/DeviceStatusName.h"
 #include "shell/LanguageFlags.h"
+#include "shell/LayoutFitter.h"
 #include "shell/LodestarMainTools.h"
 #include "shell/LodestarMapNetDriveDlg.h"
 #include "shell/Lodestar_ConfigDlg.h"
@@ -61,18 +62,18 @@ struct ToolInfo {
 
 // Every tool of the grid; the first one's label depends on the model.
 const ToolInfo ToolTable[] = {
-    {Lodestar_MainDlg::ID_Desktop, "mediaplay", "Media Player"},
-    {Lodestar_MainDlg::ID_Ferry, "ferry", "Ferry"},
-    {Lodestar_MainDlg::ID_NetworkDrive, "networkdrive", "Network Drive"},
-    {Lodestar_MainDlg::ID_SharedFolder, "sharedfolder", "Shared Folder"},
-    {Lodestar_MainDlg::ID_EMule, "emule", "eMule"},
-    {Lodestar_MainDlg::ID_PyLoad, "pyload", "pyLoad"},
-    {Lodestar_MainDlg::ID_P2PDownload, "btdownload", "P2P Download"},
-    {Lodestar_MainDlg::ID_WordPress, "wordpress", "WordPress"},
-    {Lodestar_MainDlg::ID_Gallery, "gallery", "Gallery"},
-    {Lodestar_MainDlg::ID_Smart, "smart", "SMART"},
-    {Lodestar_MainDlg::ID_Dropbox, "dropbox", "Dropbox"},
-    {Lodestar_MainDlg::ID_Skyvault, "skyvault", "Skyvault"},
+    {Lodestar_MainDlg::ID_Desktop, "mediaplay", wxTRANSLATE("Media Player")},
+    {Lodestar_MainDlg::ID_Ferry, "ferry", wxTRANSLATE("Ferry")},
+    {Lodestar_MainDlg::ID_NetworkDrive, "networkdrive", wxTRANSLATE("Network Drive")},
+    {Lodestar_MainDlg::ID_SharedFolder, "sharedfolder", wxTRANSLATE("Shared Folder")},
+    {Lodestar_MainDlg::ID_EMule, "emule", wxTRANSLATE("eMule")},
+    {Lodestar_MainDlg::ID_PyLoad, "pyload", wxTRANSLATE("pyLoad")},
+    {Lodestar_MainDlg::ID_P2PDownload, "btdownload", wxTRANSLATE("P2P Download")},
+    {Lodestar_MainDlg::ID_WordPress, "wordpress", wxTRANSLATE("WordPress")},
+    {Lodestar_MainDlg::ID_Gallery, "gallery", wxTRANSLATE("Gallery")},
+    {Lodestar_MainDlg::ID_Smart, "smart", wxTRANSLATE("SMART")},
+    {Lodestar_MainDlg::ID_Dropbox, "dropbox", wxTRANSLATE("Dropbox")},
+    {Lodestar_MainDlg::ID_Skyvault, "skyvault", wxTRANSLATE("Skyvault")},
 };
 
 // The tools that disks and volume decide; the package tools follow status.
@@ -122,6 +123,10 @@ const int ToolsWhileBusy[] = {
 const wxPoint ToolGridStart(54, 331);
 constexpr int ToolStep = 97;
 constexpr int ToolStepLongLabels = 116;
+// Room between the "Configuration" caption and its arrow.
+constexpr int ArrowGap = 6;
+// Room kept between the labels of neighbouring tools.
+constexpr int ToolLabelGap = 2;
 constexpr int ToolRowHeight = 107;
 constexpr int ToolRowEnd = 636;
 constexpr int LastToolRow = 438;
@@ -142,6 +147,18 @@ void FitLabel(wxStaticText* label)
     wxSize size = label->GetBestSize();
     size.IncTo(label->GetTextExtent(label->GetLabel()) + wxSize(2, 0));
     label->SetSize(size);
+}
+
+// A button on the painted background grows to what its text needs around
+// the point it is anchored by (its centre, or its right edge), so that it
+// stays where the background expects it.
+enum class Anchor { Centre, Right };
+void GrowButton(wxButton* button, Anchor anchor)
+{
+    const wxRect rect = button->GetRect();
+    const wxSize need = LayoutFitter::NeededSize(button);
+    const int x = anchor == Anchor::Centre ? rect.x - (need.x - rect.width) / 2 : rect.GetRight() + 1 - need.x;
+    button->SetSize(x, rect.y - (need.y - rect.height) / 2, need.x, need.y);
 }
 
 bool Contains(const int* first, const int* last, int id)
@@ -231,6 +248,7 @@ void Lodestar_MainDlg::CreateControls()
 {
     seekerButton = new wxButton(this, ID_Seeker, _("NAS Seeker"), wxPoint(100, 230), wxSize(100, 24));
     seekerButton->SetFont(ArialFont(9));
+    GrowButton(seekerButton, Anchor::Centre);
     seekerButton->SetCursor(wxCURSOR_HAND);
 
     const bool russian = LanguageFlags::russian;
@@ -238,6 +256,7 @@ void Lodestar_MainDlg::CreateControls()
                                 russian ? wxPoint(594, 179) : wxPoint(561, 179),
                                 russian ? wxSize(142, 24) : wxSize(175, 24));
     wizardButton->SetFont(ArialFont(9));
+    GrowButton(wizardButton, Anchor::Right);
     wizardButton->SetCursor(wxCURSOR_HAND);
 
     helpButton = new wxBitmapButton(this, ID_Help, helpBitmap, wxPoint(683, 9), wxDefaultSize,
@@ -281,7 +300,8 @@ void Lodestar_MainDlg::CreateTools()
         button->SetBackgroundColour(PanelColour);
         button->SetCursor(wxCURSOR_HAND);
         // The font first, so that the label takes the size of its text in it.
-        auto* label = new wxStaticText(this, wxID_ANY, wxEmptyString);
+        auto* label = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                       wxALIGN_CENTRE_HORIZONTAL);
         label->SetFont(ArialFont(10, wxFONTWEIGHT_BOLD));
         label->SetLabel(wxGetTranslation(info.label));
         label->SetBackgroundColour(PanelColour);
@@ -418,6 +438,7 @@ void Lodestar_MainDlg::ShowCapacity(const NAS& device)
 void Lodestar_MainDlg::LayOutTools(const NAS& device)
 {
     tools[ID_Desktop].label->SetLabel(classicModel ? _("Media Player") : _("DeskTop"));
+    WrapToolLabels();
     wxPoint position = ToolGridStart;
     PlaceTool(ID_Desktop, position);
     if (classicModel)
@@ -438,6 +459,26 @@ void Lodestar_MainDlg::LayOutTools(const NAS& device)
                 PlaceTool(entry.id, position);
 }
 
+// A label too long for the grid goes onto more lines; a word longer than the
+// grid's step widens the step for every tool, so the grid stays regular.
+void Lodestar_MainDlg::WrapToolLabels()
+{
+    const int partStep = LanguageFlags::longLabels ? ToolStepLongLabels : ToolStep;
+    toolStep = partStep;
+    for (auto& entry : tools) {
+        wxStaticText* label = entry.second.label;
+        wxString text = label->GetLabel();
+        text.Replace("\n", " ");
+        label->SetLabel(text);
+        // The toolkit draws a label a little wider than its bare text.
+        FitLabel(label);
+        const int padding = std::max(0, label->GetSize().x - label->GetTextExtent(text).x);
+        label->SetLabel(LayoutFitter::WrapText(label, text, partStep - ToolLabelGap - padding));
+        FitLabel(label);
+        toolStep = std::max(toolStep, label->GetSize().x + ToolLabelGap);
+    }
+}
+
 void Lodestar_MainDlg::PlaceTool(int id, wxPoint& position)
 {
     Tool& tool = tools[id];
@@ -453,7 +494,7 @@ void Lodestar_MainDlg::PlaceTool(int id, wxPoint& position)
 
 void Lodestar_MainDlg::AdvanceToolPosition(wxPoint& position)
 {
-    position.x += LanguageFlags::longLabels ? ToolStepLongLabels : ToolStep;
+    position.x += toolStep;
     if (position.x > ToolRowEnd) {
         position.y += ToolRowHeight;
         if (position.y <= LastToolRow)
@@ -591,11 +632,14 @@ void Lodestar_MainDlg::PaintTitle(wxDC& dc)
 {
     dc.SetFont(ArialFont(10, wxFONTWEIGHT_BOLD));
     dc.SetTextForeground(*wxWHITE);
-    dc.DrawText(_("Configuration"), 35, 56);
+    const wxString caption = _("Configuration");
+    dc.DrawText(caption, 35, 56);
     if (arrowBitmap.IsOk()) {
+        // Never on the caption, however long the language makes it.
         const int gap = LanguageFlags::traditionalChinese ? 46 : LanguageFlags::italian ? 100 : 92;
         const wxRect button = configButton->GetRect();
-        dc.DrawBitmap(arrowBitmap, button.x + button.width + gap, 60, true);
+        const int afterCaption = 35 + dc.GetTextExtent(caption).x + ArrowGap;
+        dc.DrawBitmap(arrowBitmap, std::max(button.x + button.width + gap, afterCaption), 60, true);
     }
 }
 
@@ -603,8 +647,10 @@ void Lodestar_MainDlg::PaintDeviceTexts(wxDC& dc)
 {
     dc.SetFont(ArialFont(10));
     dc.SetTextForeground(*wxBLACK);
-    const char* const labels[] = {"Server Name:", "IP Address:", "MAC Address:", "Firmware Version:", "Status:",
-                                  "Capacity:"};
+    const char* const labels[] = {
+        wxTRANSLATE("Server Name:"),      wxTRANSLATE("IP Address:"), wxTRANSLATE("MAC Address:"),
+        wxTRANSLATE("Firmware Version:"), wxTRANSLATE("Status:"),     wxTRANSLATE("Capacity:"),
+    };
     int y = 102;
     for (const char* label : labels) {
         dc.DrawText(wxGetTranslation(label), 290, y);
@@ -800,7 +846,7 @@ void Lodestar_MainDlg::OnHelp(wxCommandEvent&)
 {
     // Help needs no device: the pages are installed beside the program.
     if (mainTools && mainTools->OpenHelp(classicModel))
-        ShowToolMessageBox(LodestarMainTools::BuildTimeText(), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
+        ShowToolMessageBox(LodestarMainTools::BuildTimeText(), _("Message"), wxOK | wxCENTRE, this);
 }
 
 void Lodestar_MainDlg::OnWebTool(wxCommandEvent& event)

@@ -175,7 +175,8 @@ private:
     void EnableBaseTools(bool enable);
 
     wxBitmap LoadModelPicture(const NAS& device);
-    static void AdvanceToolPosition(wxPoint& position);
+    void WrapToolLabels();
+    void AdvanceToolPosition(wxPoint& position);
 
     void OnPaint(wxPaintEvent& event);
     void PaintDeviceTexts(wxDC& dc);
@@ -245,6 +246,8 @@ private:
     wxMenuItem* menuAdminItem = nullptr;
     bool classicModel = false;
     bool cloudModel = false;
+    // Distance between neighbouring tools: the grid's, or more for long words.
+    int toolStep = 0;
     WizardPageList wizardPages{};
     bool ownSetupBusy = false;
     bool* setupBusy = &ownSetupBusy;

@@ -1,5 +1,6 @@
 #include "shell/Lodestar_PopLogin.h"
 
+#include "shell/LayoutFitter.h"
 #include "shell/LoginPort.h"
 #include "shell/Lodestar_PopWin.h"
 
@@ -55,6 +56,7 @@ Lodestar_PopLogin::Lodestar_PopLogin(LoginPort& port, wxWindow* parent, unsigned
 {
     SetFont(font);
     CreateControls();
+    LayoutFitter::Fit(this);
     PresetControls();
     ApplyFlags();
     if (guest && *guest) {
@@ -296,5 +298,7 @@ void Lodestar_PopLogin::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     dc.SetPen(wxPen(kLineColour, 1));
-    dc.DrawLine(10, 130, 290, 130);
+    // Above the buttons, wherever the layout put them.
+    const int y = okButton->GetPosition().y - 10;
+    dc.DrawLine(10, y, GetClientSize().x - 10, y);
 }

@@ -1,5 +1,7 @@
 #include "shell/Lodestar_PopWin.h"
 
+#include "shell/LayoutFitter.h"
+
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
@@ -70,6 +72,7 @@ void Lodestar_PopWin::OnInitDialog(wxInitDialogEvent&)
     messageText->Wrap(170);
     if (!okButton)
         okButton = new wxButton(this, kOkId, _("Ok"), wxPoint(205, 105));
+    LayoutFitter::Fit(this);
     // The button is made after the window is mapped, so nothing has the
     // keyboard until it is given it.
     okButton->SetDefault();
@@ -82,8 +85,12 @@ void Lodestar_PopWin::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     if (icon.IsOk())
         dc.DrawBitmap(icon, 27, 25, true);
+    if (!okButton)
+        return;
     dc.SetPen(wxPen(kLineColour, 1));
-    dc.DrawLine(10, 95, 290, 95);
+    // Above the button, wherever the layout put it.
+    const int y = okButton->GetPosition().y - 10;
+    dc.DrawLine(10, y, GetClientSize().x - 10, y);
 }
 
 void Lodestar_PopWin::OnCharHook(wxKeyEvent& event)

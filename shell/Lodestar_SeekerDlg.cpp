@@ -3,6 +3,7 @@
 #include "discovery/LodestarController.h"
 #include "discovery/NAS.h"
 #include "shell/LanguageFlags.h"
+#include "shell/LayoutFitter.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/PngResource.h"
 #include "shell/ToolMessageBox.h"
@@ -18,7 +19,7 @@ namespace {
 
 const wxColour ToolbarColour(197, 206, 211);
 
-const char* const ColumnTitles[] = {"Status", "Server Name", "IP Address"};
+const char* const ColumnTitles[] = {wxTRANSLATE("Status"), wxTRANSLATE("Server Name"), wxTRANSLATE("IP Address")};
 constexpr int ColumnWidth = 100;
 
 wxFont ListFont()
@@ -46,6 +47,7 @@ Lodestar_SeekerDlg::Lodestar_SeekerDlg(Lodestar_MainDlg* mainDlg, LodestarContro
     SetFont(ListFont());
     CreateControls();
     InsertColumns();
+    LayoutFitter::Fit(this);
 }
 
 void Lodestar_SeekerDlg::CreateControls()
@@ -84,6 +86,7 @@ void Lodestar_SeekerDlg::InsertColumns()
 {
     for (int column = 0; column < static_cast<int>(std::size(ColumnTitles)); ++column)
         deviceList->InsertColumn(column, wxGetTranslation(ColumnTitles[column]), wxLIST_FORMAT_CENTRE, ColumnWidth);
+    LayoutFitter::FitColumnTitles(deviceList, -1);
 }
 
 void Lodestar_SeekerDlg::ClearSelection()

@@ -3,6 +3,7 @@
 #include "discovery/CheckIPAddress.h"
 
 #include <arpa/inet.h>
+#include <wx/translation.h>
 
 namespace {
 
@@ -27,28 +28,28 @@ bool SameSubnet(const wxString& address, const wxString& gateway, const wxString
 wxString AddressRefusal(const NetworkSettingsInput& input)
 {
     if (input.address.empty())
-        return "Please enter IP address.";
+        return wxTRANSLATE("Please enter IP address.");
     if (!IsAddress(input.address))
-        return "Incorrect IP address setting.";
+        return wxTRANSLATE("Incorrect IP address setting.");
     if (input.mask.empty())
-        return "Please enter Subnet Mask.";
+        return wxTRANSLATE("Please enter Subnet Mask.");
     if (!IsAddress(input.mask))
-        return "Incorrect IP Subnet Mask setting.";
+        return wxTRANSLATE("Incorrect IP Subnet Mask setting.");
     if (input.gateway.empty())
-        return "Please enter Gateway address.";
+        return wxTRANSLATE("Please enter Gateway address.");
     if (!IsAddress(input.gateway) || !SameSubnet(input.address, input.gateway, input.mask))
-        return "Incorrect Gateway setting.";
+        return wxTRANSLATE("Incorrect Gateway setting.");
     return {};
 }
 
 wxString DNSRefusal(const NetworkSettingsInput& input)
 {
     if (input.dns1.empty())
-        return "Please enter Primary DNS.";
+        return wxTRANSLATE("Please enter Primary DNS.");
     if (!IsAddress(input.dns1))
-        return "Incorrect Primary DNS setting.";
+        return wxTRANSLATE("Incorrect Primary DNS setting.");
     if (!input.dns2.empty() && !IsAddress(input.dns2))
-        return "Incorrect Secondary DNS setting.";
+        return wxTRANSLATE("Incorrect Secondary DNS setting.");
     return {};
 }
 
@@ -68,8 +69,8 @@ wxString PPPoERefusal(bool enabled, const wxString& user, const wxString& passwo
     if (!enabled)
         return {};
     if (user.empty() || password.empty())
-        return "Please input username and password.";
+        return wxTRANSLATE("Please input username and password.");
     if (password != verify)
-        return "The password verification failed, please re-enter the password.";
+        return wxTRANSLATE("The password verification failed, please re-enter the password.");
     return {};
 }

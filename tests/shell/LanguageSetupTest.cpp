@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/translation.h>
 
 #include <clocale>
@@ -73,6 +74,7 @@ TEST_F(LanguageSetupTest, FirstLineChoosesLanguageAndFlags)
         EXPECT_EQ(LanguageFlags::russian, c.russian) << c.line;
         EXPECT_EQ(LanguageFlags::italian, c.italian) << c.line;
         EXPECT_EQ(LanguageFlags::longLabels, c.longLabels) << c.line;
+        EXPECT_EQ(LanguageFlags::language, c.language) << c.line;
     }
 }
 
@@ -112,6 +114,17 @@ TEST_F(LanguageSetupTest, EveryCodeFindsItsCatalog)
         WriteLang((std::string(c.line) + "\n").c_str());
         LanguageSetup::Apply(home.Path());
         EXPECT_EQ(wxGetTranslation("Cancel"), wxString::FromUTF8(c.cancel)) << c.line;
+    }
+}
+
+TEST_F(LanguageSetupTest, EveryLanguageHasItsHelpPages)
+{
+    for (const LanguageCase& c : kCases) {
+        const wxString catalog = LanguageSetup::CatalogOf(c.language);
+        if (catalog.empty())
+            continue;
+        for (const char* folder : {"/hlp/", "/hlpNew/"})
+            EXPECT_TRUE(wxFileExists(ExecutableDir() + folder + "index." + catalog + ".html")) << folder << catalog;
     }
 }
 

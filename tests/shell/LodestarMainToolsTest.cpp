@@ -6,10 +6,13 @@
 #include "RecordingNetworkDrives.h"
 #include "discovery/NAS.h"
 #include "discovery/URLEncode.h"
+#include "shell/LanguageFlags.h"
 #include "shell/LodestarConfig.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -269,6 +272,32 @@ TEST_F(MainToolsTest, DesktopLoginPageOpensWithoutALogin)
     device.SetRevision("1/../../evil?");
     Tools("admin", "pw").OpenDesktopLogin(&device);
     EXPECT_EQ(launcher.urls.size(), 1u);
+}
+
+// The page in the program's language where the build made one, else English.
+TEST(MainToolsHelp, PageInTheProgramsLanguageWhereThereIsOne)
+{
+    TempDir pages("help-pages");
+    ASSERT_EQ(system(("cd '" + pages.Path() + "' && mkdir hlp hlpNew && touch hlp/index.html hlp/index.de.html " +
+                      "hlpNew/index.html").c_str()), 0);
+    const wxString previous = wxGetCwd();
+    wxSetWorkingDirectory(pages.Path());
+    const struct {
+        wxLanguage language;
+        bool classic;
+        const char* page;
+    } cases[] = {
+        {wxLANGUAGE_GERMAN, true, "/hlp/index.de.html"},
+        {wxLANGUAGE_GERMAN, false, "/hlpNew/index.html"},
+        {wxLANGUAGE_FRENCH, true, "/hlp/index.html"},
+        {wxLANGUAGE_ENGLISH, true, "/hlp/index.html"},
+    };
+    for (const auto& c : cases) {
+        LanguageFlags::language = c.language;
+        EXPECT_EQ(LodestarMainTools::HelpFile(c.classic), wxGetCwd() + c.page) << c.language << " " << c.classic;
+    }
+    LanguageFlags::Clear();
+    wxSetWorkingDirectory(previous);
 }
 
 TEST_F(MainToolsTest, HelpOpensTheModelsPagesAndTheMarkerAsksForTheBuildTime)

@@ -2,6 +2,8 @@
 
 #include "RecordingLauncher.h"
 #include "RecordingNetworkDrives.h"
+#include "platform/ExecutableDir.h"
+#include "shell/LanguageSetup.h"
 #include "shell/LodestarConfig.h"
 #include "shell/Lodestar_PopWin.h"
 #include "tests/shell/GuiTest.h"
@@ -10,9 +12,12 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
+#include <wx/ffile.h>
 #include <wx/msgdlg.h>
+#include <wx/translation.h>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -180,6 +185,23 @@ TEST_F(MapNetDriveDlgTest, ApplyWithoutShareOrLetterAsksAndStaysOpen)
     });
     EXPECT_EQ(messages, (std::vector<wxString>{"Please select a share to map.", "Please select a drive to map."}));
     EXPECT_TRUE(drives->calls.empty()) << "nothing is cancelled or connected";
+}
+
+TEST_F(MapNetDriveDlgTest, AsksInTheProgramsLanguageCaptionIncluded)
+{
+    wxFFile(dir.Path() + "/LANG", "wb").Write(wxString("de\n"));
+    ASSERT_EQ(symlink((ExecutableDir() + "/locale").c_str(), (dir.Path() + "/locale").c_str()), 0);
+    LanguageSetup::Apply(dir.Path());
+    ExpectMessage();
+    Run([&](LodestarMapNetDriveDlg& d) {
+        Press(d, LodestarMapNetDriveDlg::ApplyId);
+        d.EndModal(0);
+    });
+    wxTranslations::Set(nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], wxString::FromUTF8("Bitte wählen Sie eine Freigabe aus."));
+    ASSERT_GE(answerer.Titles().size(), 2u);
+    EXPECT_EQ(answerer.Titles()[1], "Meldung");
 }
 
 TEST_F(MapNetDriveDlgTest, DisconnectAllCancelsEveryLetterOfTheShare)

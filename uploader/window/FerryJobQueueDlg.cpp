@@ -4,6 +4,7 @@
 #include "discovery/NAS.h"
 #include "platform/Launcher.h"
 #include "shell/LanguageFlags.h"
+#include "shell/LayoutFitter.h"
 #include "shell/NetDriveServices.h"
 #include "shell/PngResource.h"
 #include "uploader/FerryJobQueue.h"
@@ -123,8 +124,15 @@ void FerryJobQueueDlg::CreateControls()
     closeButton->SetBitmapPressed(close);
     closeButton->SetCursor(wxCURSOR_HAND);
     CreateToolbar();
-    jobList = new FerryJobListCtrl(this, ID_JobList, ListPosition, ListSize, queue);
+    // Tool labels longer than the toolbar widen the window, the list with it.
+    const int wider = toolbar->GetSize().x - ToolbarSize.x;
+    if (wider > 0) {
+        SetClientSize(GetClientSize() + wxSize(wider, 0));
+        closeButton->Move(ClosePosition + wxPoint(wider, 0));
+    }
+    jobList = new FerryJobListCtrl(this, ID_JobList, ListPosition, wxSize(toolbar->GetSize().x, ListSize.y), queue);
     jobList->SetFont(ArialFont(13));
+    LayoutFitter::FitColumnTitles(jobList, FerryJobListCtrl::NameColumn);
 }
 
 std::vector<int> FerryJobQueueDlg::ToolWidths()
@@ -155,6 +163,7 @@ void FerryJobQueueDlg::CreateToolbar()
         *buttons[i] = button;
         x += widths[i];
     }
+    LayoutFitter::Fit(toolbar);
 }
 
 wxButton* FerryJobQueueDlg::Tool(int id) const
@@ -341,8 +350,11 @@ wxString FerryJobQueueDlg::Title() const
 void FerryJobQueueDlg::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    if (background.IsOk())
+    const wxSize client = GetClientSize();
+    if (background.IsOk() && background.GetSize() == client)
         dc.DrawBitmap(background, 0, 0, true);
+    else if (background.IsOk())
+        dc.DrawBitmap(wxBitmap(background.ConvertToImage().Scale(client.x, client.y)), 0, 0, true);
     dc.SetFont(ArialFont(12, wxFONTWEIGHT_BOLD));
     dc.SetTextForeground(*wxWHITE);
     dc.DrawText(Title(), TitlePosition);

@@ -1,5 +1,7 @@
 #include "uploader/window/ShareQueryDlg.h"
 
+#include "shell/LayoutFitter.h"
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/intl.h>
@@ -46,6 +48,7 @@ ShareQueryDlg::ShareQueryDlg(wxWindow* parent, wxString& chosenShare)
     SetAffirmativeId(ID_OK);
     // The size given at construction stands: on GTK a client size set before
     // the first showing left the dialog a single pixel.
+    LayoutFitter::Fit(this);
     CentreOnParent();
 }
 
@@ -69,6 +72,7 @@ void ShareQueryDlg::FillShareList(const std::vector<wxString>& shareList)
     if (!shareNames.empty())
         shareCombo->SetSelection(0);
     shareCombo->Show();
+    LayoutFitter::Fit(this);
 }
 
 void ShareQueryDlg::OnOK(wxCommandEvent&)

@@ -49,8 +49,10 @@ TEST_F(ShareQueryDlgTest, OKHandsOverTheSelectedShare)
                   }),
               1);
     EXPECT_EQ(chosen, "public");
-    // Shown at its full size, not collapsed by the toolkit.
-    EXPECT_EQ(shown, wxSize(300, 205));
+    // Shown at least at its full size (more where its texts need it), not
+    // collapsed by the toolkit.
+    EXPECT_GE(shown.x, 300);
+    EXPECT_GE(shown.y, 205);
 
     EXPECT_EQ(Ask(Shares,
                   [](wxDialog& dialog) {

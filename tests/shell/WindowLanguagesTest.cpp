@@ -1,0 +1,280 @@
+// Every window opened in every shipped language: texts fit their controls,
+// controls get the size the theme needs, no two controls overlap and all
+// lie inside their window.
+
+#include "discovery/NAS.h"
+#include "platform/ExecutableDir.h"
+#include "shell/ControllerSettingsPort.h"
+#include "shell/LanguageSetup.h"
+#include "shell/LayoutFitter.h"
+#include "shell/LodestarMapNetDriveDlg.h"
+#include "shell/Lodestar_ConfigDlg.h"
+#include "shell/Lodestar_MainDlg.h"
+#include "shell/Lodestar_PopLogin.h"
+#include "shell/Lodestar_PopWin.h"
+#include "shell/Lodestar_SeekerDlg.h"
+#include "shell/LoginPort.h"
+#include "tests/shell/RecordingNetworkDrives.h"
+#include "tests/shell/WindowTestSupport.h"
+#include "tests/support/TempHome.h"
+#include "uploader/FerryJobQueue.h"
+#include "uploader/window/FerryJobQueueDlg.h"
+#include "uploader/window/ShareQueryDlg.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+class SilentLoginPort : public LoginPort {
+public:
+    void SendAuth(const wxString&, const wxString&, bool, bool) override {}
+    int LoginResult() const override { return -1; }
+    void SetLoginResult(int) override {}
+    wxArrayString ShareList() const override { return {}; }
+};
+
+wxString Describe(wxWindow* control)
+{
+    return control->GetClassInfo()->GetClassName() + wxString(" \"") + control->GetLabel() + "\"";
+}
+
+// Whether the control's text, or what the theme needs to draw it, fits the
+// size it was given.
+bool ContentFits(wxWindow* control)
+{
+    const wxSize size = control->GetSize();
+    if (auto* label = wxDynamicCast(control, wxStaticText)) {
+        if (label->HasFlag(wxST_NO_AUTORESIZE) && size.y >= 2 * label->GetCharHeight())
+            return LayoutFitter::WrappedHeight(label, label->GetLabelText(), size.x) <= size.y;
+        const wxSize text = label->GetTextExtent(label->GetLabelText());
+        return text.x <= size.x && text.y <= size.y;
+    }
+    if (wxDynamicCast(control, wxTextCtrl))
+        return control->GetBestSize().y <= size.y;
+    if (auto* list = wxDynamicCast(control, wxListCtrl)) {
+        int columns = 0;
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            wxListItem title;
+            title.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(column, title);
+            if (list->GetTextExtent(title.GetText()).x > list->GetColumnWidth(column))
+                return false;
+            columns += list->GetColumnWidth(column);
+        }
+        return columns <= size.x;
+    }
+    if (wxDynamicCast(control, wxButton) || wxDynamicCast(control, wxCheckBox) ||
+        wxDynamicCast(control, wxRadioButton) || wxDynamicCast(control, wxComboBox)) {
+        const wxSize best = control->GetBestSize();
+        return best.x <= size.x && best.y <= size.y;
+    }
+    return true;
+}
+
+void CheckControls(wxWindow* parent, const wxString& path, wxArrayString& faults)
+{
+    const wxRect client(parent->GetClientSize());
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : parent->GetChildren())
+        if (!child->IsTopLevel() && child->IsShown())
+            shown.push_back(child);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const wxString name = path + " > " + Describe(shown[i]);
+        const wxRect rect = shown[i]->GetRect();
+        if (!client.Contains(rect))
+            faults.push_back(name + " lies outside its window");
+        if (!ContentFits(shown[i]))
+            faults.push_back(name + wxString::Format(" is %dx%d, too small for its text", rect.width, rect.height));
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (rect.Intersects(shown[j]->GetRect()))
+                faults.push_back(name + " overlaps " + Describe(shown[j]));
+        if (wxDynamicCast(shown[i], wxPanel))
+            CheckControls(shown[i], name, faults);
+    }
+}
+
+// With LODESTAR_WINDOW_SHOTS set to a folder, each window is also saved
+// there as a picture, <language>-<window>.png, to look at.
+void SaveShot(wxWindow* window, const wxString& code, const wxString& name)
+{
+    wxString folder;
+    if (!wxGetEnv("LODESTAR_WINDOW_SHOTS", &folder))
+        return;
+    window->Raise();
+    window->Update();
+    for (int i = 0; i < 20; ++i)
+        wxTheApp->Yield(true);
+    const wxRect rect = window->GetScreenRect();
+    wxString file = folder + "/" + code + "-" + name + ".png";
+    file.Replace(" ", "-");
+    wxExecute(wxString::Format("import -window root -crop %dx%d+%d+%d %s", rect.width, rect.height, rect.x, rect.y,
+                               file),
+              wxEXEC_SYNC);
+}
+
+// The language codes of the catalogs the build ships, as the LANG file
+// names them.
+std::vector<wxString> ShippedLanguages()
+{
+    std::vector<wxString> codes = {"en"};
+    wxDir locale(ExecutableDir() + "/locale");
+    wxString folder;
+    for (bool more = locale.GetFirst(&folder, "", wxDIR_DIRS); more; more = locale.GetNext(&folder))
+        codes.push_back(folder.Lower());
+    return codes;
+}
+
+class WindowLanguagesTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_EQ(symlink((ExecutableDir() + "/locale").c_str(), (languageFolder.Path() + "/locale").fn_str()), 0);
+        drives = std::make_unique<RecordingNetworkDrives>(languageFolder.Path() + "/NetDrives.conf");
+        settingsPort = std::make_unique<ControllerSettingsPort>(*controller, [] {});
+        NAS& device = controller->currentRecord;
+        device.hostName = "alpha";
+        device.ip1 = "192.0.2.7";
+        device.SetActiveIP("192.0.2.7");
+        device.SetModID("Avocet23");
+        device.status = NAS_ONLINE;
+        device.SetPkgInstalled({"eMule", "pyLoad", "SMART", "WordPress", "gallery"});
+        device.AddShare("music,rw");
+        device.AddShare("photo,rw");
+        controller->currentDevice = &device;
+    }
+
+    void TearDown() override
+    {
+        settingsPort.reset();
+        drives.reset();
+        wxTranslations::Set(nullptr);
+        WindowTest::TearDown();
+    }
+
+    void UseLanguage(const wxString& code)
+    {
+        wxFFile file(languageFolder.Path() + "/LANG", "wb");
+        file.Write(code + "\n");
+        file.Close();
+        const LanguageSetup::Choice choice = LanguageSetup::Apply(languageFolder.Path());
+        if (code != "en") {
+            EXPECT_NE(choice.language, wxLANGUAGE_ENGLISH) << code << " is shipped but cannot be chosen";
+        }
+    }
+
+    // A window as a user meets it, shown, and the window to delete after.
+    struct Opened {
+        wxWindow* shown;
+        wxWindow* owner;
+    };
+
+    // Each window as a user meets it; most own themselves.
+    std::vector<std::pair<const char*, std::function<Opened()>>> Windows()
+    {
+        return {
+            {"main window", [this] {
+                 controller->currentRecord.hdAmount = 0;
+                 auto* main = new Lodestar_MainDlg(*controller);
+                 main->Show();
+                 main->UpdateInfo();
+                 return Opened{main, main};
+             }},
+            {"main window of a new device", [this] {
+                 controller->currentRecord.hdAmount = 2;
+                 controller->currentRecord.SetRAIDType("");
+                 auto* main = new Lodestar_MainDlg(*controller);
+                 main->Show();
+                 main->UpdateInfo();
+                 return Opened{main, main};
+             }},
+            {"device list", [this] {
+                 auto* main = new Lodestar_MainDlg(*controller);
+                 auto* seeker = new Lodestar_SeekerDlg(main, *controller);
+                 seeker->Show();
+                 return Opened{seeker, main};
+             }},
+            {"system settings", [this] {
+                 auto* dialog = new Lodestar_ConfigDlg(nullptr, *settingsPort, [](LoginPrompt&) { return false; });
+                 dialog->Show();
+                 return Opened{dialog, dialog};
+             }},
+            {"network drive", [this] {
+                 auto* dialog = new LodestarMapNetDriveDlg(nullptr, controller->currentRecord, *config,
+                                                           [](const NAS&) { return wxString("192.0.2.7"); });
+                 dialog->Show();
+                 return Opened{dialog, dialog};
+             }},
+            {"login", [this] {
+                 using Login = Lodestar_PopLogin;
+                 auto* dialog = new Login(loginPort, nullptr, 1, 1, &user, &password, &remember, &guest,
+                                          Login::ShowUser | Login::ShowPassword | Login::ShowRemember |
+                                              Login::ShowGuest);
+                 dialog->Show();
+                 return Opened{dialog, dialog};
+             }},
+            {"pop-up message", [] {
+                 auto* popup = new Lodestar_PopWin(_("The NAS is not responding. Please check on it."),
+                                                   Lodestar_PopWin::Error, nullptr);
+                 popup->Show();
+                 return Opened{popup, popup};
+             }},
+            {"share chooser", [this] {
+                 auto* dialog = new ShareQueryDlg(nullptr, chosenShare);
+                 dialog->FillShareList({"music,rw", "photo,rw"});
+                 dialog->Show();
+                 return Opened{dialog, dialog};
+             }},
+            {"job queue", [this] {
+                 auto* dialog = new FerryJobQueueDlg(nullptr, queue, [] { return nullptr; });
+                 dialog->Show();
+                 return Opened{dialog, dialog};
+             }},
+        };
+    }
+
+    TempHome languageFolder;
+    std::unique_ptr<RecordingNetworkDrives> drives;
+    std::unique_ptr<ControllerSettingsPort> settingsPort;
+    SilentLoginPort loginPort;
+    wxString user, password, chosenShare;
+    bool remember = false, guest = false;
+    FerryJobQueue queue;
+};
+
+TEST_F(WindowLanguagesTest, EveryWindowFitsEveryLanguage)
+{
+    for (const wxString& code : ShippedLanguages()) {
+        UseLanguage(code);
+        for (const auto& [name, open] : Windows()) {
+            const Opened window = open();
+            wxTheApp->ProcessIdle();
+            wxArrayString faults;
+            CheckControls(window.shown, code + " " + name, faults);
+            SaveShot(window.shown, code, name);
+            for (const wxString& fault : faults)
+                ADD_FAILURE() << fault;
+            delete window.owner;
+        }
+    }
+}
+
+} // namespace
