@@ -22,7 +22,9 @@ void PutBigEndian16(uint16_t value, uint8_t* bytes)
 
 } // namespace
 
-BeaconPacket::BeaconPacket() : buffer(BufferSize) {}
+// Answers are parsed from the received bytes and never touch the buffer, so
+// it is only made for a request: a parse then costs no large allocation.
+BeaconPacket::BeaconPacket() = default;
 
 BeaconPacket::~BeaconPacket() = default;
 
@@ -44,7 +46,7 @@ void BeaconPacket::AppendBytes(const uint8_t* bytes, size_t count)
         refused = true;
         return;
     }
-    std::memcpy(buffer.data() + length, bytes, count);
+    std::memcpy(Buffer() + length, bytes, count);
     length = static_cast<uint16_t>(length + count);
 }
 
@@ -97,7 +99,7 @@ bool BeaconPacket::Finish(const uint8_t* localMac)
 {
     if (refused) {
         length = HeaderSize;
-        std::memset(buffer.data(), 0, HeaderSize);
+        std::memset(Buffer(), 0, HeaderSize);
         return false;
     }
     std::memcpy(mac, localMac, sizeof mac);
@@ -107,12 +109,19 @@ bool BeaconPacket::Finish(const uint8_t* localMac)
 
 void BeaconPacket::EncodeHeader()
 {
-    uint8_t* header = buffer.data();
+    uint8_t* header = Buffer();
     PutBigEndian16(magic, header);
     header[2] = version;
     header[3] = code;
     std::memcpy(header + 4, mac, sizeof mac);
     PutBigEndian16(length, header + 10);
+}
+
+uint8_t* BeaconPacket::Buffer()
+{
+    if (buffer.empty())
+        buffer.resize(BufferSize);
+    return buffer.data();
 }
 
 bool BeaconPacket::DecodeHeader(const uint8_t* data, size_t count, size_t fixedPartSize)

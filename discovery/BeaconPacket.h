@@ -77,6 +77,8 @@ protected:
     uint8_t code = 0;
 
 private:
+    uint8_t* Buffer();
+
     std::vector<uint8_t> buffer;
     uint16_t length = HeaderSize;
     uint16_t magic = ProtocolMagic;

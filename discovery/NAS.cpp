@@ -12,7 +12,6 @@
 namespace
 {
 
-
 // Words of the status summary; codes with no entry show no text.
 const char* const StatusTexts[] = {
     wxTRANSLATE("Configuring"),  wxTRANSLATE("Online"),       wxTRANSLATE("Config Failed"),
@@ -20,6 +19,15 @@ const char* const StatusTexts[] = {
     "",                          wxTRANSLATE("Initializing"), "",
     wxTRANSLATE("No hard disk"), wxTRANSLATE("Rebooting"),
 };
+
+// A copy's source is const and copied; a moved-from source gives its texts
+// and lists away by swap, as wxString has no move of its own.
+void Take(wxString& to, const wxString& from) { to = from; }
+void Take(wxString& to, wxString& from) { to.swap(from); }
+void Take(std::vector<wxString>& to, const std::vector<wxString>& from) { to = from; }
+void Take(std::vector<wxString>& to, std::vector<wxString>& from) { to.swap(from); }
+template <typename Value>
+void Take(Value& to, const Value& from) { to = from; }
 
 } // namespace
 
@@ -42,86 +50,99 @@ NAS::NAS() = default;
 
 NAS::NAS(const NAS& other)
 {
-    CopyFrom(other);
+    TakeFrom(other);
 }
 
 NAS& NAS::operator=(const NAS& other)
 {
     if (this != &other)
-        CopyFrom(other);
+        TakeFrom(other);
+    return *this;
+}
+
+NAS::NAS(NAS&& other) noexcept
+{
+    TakeFrom(other);
+}
+
+NAS& NAS::operator=(NAS&& other) noexcept
+{
+    if (this != &other)
+        TakeFrom(other);
     return *this;
 }
 
 NAS::~NAS() = default;
 
-void NAS::CopyFrom(const NAS& other)
+template <typename Source>
+void NAS::TakeFrom(Source& other)
 {
-    discoverySocket = other.discoverySocket;
-    hostName = other.hostName;
+    Take(discoverySocket, other.discoverySocket);
+    Take(hostName, other.hostName);
     std::memcpy(mac1, other.mac1, MacSize);
     if (other.deviceNum == 2) {
         std::memcpy(mac2, other.mac2, MacSize);
-        ip2 = other.ip2;
+        Take(ip2, other.ip2);
     }
-    ip1 = other.ip1;
-    activeIP = other.activeIP;
-    mask1 = other.mask1;
-    mask2 = other.mask2;
-    gateway1 = other.gateway1;
-    gateway2 = other.gateway2;
-    dns1 = other.dns1;
-    dns2 = other.dns2;
-    status = other.status;
-    lan1Dhcp = other.lan1Dhcp;
-    lan2Dhcp = other.lan2Dhcp;
-    dnsFromDhcp = other.dnsFromDhcp;
-    devId = other.devId;
-    modId = other.modId;
-    bayNum = other.bayNum;
-    url = other.url;
-    discoveryTime = other.discoveryTime;
-    configSentTime = other.configSentTime;
-    key = other.key;
-    loginPassword = other.loginPassword;
-    error = other.error;
-    deviceNum = other.deviceNum;
-    webGuiPort = other.webGuiPort;
-    dualPortMode = other.dualPortMode;
+    Take(ip1, other.ip1);
+    Take(activeIP, other.activeIP);
+    Take(mask1, other.mask1);
+    Take(mask2, other.mask2);
+    Take(gateway1, other.gateway1);
+    Take(gateway2, other.gateway2);
+    Take(dns1, other.dns1);
+    Take(dns2, other.dns2);
+    Take(status, other.status);
+    Take(lan1Dhcp, other.lan1Dhcp);
+    Take(lan2Dhcp, other.lan2Dhcp);
+    Take(dnsFromDhcp, other.dnsFromDhcp);
+    Take(devId, other.devId);
+    Take(modId, other.modId);
+    Take(bayNum, other.bayNum);
+    Take(url, other.url);
+    Take(discoveryTime, other.discoveryTime);
+    Take(configSentTime, other.configSentTime);
+    Take(key, other.key);
+    Take(loginPassword, other.loginPassword);
+    Take(error, other.error);
+    Take(deviceNum, other.deviceNum);
+    Take(webGuiPort, other.webGuiPort);
+    Take(dualPortMode, other.dualPortMode);
     std::memcpy(nasId, other.nasId, MacSize);
-    pppoeEnable = other.pppoeEnable;
-    pppoeIP = other.pppoeIP;
-    pppoeUser = other.pppoeUser;
-    pppoePassword = other.pppoePassword;
-    pppoeDns = other.pppoeDns;
-    pppoeMask = other.pppoeMask;
-    initHdd = other.initHdd;
-    hddExist = other.hddExist;
-    isWireless = other.isWireless;
-    adminPW = other.adminPW;
-    isAdmin = other.isAdmin;
-    tzCity = other.tzCity;
-    tzData = other.tzData;
-    tzValue = other.tzValue;
-    curDate = other.curDate;
-    curTime = other.curTime;
-    devNode = other.devNode;
-    disk = other.disk;
-    diskInterface = other.diskInterface;
-    fsType = other.fsType;
-    raidType = other.raidType;
-    addedUsers = other.addedUsers;
-    shareList = other.shareList;
-    result = other.result;
-    hdAmount = other.hdAmount;
-    totalVolSize = other.totalVolSize;
-    totalUsedSize = other.totalUsedSize;
-    disk1Size = other.disk1Size;
-    disk2Size = other.disk2Size;
-    ftpPort = other.ftpPort;
-    authToken = other.authToken;
-    revision = other.revision;
-    pkgInstalled = other.pkgInstalled;
-    customer = other.customer;
+    Take(pppoeEnable, other.pppoeEnable);
+    Take(pppoeIP, other.pppoeIP);
+    Take(pppoeUser, other.pppoeUser);
+    Take(pppoePassword, other.pppoePassword);
+    Take(pppoeDns, other.pppoeDns);
+    Take(pppoeMask, other.pppoeMask);
+    Take(initHdd, other.initHdd);
+    Take(hddExist, other.hddExist);
+    Take(isWireless, other.isWireless);
+    Take(adminPW, other.adminPW);
+    Take(isAdmin, other.isAdmin);
+    Take(tzCity, other.tzCity);
+    Take(tzData, other.tzData);
+    Take(tzValue, other.tzValue);
+    Take(curDate, other.curDate);
+    Take(curTime, other.curTime);
+    Take(devNode, other.devNode);
+    Take(disk, other.disk);
+    Take(diskInterface, other.diskInterface);
+    Take(fsType, other.fsType);
+    Take(raidType, other.raidType);
+    Take(addedUsers, other.addedUsers);
+    Take(shareList, other.shareList);
+    Take(result, other.result);
+    Take(hdAmount, other.hdAmount);
+    Take(totalVolSize, other.totalVolSize);
+    Take(totalUsedSize, other.totalUsedSize);
+    Take(disk1Size, other.disk1Size);
+    Take(disk2Size, other.disk2Size);
+    Take(ftpPort, other.ftpPort);
+    Take(authToken, other.authToken);
+    Take(revision, other.revision);
+    Take(pkgInstalled, other.pkgInstalled);
+    Take(customer, other.customer);
 }
 
 void NAS::SetMAC2(const uint8_t* mac)
@@ -171,16 +192,16 @@ void NAS::SetActiveIP(const wxString& address)
     url = "http://" + address;
 }
 
-void NAS::SetShareList(const std::vector<wxString>& shares)
+void NAS::SetShareList(std::vector<wxString> shares)
 {
     if (!shares.empty())
-        shareList = shares;
+        shareList.swap(shares);
 }
 
-void NAS::SetPkgInstalled(const std::vector<wxString>& packages)
+void NAS::SetPkgInstalled(std::vector<wxString> packages)
 {
     if (!packages.empty())
-        pkgInstalled = packages;
+        pkgInstalled.swap(packages);
 }
 
 wxString NAS::GetStatusText() const

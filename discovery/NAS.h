@@ -26,6 +26,10 @@ public:
     // source, so a one-port answer never wipes what is known of port 2.
     NAS(const NAS& other);
     NAS& operator=(const NAS& other);
+    // The same rule; the texts are handed over instead of copied, so queuing
+    // a parsed answer allocates nothing.
+    NAS(NAS&& other) noexcept;
+    NAS& operator=(NAS&& other) noexcept;
     virtual ~NAS();
 
     wxString GetHostname() const { return hostName; }
@@ -140,8 +144,9 @@ public:
     void AddShare(const wxString& entry) { shareList.push_back(entry); }
     std::vector<wxString> GetShareList() const { return shareList; }
     // An empty list leaves the one held unchanged.
-    void SetShareList(const std::vector<wxString>& shares);
-    void SetPkgInstalled(const std::vector<wxString>& packages);
+    // Both take the list by value so that a parsed list is moved in, not copied.
+    void SetShareList(std::vector<wxString> shares);
+    void SetPkgInstalled(std::vector<wxString> packages);
     std::vector<wxString> GetPkgInstalled() const { return pkgInstalled; }
 
     wxString GetStatusText() const;
@@ -176,7 +181,9 @@ public:
     uint16_t ftpPort = 21;
 
 private:
-    void CopyFrom(const NAS& other);
+    // Source is NAS to move from, const NAS to copy from.
+    template <typename Source>
+    void TakeFrom(Source& other);
 
     uint8_t mac2[MacSize] = {};
     wxString ip2;

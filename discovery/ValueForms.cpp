@@ -37,22 +37,27 @@ bool IsDigit(char c)
 } // namespace
 
 // Plain ASCII reads the same in every locale the program runs in, so it is
-// widened here, straight into the target, skipping the C library's
-// conversion, which costs most of an answer's parse.
+// widened here, in one pass into a stack buffer and from there into the
+// target, skipping the C library's conversion, which costs most of an
+// answer's parse.
 void AssignNarrow(wxString& target, std::string_view narrow)
 {
     constexpr size_t StackChars = 512;
-    const bool ascii = std::all_of(narrow.begin(), narrow.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte != 0 && byte < 0x80;
-    });
-    if (!ascii || narrow.size() > StackChars) {
-        target = wxString(narrow.data(), wxConvLibc, narrow.size());
-        return;
-    }
     wchar_t wide[StackChars];
-    std::copy(narrow.begin(), narrow.end(), wide);
-    target.assign(wide, narrow.size());
+    if (narrow.size() <= StackChars) {
+        size_t i = 0;
+        for (; i < narrow.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(narrow[i]);
+            if (byte == 0 || byte >= 0x80)
+                break;
+            wide[i] = static_cast<wchar_t>(byte);
+        }
+        if (i == narrow.size()) {
+            target.assign(wide, narrow.size());
+            return;
+        }
+    }
+    target = wxString(narrow.data(), wxConvLibc, narrow.size());
 }
 
 wxString NarrowToWide(std::string_view narrow)
@@ -127,9 +132,12 @@ void ReadMacPair(std::string_view value, uint8_t* mac)
 
 std::vector<wxString> ReadList(std::string_view value)
 {
+    // wxString has no move: sized up front and widened in place, no entry is
+    // ever copied.
     std::vector<wxString> entries;
+    entries.reserve(static_cast<size_t>(std::count(value.begin(), value.end(), ';')));
     for (size_t semicolon = value.find(';'); semicolon != std::string_view::npos; semicolon = value.find(';')) {
-        entries.push_back(NarrowToWide(value.substr(0, semicolon)));
+        AssignNarrow(entries.emplace_back(), value.substr(0, semicolon));
         value.remove_prefix(semicolon + 1);
     }
     return entries;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,19 +39,45 @@ void WriteAll(int fd, const std::string& text)
     }
 }
 
-[[noreturn]] void ExecGio(const std::vector<std::string>& args, int input, int output)
+// This process's environment with LC_ALL=C and without LANGUAGE, so gio
+// speaks the texts it is read for.
+std::vector<std::string> CLocaleEnvironment()
 {
-    dup2(input, STDIN_FILENO);
-    dup2(output, STDOUT_FILENO);
-    dup2(output, STDERR_FILENO);
-    setenv("LC_ALL", "C", 1);
-    unsetenv("LANGUAGE");
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (strncmp(*entry, "LC_ALL=", 7) != 0 && strncmp(*entry, "LANGUAGE=", 9) != 0)
+            environment.emplace_back(*entry);
+    }
+    environment.emplace_back("LC_ALL=C");
+    return environment;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (const std::string& text : texts)
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Spawned rather than forked by hand: the uploader's threads run beside this,
+// and a forked child may not allocate before it runs gio.
+pid_t SpawnGio(const std::vector<std::string>& args, int input, int output)
+{
+    const std::vector<std::string> environment = CLocaleEnvironment();
+    std::vector<char*> argv = Pointers(args);
+    std::vector<char*> envp = Pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+    pid_t child = -1;
+    if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
 }
 
 } // namespace
@@ -102,9 +129,7 @@ GioMount::Outcome GioMount::Run(const std::vector<std::string>& args, const std:
         close(input[1]);
         return outcome;
     }
-    const pid_t child = fork();
-    if (child == 0)
-        ExecGio(args, input[0], output[1]);
+    const pid_t child = SpawnGio(args, input[0], output[1]);
     close(input[0]);
     close(output[1]);
     if (child < 0) {

@@ -68,6 +68,11 @@ GvfsDrives::GvfsDrives(const wxString& file) : DriveTable(file)
 {
 }
 
+GvfsDrives::~GvfsDrives()
+{
+    WaitForRestore();
+}
+
 wxString GvfsDrives::ShareURI(const wxString& remoteName)
 {
     wxString uri = "smb:/";
@@ -156,8 +161,12 @@ wxString GvfsDrives::LocationOf(const wxString& remoteName)
     return !path.empty() && wxDirExists(path) ? path : ShareURI(remoteName);
 }
 
+// A device that does not answer holds a mount for up to gio's time limit, so
+// the mounts run in the background while the program starts.
 void GvfsDrives::RestoreAtLogin(const wxString& user, const wxString& password)
 {
+    WaitForRestore();
+    std::vector<std::string> toMount;
     std::vector<std::pair<char, Entry>> remembered(Letters().begin(), Letters().end());
     for (const auto& [letter, entry] : remembered) {
         const wxString drive = wxString(letter) + ":";
@@ -168,6 +177,19 @@ void GvfsDrives::RestoreAtLogin(const wxString& user, const wxString& password)
             DriveTable::CancelConnection(drive, UpdateProfile, true);
             continue;
         }
-        GioMount::Mount(uri, user.utf8_string(), password.utf8_string());
+        toMount.push_back(uri);
     }
+    if (toMount.empty())
+        return;
+    restorer = std::thread([toMount, user = user.utf8_string(), password = password.utf8_string()] {
+        for (const std::string& uri : toMount)
+            GioMount::Mount(uri, user, password);
+    });
 }
+
+void GvfsDrives::WaitForRestore()
+{
+    if (restorer.joinable())
+        restorer.join();
+}
+

@@ -3,6 +3,8 @@
 #include "platform/DriveTable.h"
 #include "platform/GioMount.h"
 
+#include <thread>
+
 // Network drives on a Linux desktop: a share is mounted for real, through
 // GVfs (gio mount smb://host/share/), and the drive letter is this program's
 // name for the mount, kept in the drive table. A letter whose mount is gone
@@ -12,6 +14,7 @@
 class GvfsDrives : public DriveTable {
 public:
     explicit GvfsDrives(const wxString& file);
+    ~GvfsDrives() override;
 
     unsigned AddConnection(const wxString& localName, const wxString& remoteName, const wxString& user,
                            const wxString& password, unsigned flags) override;
@@ -20,6 +23,7 @@ public:
     unsigned GetLastError(unsigned& code, wxString& text, wxString& provider) override;
     wxString LocationOf(const wxString& remoteName) override;
     void RestoreAtLogin(const wxString& user, const wxString& password) override;
+    void WaitForRestore() override;
 
     // \\host\share\folder as smb://host/share/folder/, each part
     // percent-encoded.
@@ -32,4 +36,7 @@ private:
 
     unsigned lastCode = 0;
     wxString lastText;
+    // Mounts the letters of the last start; only gio runs in it, the drive
+    // table stays with the caller's thread.
+    std::thread restorer;
 };

@@ -26,6 +26,10 @@ void NetworkDrives::RestoreAtLogin(const wxString&, const wxString&)
 {
 }
 
+void NetworkDrives::WaitForRestore()
+{
+}
+
 void NetworkDrives::Use(NetworkDrives* drives)
 {
     installed = drives;

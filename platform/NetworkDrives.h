@@ -75,7 +75,10 @@ public:
 
     // What the system does at login: persistent letters connect again with
     // the credentials, temporary ones that are gone are forgotten.
+    // The connecting may go on in the background; WaitForRestore waits
+    // until it has ended.
     virtual void RestoreAtLogin(const wxString& user, const wxString& password);
+    virtual void WaitForRestore();
 
     static NetworkDrives& Current();
     // Installs a service (not owned); nullptr goes back to the platform's.

@@ -5,6 +5,8 @@
 
 #include <arpa/inet.h>
 
+#include <utility>
+
 namespace
 {
 
@@ -68,6 +70,33 @@ TEST(NAS, CopyTakesSecondPortOnlyFromTwoPortSource)
     EXPECT_EQ(replaced.GetIP2(), "10.0.0.2");
     const NAS copiedTwoPorts(twoPorts);
     EXPECT_EQ(copiedTwoPorts.GetMAC2String(), "02:11:22:33:44:55");
+}
+
+// Queued answers are moved, not copied: a move must keep the same rule.
+TEST(NAS, MoveTakesSecondPortOnlyFromTwoPortSource)
+{
+    NAS onePort;
+    onePort.hostName = "one";
+    onePort.SetIP2Addr(inet_addr("192.168.9.9"));
+    onePort.SetPkgInstalled({"pkg"});
+    NAS target = TwoPortDevice();
+    target = std::move(onePort);
+    EXPECT_EQ(target.hostName, "one");
+    EXPECT_EQ(target.GetIP2(), "10.0.0.2");
+    EXPECT_EQ(target.GetMAC2String(), "02:11:22:33:44:55");
+    EXPECT_EQ(target.GetPkgInstalled(), std::vector<wxString>{"pkg"});
+
+    NAS otherOnePort;
+    otherOnePort.SetIP2Addr(inet_addr("192.168.9.9"));
+    const NAS movedOnePort(std::move(otherOnePort));
+    EXPECT_EQ(movedOnePort.GetIP2(), "");
+
+    NAS twoPorts = TwoPortDevice();
+    twoPorts.hostName = "two";
+    const NAS movedTwoPorts(std::move(twoPorts));
+    EXPECT_EQ(movedTwoPorts.hostName, "two");
+    EXPECT_EQ(movedTwoPorts.GetIP2(), "10.0.0.2");
+    EXPECT_EQ(movedTwoPorts.GetMAC2String(), "02:11:22:33:44:55");
 }
 
 TEST(NAS, CopyCarriesEveryOtherField)

@@ -126,6 +126,7 @@ TEST_F(DriveMountNetTest, APersistentLetterIsMountedAgainAtTheNextStart)
         << "a letter without its mount reads as remembered, not connected";
 
     NetworkDrives::Current().RestoreAtLogin("admin", "admin");
+    NetworkDrives::Current().WaitForRestore();
     EXPECT_TRUE(GioMount::IsMounted(Location("public")));
     EXPECT_EQ(NetworkDrives::Current().GetConnection("Z:", remote, 127), NetworkDrives::NoError);
 }
