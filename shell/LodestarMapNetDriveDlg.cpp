@@ -4,6 +4,7 @@
 #include "discovery/LogSafeText.h"
 #include "platform/Launcher.h"
 #include "platform/NetworkDrives.h"
+#include "shell/ArialFont.h"
 #include "shell/LayoutFitter.h"
 #include "shell/LodestarConfig.h"
 #include "shell/Lodestar_PopWin.h"
@@ -42,7 +43,7 @@ const wxColour SeparatorColour(197, 207, 209);
 
 wxFont ControlFont()
 {
-    return wxFont(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial");
+    return ArialFont(9);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "discovery/InetAddr.h"
 #include "discovery/NAS.h"
 #include "discovery/TimeZoneTable.h"
+#include "shell/ArialFont.h"
 #include "shell/CheckHostname.h"
 #include "shell/LayoutFitter.h"
 #include "shell/SettingsPort.h"
@@ -73,7 +74,7 @@ Lodestar_ConfigDlg::Lodestar_ConfigDlg(wxWindow* parent, SettingsPort& port, Log
                wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU),
       port(port), askLogin(std::move(askLogin))
 {
-    SetFont(wxFont(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
+    SetFont(ArialFont(9));
     CreateControls();
     LayoutFitter::Fit(this);
     SelectLocalTimeZone();

@@ -2,6 +2,7 @@
 
 #include "discovery/LodestarController.h"
 #include "discovery/NAS.h"
+#include "shell/ArialFont.h"
 #include "shell/DeviceCapacity.h"
 #include "shell/DeviceStatusName.h"
 #include "shell/LanguageFlags.h"
@@ -134,11 +135,6 @@ constexpr int PictureTop = 95;
 
 // The "Configuration" caption, inclusive bounds in window coordinates.
 constexpr int CaptionLeft = 34, CaptionRight = 134, CaptionTop = 53, CaptionBottom = 72;
-
-wxFont ArialFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
-{
-    return wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight, false, "Arial");
-}
 
 // A label as wide as its text in its own font. The toolkit may size a label
 // before its font takes effect, which would cut the text short.

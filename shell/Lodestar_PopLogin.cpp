@@ -1,8 +1,9 @@
 #include "shell/Lodestar_PopLogin.h"
 
+#include "shell/ArialFont.h"
 #include "shell/LayoutFitter.h"
-#include "shell/LoginPort.h"
 #include "shell/Lodestar_PopWin.h"
+#include "shell/LoginPort.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -52,7 +53,7 @@ Lodestar_PopLogin::Lodestar_PopLogin(LoginPort& port, wxWindow* parent, unsigned
       shareRequest(shareRequest),
       ftpRequest(ftpRequest),
       timer(this, TimerId),
-      font(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial")
+      font(ArialFont(10))
 {
     SetFont(font);
     CreateControls();

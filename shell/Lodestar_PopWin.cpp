@@ -1,5 +1,6 @@
 #include "shell/Lodestar_PopWin.h"
 
+#include "shell/ArialFont.h"
 #include "shell/LayoutFitter.h"
 
 #include <wx/button.h>
@@ -40,9 +41,9 @@ Lodestar_PopWin::Lodestar_PopWin(const wxString& message, signed char kind, wxWi
                wxCAPTION | wxWANTS_CHARS),
       kind(kind),
       message(message),
-      messageFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial")
+      messageFont(ArialFont(10))
 {
-    SetFont(wxFont(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
+    SetFont(ArialFont(9));
 }
 
 void Lodestar_PopWin::SetMessage(const wxString& text)

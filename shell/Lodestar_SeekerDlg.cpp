@@ -2,6 +2,7 @@
 
 #include "discovery/LodestarController.h"
 #include "discovery/NAS.h"
+#include "shell/ArialFont.h"
 #include "shell/LanguageFlags.h"
 #include "shell/LayoutFitter.h"
 #include "shell/Lodestar_MainDlg.h"
@@ -24,7 +25,7 @@ constexpr int ColumnWidth = 100;
 
 wxFont ListFont()
 {
-    return wxFont(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial");
+    return ArialFont(9);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "discovery/LodestarController.h"
 #include "discovery/NAS.h"
+#include "shell/ArialFont.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "wizard/ApplyRequestCheck.h"
 #include "wizard/LodestarInitWiz_General.h"
@@ -44,7 +45,7 @@ LodestarInitWiz_Confirm::LodestarInitWiz_Confirm(Lodestar_MainDlg* parent)
     // Two lines up to the page's edge, so that long translations wrap.
     warningText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(80, 268), wxSize(PageWidth - 95, 50),
                                    wxST_NO_AUTORESIZE);
-    warningText->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "Arial"));
+    warningText->SetFont(ArialFont(12, wxFONTWEIGHT_BOLD));
     warningText->SetForegroundColour(wxColour(255, 0, 0));
     warningText->SetLabel(_("All data on disk will be erased if you proceed."));
     warningText->Wrap(PageWidth - 95);

@@ -3,6 +3,7 @@
 #include "discovery/LodestarController.h"
 #include "discovery/NAS.h"
 #include "platform/StoredPassword.h"
+#include "shell/ArialFont.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/NetDriveServices.h"
 #include "wizard/SetupOutcome.h"
@@ -31,7 +32,7 @@ LodestarInitWiz_GoSetup::LodestarInitWiz_GoSetup(Lodestar_MainDlg* parent)
     // As wide as the gauge: the stage texts differ in length from one report
     // to the next.
     statusLabel = new wxStaticText(this, wxID_ANY, "Setting", wxPoint(100, 135), wxSize(430, 22), wxST_NO_AUTORESIZE);
-    statusLabel->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
+    statusLabel->SetFont(ArialFont(12));
     gauge = new wxGauge(this, ID_Gauge, 100, wxPoint(100, 160), wxSize(430, 35), wxGA_HORIZONTAL);
     percentLabel = new wxStaticText(this, wxID_ANY, "100%", wxPoint(300, 200), wxSize(80, 26), wxST_NO_AUTORESIZE);
     percentLabel->SetFont(wxFont(14, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));

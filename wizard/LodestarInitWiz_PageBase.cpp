@@ -1,5 +1,6 @@
 #include "wizard/LodestarInitWiz_PageBase.h"
 
+#include "shell/ArialFont.h"
 #include "shell/LanguageFlags.h"
 #include "shell/LayoutFitter.h"
 #include "shell/Lodestar_MainDlg.h"
@@ -37,11 +38,6 @@ constexpr int StepLabelMargin = 20;
 constexpr int ButtonGap = 5;
 // The bottom separator line runs this far above the buttons.
 constexpr int SeparatorAboveButtons = 10;
-
-wxFont ArialFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
-{
-    return wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight, false, "Arial");
-}
 
 // Where each button stands: its x is anchor - widths * w - gap. Next and
 // Login share one place, Cancel, Exit and Finish another.

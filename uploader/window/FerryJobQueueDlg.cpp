@@ -3,6 +3,7 @@
 #include "discovery/CheckIPAddress.h"
 #include "discovery/NAS.h"
 #include "platform/Launcher.h"
+#include "shell/ArialFont.h"
 #include "shell/LanguageFlags.h"
 #include "shell/LayoutFitter.h"
 #include "shell/NetDriveServices.h"
@@ -50,11 +51,6 @@ const std::vector<int> PlainWidths = {70, 85, 85, 200, 170};
 const std::vector<int> ItalianWidths = {85, 85, 85, 195, 160};
 const std::vector<int> RussianWidths = {70, 115, 105, 150, 170};
 const std::vector<int> LongLabelWidths = {70, 100, 100, 185, 155};
-
-wxFont ArialFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
-{
-    return wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight, false, "Arial");
-}
 
 bool IsDeviceAddress(const wxString& address)
 {

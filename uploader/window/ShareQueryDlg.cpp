@@ -1,5 +1,6 @@
 #include "uploader/window/ShareQueryDlg.h"
 
+#include "shell/ArialFont.h"
 #include "shell/LayoutFitter.h"
 
 #include <wx/button.h>
@@ -18,11 +19,6 @@ const wxSize ComboSize(140, 25);
 const wxPoint OKPosition(110, 130);
 const wxPoint CancelPosition(200, 130);
 constexpr int ButtonWidth = 90;
-
-wxFont ArialFont(int points)
-{
-    return wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial");
-}
 
 } // namespace
 
