@@ -7,16 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace AnswerFields
-{
-
 namespace
 {
-
-std::string Narrow(std::string_view value)
-{
-    return std::string(value);
-}
 
 void AssignDottedAt(wxString& target, const uint8_t* data, size_t offset)
 {
@@ -34,15 +26,22 @@ uint8_t FlagByte(std::string_view value)
     return ReadFlag(value) ? 1 : 0;
 }
 
+// A list with no entry leaves the one held unchanged.
+void ReplaceList(std::vector<wxString>& list, std::string_view value)
+{
+    if (value.find(';') != std::string_view::npos)
+        AssignList(list, value);
+}
+
 } // namespace
 
-void ReadMacAndStatus(const uint8_t* data, NAS& record)
+void AnswerFields::ReadMacAndStatus(const uint8_t* data, NAS& record)
 {
     std::memcpy(record.mac1, data + 12, MacSize);
     record.status = data[18];
 }
 
-void ReadDiscoveryFixedPart(const uint8_t* data, NAS& record)
+void AnswerFields::ReadDiscoveryFixedPart(const uint8_t* data, NAS& record)
 {
     ReadMacAndStatus(data, record);
     record.lan1Dhcp = data[19];
@@ -55,7 +54,7 @@ void ReadDiscoveryFixedPart(const uint8_t* data, NAS& record)
     AssignDottedAt(record.dns2, data, 53);
 }
 
-void ReadNetworkFixedPart(const uint8_t* data, NAS& record)
+void AnswerFields::ReadNetworkFixedPart(const uint8_t* data, NAS& record)
 {
     ReadMacAndStatus(data, record);
     record.lan1Dhcp = data[19];
@@ -67,79 +66,82 @@ void ReadNetworkFixedPart(const uint8_t* data, NAS& record)
     AssignDottedAt(record.dns2, data, 52);
 }
 
-void DevId(NAS& record, std::string_view value) { record.SetDevID(value); }
-void ModId(NAS& record, std::string_view value) { record.SetModID(value); }
-void Url(NAS& record, std::string_view value) { record.SetURL(value); }
-void Key(NAS& record, std::string_view value) { record.SetKey(value); }
-void Error(NAS& record, std::string_view value) { record.SetError(value); }
-void Ip2(NAS& record, std::string_view value) { record.SetIP2Addr(ReadDecimalAddress(value)); }
+void AnswerFields::DevId(NAS& record, std::string_view value) { AssignNarrow(record.devId, value); }
+void AnswerFields::ModId(NAS& record, std::string_view value) { AssignNarrow(record.modId, value); }
+void AnswerFields::Url(NAS& record, std::string_view value) { AssignNarrow(record.url, value); }
+void AnswerFields::Key(NAS& record, std::string_view value) { AssignNarrow(record.key, value); }
+void AnswerFields::Error(NAS& record, std::string_view value) { AssignNarrow(record.error, value); }
+void AnswerFields::Ip2(NAS& record, std::string_view value) { record.SetIP2Addr(ReadDecimalAddress(value)); }
+void AnswerFields::Mac2(NAS& record, std::string_view value) { ReadMacPair(value, record.mac2); }
+void AnswerFields::Dhcp2(NAS& record, std::string_view value) { record.lan2Dhcp = FlagByte(value); }
+void AnswerFields::Mask2(NAS& record, std::string_view value) { record.SetMask2Addr(ReadDecimalAddress(value)); }
 
-void Mac2(NAS& record, std::string_view value)
+void AnswerFields::Gateway2(NAS& record, std::string_view value)
 {
-    uint8_t mac[MacSize];
-    ReadMacPair(value, mac);
-    record.SetMAC2(mac);
+    record.SetGateway2Addr(ReadDecimalAddress(value));
 }
 
-void Dhcp2(NAS& record, std::string_view value) { record.lan2Dhcp = FlagByte(value); }
-void Mask2(NAS& record, std::string_view value) { record.SetMask2Addr(ReadDecimalAddress(value)); }
-void Gateway2(NAS& record, std::string_view value) { record.SetGateway2Addr(ReadDecimalAddress(value)); }
-void DeviceNum(NAS& record, std::string_view value) { record.deviceNum = static_cast<uint8_t>(ReadNumber(value)); }
-void WebGuiPort(NAS& record, std::string_view value) { record.SetWebGUIPort(value); }
+void AnswerFields::DeviceNum(NAS& record, std::string_view value)
+{
+    record.deviceNum = static_cast<uint8_t>(ReadNumber(value));
+}
 
-void DualPortMode(NAS& record, std::string_view value)
+void AnswerFields::WebGuiPort(NAS& record, std::string_view value) { AssignNarrow(record.webGuiPort, value); }
+
+void AnswerFields::DualPortMode(NAS& record, std::string_view value)
 {
     record.dualPortMode = static_cast<uint8_t>(ReadNumber(value));
 }
 
-void DnsFromDhcp(NAS& record, std::string_view value) { record.dnsFromDhcp = FlagByte(value); }
-void PppoeEnable(NAS& record, std::string_view value) { record.pppoeEnable = FlagByte(value); }
-void PppoeIp(NAS& record, std::string_view value) { record.SetPPPoEIPAddr(ReadDecimalAddress(value)); }
-void PppoeMask(NAS& record, std::string_view value) { record.SetPPPoEMaskAddr(ReadDecimalAddress(value)); }
-void PppoeDns(NAS& record, std::string_view value) { record.SetPPPoEDNSAddr(ReadDecimalAddress(value)); }
-void PppoeUser(NAS& record, std::string_view value) { record.SetPPPoEUser(Narrow(value)); }
-void PppoePassword(NAS& record, std::string_view value) { record.SetPPPoEPassword(Narrow(value)); }
-void HddExist(NAS& record, std::string_view value) { record.hddExist = FlagByte(value); }
+void AnswerFields::DnsFromDhcp(NAS& record, std::string_view value) { record.dnsFromDhcp = FlagByte(value); }
+void AnswerFields::PppoeEnable(NAS& record, std::string_view value) { record.pppoeEnable = FlagByte(value); }
+void AnswerFields::PppoeIp(NAS& record, std::string_view value) { record.SetPPPoEIPAddr(ReadDecimalAddress(value)); }
 
-void NasId(NAS& record, std::string_view value)
+void AnswerFields::PppoeMask(NAS& record, std::string_view value)
 {
-    uint8_t id[MacSize];
-    ReadMacPair(value, id);
-    record.SetNASID(id);
+    record.SetPPPoEMaskAddr(ReadDecimalAddress(value));
 }
 
-void HdAmount(NAS& record, std::string_view value) { record.hdAmount = ReadNumber(value); }
-void TotalVolSize(NAS& record, std::string_view value) { record.SetTotalVolSize(NarrowToWide(value)); }
-void TotalUsedSize(NAS& record, std::string_view value) { record.SetTotalUsedSize(NarrowToWide(value)); }
-void FtpPort(NAS& record, std::string_view value) { record.ftpPort = static_cast<uint16_t>(ReadNumber(value)); }
-void Disk1Size(NAS& record, std::string_view value) { record.SetDisk1Size(NarrowToWide(value)); }
-void Disk2Size(NAS& record, std::string_view value) { record.SetDisk2Size(NarrowToWide(value)); }
-void RaidType(NAS& record, std::string_view value) { record.SetRAIDType(NarrowToWide(value)); }
-void Revision(NAS& record, std::string_view value) { record.SetRevision(NarrowToWide(value)); }
-void IsWireless(NAS& record, std::string_view value) { record.isWireless = value == "Y" ? 1 : 0; }
-void TimeZone(NAS& record, std::string_view value) { record.SetTZCity(NarrowToWide(value)); }
-void PkgInstalled(NAS& record, std::string_view value) { record.SetPkgInstalled(ReadList(value)); }
-void Customer(NAS& record, std::string_view value) { record.SetCustomer(NarrowToWide(value)); }
-void BayNum(NAS& record, std::string_view value) { record.bayNum = ReadNumber(value); }
-void InitHdd(NAS& record, std::string_view value) { record.initHdd = FlagByte(value); }
-void Result(NAS& record, std::string_view value) { record.result = ReadNumber(value); }
-void ReplaceShareList(NAS& record, std::string_view value) { record.SetShareList(ReadList(value)); }
-void IsAdmin(NAS& record, std::string_view value) { record.isAdmin = value == "Yes" ? 1 : 0; }
-void DevNode(NAS& record, std::string_view value) { record.SetDevNode(NarrowToWide(value)); }
-void Disk(NAS& record, std::string_view value) { record.SetDisk(NarrowToWide(value)); }
-void DiskInterface(NAS& record, std::string_view value) { record.SetInterface(NarrowToWide(value)); }
-void FsType(NAS& record, std::string_view value) { record.SetFSType(NarrowToWide(value)); }
+void AnswerFields::PppoeDns(NAS& record, std::string_view value) { record.SetPPPoEDNSAddr(ReadDecimalAddress(value)); }
+void AnswerFields::PppoeUser(NAS& record, std::string_view value) { AssignNarrow(record.pppoeUser, value); }
+void AnswerFields::PppoePassword(NAS& record, std::string_view value) { AssignNarrow(record.pppoePassword, value); }
+void AnswerFields::HddExist(NAS& record, std::string_view value) { record.hddExist = FlagByte(value); }
+void AnswerFields::NasId(NAS& record, std::string_view value) { ReadMacPair(value, record.nasId); }
+void AnswerFields::HdAmount(NAS& record, std::string_view value) { record.hdAmount = ReadNumber(value); }
+void AnswerFields::TotalVolSize(NAS& record, std::string_view value) { AssignNarrow(record.totalVolSize, value); }
+void AnswerFields::TotalUsedSize(NAS& record, std::string_view value) { AssignNarrow(record.totalUsedSize, value); }
 
-void AppendAddedUsers(NAS& record, std::string_view value)
+void AnswerFields::FtpPort(NAS& record, std::string_view value)
+{
+    record.ftpPort = static_cast<uint16_t>(ReadNumber(value));
+}
+
+void AnswerFields::Disk1Size(NAS& record, std::string_view value) { AssignNarrow(record.disk1Size, value); }
+void AnswerFields::Disk2Size(NAS& record, std::string_view value) { AssignNarrow(record.disk2Size, value); }
+void AnswerFields::RaidType(NAS& record, std::string_view value) { AssignNarrow(record.raidType, value); }
+void AnswerFields::Revision(NAS& record, std::string_view value) { AssignNarrow(record.revision, value); }
+void AnswerFields::IsWireless(NAS& record, std::string_view value) { record.isWireless = value == "Y" ? 1 : 0; }
+void AnswerFields::TimeZone(NAS& record, std::string_view value) { AssignNarrow(record.tzCity, value); }
+void AnswerFields::PkgInstalled(NAS& record, std::string_view value) { ReplaceList(record.pkgInstalled, value); }
+void AnswerFields::Customer(NAS& record, std::string_view value) { AssignNarrow(record.customer, value); }
+void AnswerFields::BayNum(NAS& record, std::string_view value) { record.bayNum = ReadNumber(value); }
+void AnswerFields::InitHdd(NAS& record, std::string_view value) { record.initHdd = FlagByte(value); }
+void AnswerFields::Result(NAS& record, std::string_view value) { record.result = ReadNumber(value); }
+void AnswerFields::ReplaceShareList(NAS& record, std::string_view value) { ReplaceList(record.shareList, value); }
+void AnswerFields::IsAdmin(NAS& record, std::string_view value) { record.isAdmin = value == "Yes" ? 1 : 0; }
+void AnswerFields::DevNode(NAS& record, std::string_view value) { AssignNarrow(record.devNode, value); }
+void AnswerFields::Disk(NAS& record, std::string_view value) { AssignNarrow(record.disk, value); }
+void AnswerFields::DiskInterface(NAS& record, std::string_view value) { AssignNarrow(record.diskInterface, value); }
+void AnswerFields::FsType(NAS& record, std::string_view value) { AssignNarrow(record.fsType, value); }
+
+void AnswerFields::AppendAddedUsers(NAS& record, std::string_view value)
 {
     for (const wxString& entry : ReadList(value))
         record.AddUser(entry);
 }
 
-void AppendShareList(NAS& record, std::string_view value)
+void AnswerFields::AppendShareList(NAS& record, std::string_view value)
 {
     for (const wxString& entry : ReadList(value))
         record.AddShare(entry);
 }
-
-} // namespace AnswerFields

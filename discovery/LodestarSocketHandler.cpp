@@ -162,21 +162,55 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
         return;
     if (header.code == DiscoveryAnswer && IsRepeat(data, std::min(size, PacketSize), socket))
         return;
-    Answer answer;
+    // Held in a list of its own while it is read, so that nothing else can
+    // take it as a spare meanwhile; one that is dropped becomes a spare again.
+    AnswerList incoming;
+    TakeSpare(incoming);
+    Answer& answer = incoming.front();
     answer.code = header.code;
     answer.version = header.version;
     answer.bytes.assign(data, data + std::min(size, PacketSize));
     answer.socket = socket;
     answer.epoch = controller.SelectionEpoch();
-    if (answer.code == DiscoveryAnswer && !PrepareDiscovery(answer))
+    if (answer.code != DiscoveryAnswer || PrepareDiscovery(answer))
+        Enqueue(incoming);
+    if (!incoming.empty() && spare.size() < MaxSpareAnswers)
+        spare.splice(spare.end(), incoming);
+}
+
+void LodestarSocketHandler::Answer::Clear()
+{
+    code = 0;
+    version = 0;
+    bytes.clear();
+    socket = nullptr;
+    epoch = 0;
+    stage = Stage::Start;
+    stored.Clear();
+    record.Clear();
+    key.clear();
+    rememberedMac.clear();
+    test.reset();
+    device.clear();
+    shared = true;
+    started = false;
+}
+
+void LodestarSocketHandler::TakeSpare(AnswerList& into)
+{
+    if (spare.empty()) {
+        into.emplace_back();
         return;
-    Enqueue(std::move(answer));
+    }
+    into.splice(into.end(), spare, spare.begin());
+    into.back().Clear();
 }
 
 // A new answer of a device replaces the one of it that has not started; it
 // starts at once unless an answer it must follow is still under way.
-void LodestarSocketHandler::Enqueue(Answer&& answer)
+void LodestarSocketHandler::Enqueue(AnswerList& incoming)
 {
+    Answer& answer = incoming.front();
     answer.device = answer.key;
     const auto waiting = FindWaiting(answer.device);
     if (waiting != pending.end())
@@ -190,7 +224,8 @@ void LodestarSocketHandler::Enqueue(Answer&& answer)
     }
     else if (pending.size() >= MaxPendingAnswers)
         return;
-    const auto added = pending.insert(pending.end(), std::move(answer));
+    const AnswerList::iterator added = incoming.begin();
+    pending.splice(pending.end(), incoming, added);
     const size_t ofDevice = added->device.empty() ? 1 : ++perDevice[added->device];
     if (added->shared)
         ++sharedPending;
@@ -221,7 +256,14 @@ LodestarSocketHandler::AnswerList::iterator LodestarSocketHandler::Forget(Answer
     }
     if (answer->shared)
         --sharedPending;
-    return pending.erase(answer);
+    const AnswerList::iterator next = std::next(answer);
+    // The test ends now, not when the answer is next taken.
+    answer->test.reset();
+    if (spare.size() < MaxSpareAnswers)
+        spare.splice(spare.end(), pending, answer);
+    else
+        pending.erase(answer);
+    return next;
 }
 
 // Every listed adapter counts, a disconnected one too.
@@ -245,6 +287,9 @@ bool LodestarSocketHandler::PrepareDiscovery(Answer& answer)
         return false;
     record.discoverySocket = answer.socket;
     answer.key = ChooseKey(record, answer.version);
+    // Cleared first, so that a one-port record leaves no second port of the
+    // answer this one was recycled from.
+    answer.stored.Clear();
     answer.stored = record;
     if (answer.version == 2)
         controller.ChooseActiveIP(record);
@@ -260,7 +305,8 @@ bool LodestarSocketHandler::IsRepeat(const unsigned char* data, size_t size, Dat
 {
     if (storedAnswers.empty())
         return false;
-    const auto found = storedAnswers.find(std::string(reinterpret_cast<const char*>(data), size));
+    repeatProbe.assign(reinterpret_cast<const char*>(data), size);
+    const auto found = storedAnswers.find(repeatProbe);
     if (found == storedAnswers.end())
         return false;
     const StoredAnswer& stored = found->second;

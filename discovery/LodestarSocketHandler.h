@@ -47,6 +47,9 @@ public:
     // readable, so the loop comes back).
     static constexpr size_t MaxPendingAnswers = 1024;
     static constexpr int MaxDatagramsPerWake = 64;
+    // Handled answers kept for the next ones to be read into, so that in a
+    // steady stream an answer's texts reuse storage instead of allocating.
+    static constexpr size_t MaxSpareAnswers = 64;
 
     LodestarSocketHandler(LodestarController& controller, DispatchObserver& observer);
     ~LodestarSocketHandler() override;
@@ -107,6 +110,10 @@ private:
         bool shared = true;
         // Whether its handling has begun; one that has not may be replaced.
         bool started = false;
+
+        // Back to a new answer's values; the records, texts and byte buffer
+        // keep their storage.
+        void Clear();
     };
     using AnswerList = std::list<Answer>;
 
@@ -132,7 +139,11 @@ private:
     void ForgetStored(const wxString& key);
     bool MayTouchSelection(const uint8_t* mac1, const wxString& model) const;
     bool NeedsTest(const Answer& answer) const;
-    void Enqueue(Answer&& answer);
+    // Moves a cleared spare answer, or a new one, to the end of `into`.
+    void TakeSpare(AnswerList& into);
+    // Moves the answer `incoming` holds to the pending ones, unless it is
+    // dropped.
+    void Enqueue(AnswerList& incoming);
     AnswerList::iterator FindWaiting(const wxString& key);
     AnswerList::iterator Forget(AnswerList::iterator answer);
     void Advance();
@@ -161,6 +172,9 @@ private:
     DispatchObserver& observer;
     wxString customerMarker;
     AnswerList pending;
+    AnswerList spare;
+    // The bytes of the datagram a repeat is looked up by.
+    std::string repeatProbe;
     // Answers in pending per device key, and how many of them are shared.
     std::unordered_map<wxString, size_t> perDevice;
     size_t sharedPending = 0;

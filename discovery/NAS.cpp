@@ -21,8 +21,16 @@ const char* const StatusTexts[] = {
 };
 
 // A copy's source is const and copied; a moved-from source gives its texts
-// and lists away by swap, as wxString has no move of its own.
-void Take(wxString& to, const wxString& from) { to = from; }
+// and lists away by swap, as wxString has no move of its own. An empty text
+// is cleared in place: most of a record's texts are empty, and clearing is
+// far cheaper than the library's general assignment.
+void Take(wxString& to, const wxString& from)
+{
+    if (from.empty())
+        to.clear();
+    else
+        to = from;
+}
 void Take(wxString& to, wxString& from) { to.swap(from); }
 void Take(std::vector<wxString>& to, const std::vector<wxString>& from) { to = from; }
 void Take(std::vector<wxString>& to, std::vector<wxString>& from) { to.swap(from); }
@@ -50,37 +58,43 @@ NAS::NAS() = default;
 
 NAS::NAS(const NAS& other)
 {
-    TakeFrom(other);
+    TakeFrom(other, other.deviceNum == 2);
 }
 
 NAS& NAS::operator=(const NAS& other)
 {
     if (this != &other)
-        TakeFrom(other);
+        TakeFrom(other, other.deviceNum == 2);
     return *this;
 }
 
 NAS::NAS(NAS&& other) noexcept
 {
-    TakeFrom(other);
+    TakeFrom(other, other.deviceNum == 2);
 }
 
 NAS& NAS::operator=(NAS&& other) noexcept
 {
     if (this != &other)
-        TakeFrom(other);
+        TakeFrom(other, other.deviceNum == 2);
     return *this;
 }
 
 NAS::~NAS() = default;
 
+void NAS::Clear()
+{
+    static const NAS fresh;
+    TakeFrom(fresh, true);
+}
+
 template <typename Source>
-void NAS::TakeFrom(Source& other)
+void NAS::TakeFrom(Source& other, bool secondPort)
 {
     Take(discoverySocket, other.discoverySocket);
     Take(hostName, other.hostName);
     std::memcpy(mac1, other.mac1, MacSize);
-    if (other.deviceNum == 2) {
+    if (secondPort) {
         std::memcpy(mac2, other.mac2, MacSize);
         Take(ip2, other.ip2);
     }

@@ -32,6 +32,11 @@ public:
     NAS& operator=(NAS&& other) noexcept;
     virtual ~NAS();
 
+    // Back to a new record's values, the second port included, keeping the
+    // texts' storage: an answer parsed into a cleared record reads as one
+    // parsed into a new record, without allocating again.
+    void Clear();
+
     wxString GetHostname() const { return hostName; }
 
     void SetMAC2(const uint8_t* mac);
@@ -181,9 +186,13 @@ public:
     uint16_t ftpPort = 21;
 
 private:
-    // Source is NAS to move from, const NAS to copy from.
+    // The answers' readers write the texts in place.
+    friend class AnswerFields;
+
+    // Source is NAS to move from, const NAS to copy from. The second port's
+    // address and MAC are taken only when `secondPort` is set.
     template <typename Source>
-    void TakeFrom(Source& other);
+    void TakeFrom(Source& other, bool secondPort);
 
     uint8_t mac2[MacSize] = {};
     wxString ip2;

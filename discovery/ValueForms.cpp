@@ -37,27 +37,20 @@ bool IsDigit(char c)
 } // namespace
 
 // Plain ASCII reads the same in every locale the program runs in, so it is
-// widened here, in one pass into a stack buffer and from there into the
-// target, skipping the C library's conversion, which costs most of an
-// answer's parse.
+// widened here, in one pass straight into the target, skipping the C
+// library's conversion, which costs most of an answer's parse; the target
+// keeps its storage when it has room.
 void AssignNarrow(wxString& target, std::string_view narrow)
 {
-    constexpr size_t StackChars = 512;
-    wchar_t wide[StackChars];
-    if (narrow.size() <= StackChars) {
-        size_t i = 0;
-        for (; i < narrow.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(narrow[i]);
-            if (byte == 0 || byte >= 0x80)
-                break;
-            wide[i] = static_cast<wchar_t>(byte);
-        }
-        if (i == narrow.size()) {
-            target.assign(wide, narrow.size());
+    target.resize(narrow.size());
+    for (size_t i = 0; i < narrow.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(narrow[i]);
+        if (byte == 0 || byte >= 0x80) {
+            target = wxString(narrow.data(), wxConvLibc, narrow.size());
             return;
         }
+        target[i] = static_cast<wchar_t>(byte);
     }
-    target = wxString(narrow.data(), wxConvLibc, narrow.size());
 }
 
 wxString NarrowToWide(std::string_view narrow)
@@ -132,15 +125,21 @@ void ReadMacPair(std::string_view value, uint8_t* mac)
 
 std::vector<wxString> ReadList(std::string_view value)
 {
-    // wxString has no move: sized up front and widened in place, no entry is
-    // ever copied.
     std::vector<wxString> entries;
-    entries.reserve(static_cast<size_t>(std::count(value.begin(), value.end(), ';')));
-    for (size_t semicolon = value.find(';'); semicolon != std::string_view::npos; semicolon = value.find(';')) {
-        AssignNarrow(entries.emplace_back(), value.substr(0, semicolon));
+    AssignList(entries, value);
+    return entries;
+}
+
+// wxString has no move: the list is sized up front and every entry widened
+// in place, so no entry is ever copied.
+void AssignList(std::vector<wxString>& entries, std::string_view value)
+{
+    entries.resize(static_cast<size_t>(std::count(value.begin(), value.end(), ';')));
+    for (wxString& entry : entries) {
+        const size_t semicolon = value.find(';');
+        AssignNarrow(entry, value.substr(0, semicolon));
         value.remove_prefix(semicolon + 1);
     }
-    return entries;
 }
 
 std::string DecimalAddressText(uint32_t addr)

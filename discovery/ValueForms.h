@@ -33,6 +33,9 @@ uint32_t ReadDecimalAddress(std::string_view value);
 void ReadMacPair(std::string_view value, uint8_t* mac);
 // Every entry ends with ';'; text after the last ';' is no entry.
 std::vector<wxString> ReadList(std::string_view value);
+// The same, written over an existing list: entries it held keep their
+// storage.
+void AssignList(std::vector<wxString>& entries, std::string_view value);
 
 std::string DecimalAddressText(uint32_t addr);
 std::string MacPairText(const uint8_t* mac);

@@ -4,6 +4,7 @@
 #include "platform/AutoStart.h"
 #include "platform/ExecutableDir.h"
 #include "platform/NetworkDrives.h"
+#include "platform/OpenFileLimit.h"
 #include "platform/SessionEndSignals.h"
 #include "platform/UserPaths.h"
 #include "shell/LanguageSetup.h"
@@ -74,6 +75,9 @@ LodestarApp::~LodestarApp() = default;
 bool LodestarApp::OnInit()
 {
     configAnswerExpected = false;
+    // Room for a reachability test of every answer that may wait, and for
+    // the windows, files and transfers beside them.
+    OpenFileLimit::Raise(4 * LodestarSocketHandler::MaxPendingAnswers);
     LanguageSetup::Apply(ExecutableDir());
     if (!CheckResourceDir() || !CheckSingleInstance())
         return false;

@@ -67,6 +67,22 @@ void ParseDiscoveryAnswer(benchmark::State& state)
 }
 BENCHMARK(ParseDiscoveryAnswer);
 
+// As the socket handler parses: into a recycled record, cleared first.
+void ParseDiscoveryAnswerRecycled(benchmark::State& state)
+{
+    const std::vector<uint8_t> datagram = DiscoveryAnswer();
+    NAS record;
+    for (auto _ : state) {
+        record.Clear();
+        const bool parsed = DiscoverRespPacket().Parse(datagram.data(), datagram.size(), record);
+        benchmark::DoNotOptimize(parsed);
+        benchmark::DoNotOptimize(record.ftpPort);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(datagram.size()));
+}
+BENCHMARK(ParseDiscoveryAnswerRecycled);
+
 void BuildFullSettingsRequest(benchmark::State& state)
 {
     NAS current;

@@ -202,6 +202,34 @@ TEST_F(Dispatch, Version2AnswersWithoutIdentifierKeepApartByMac1)
     EXPECT_TRUE(Stored(OtherMac));
 }
 
+// Answers are read into the records of answers handled before: nothing of a
+// two-port device's answer may show in the entry of a device read after it.
+TEST_F(Dispatch, AnAnswerReadAfterAnotherCarriesNothingOfIt)
+{
+    answer::Device rich = Device(DeviceMac, "192.0.2.10", "Avocet41",
+                                 "\tDeviceNum:2\tIP_2:33554442\tMAC_2:135458@3359830\tKEY:S0VZ\tTimeZone:Europe/Berlin"
+                                 "\tpkgInstalled:torrent;media;\tcustomer:acme\traidType:RAID 1\tWebGUIPort:8080");
+    rich.hostName = "rich";
+    Feed(Discovery(rich));
+    answer::Device plain = Device(OtherMac, "192.0.2.11");
+    plain.hostName = "plain";
+    Feed(Discovery(plain));
+
+    const NAS& entry = At(NasIdOf(OtherMac));
+    const NAS fresh;
+    EXPECT_EQ(entry.hostName, "plain");
+    EXPECT_EQ(entry.deviceNum, 1);
+    EXPECT_EQ(entry.GetIP2(), fresh.GetIP2());
+    EXPECT_EQ(entry.GetMAC2String(), fresh.GetMAC2String());
+    EXPECT_EQ(entry.GetKey(), fresh.GetKey());
+    EXPECT_EQ(entry.GetTZCity(), fresh.GetTZCity());
+    EXPECT_EQ(entry.GetPkgInstalled(), fresh.GetPkgInstalled());
+    EXPECT_EQ(entry.GetCustomer(), fresh.GetCustomer());
+    EXPECT_EQ(entry.GetRAIDType(), fresh.GetRAIDType());
+    EXPECT_EQ(entry.GetWebGUIPort(), fresh.GetWebGUIPort());
+    EXPECT_EQ(At(NasIdOf(DeviceMac)).GetIP2(), "10.0.0.2");
+}
+
 TEST_F(Dispatch, AnswerOfTheForeignCustomerIsDroppedUnlessTheMarkerExists)
 {
     struct Case

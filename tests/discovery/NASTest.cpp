@@ -26,6 +26,34 @@ size_t LineCount(const wxString& text)
     return static_cast<size_t>(text.Freq('\n'));
 }
 
+
+// Every value a record holds, as one comparable text.
+wxString AllFields(const NAS& r)
+{
+    wxString text;
+    text << r.GetHostname() << "|" << r.GetMAC1String() << "|" << r.GetMAC2String() << "|" << r.GetNASIDString()
+         << "|" << r.GetIP1() << "|" << r.GetIP2() << "|" << r.GetMask1() << "|" << r.GetMask2() << "|"
+         << r.GetGateway1() << "|" << r.GetGateway2() << "|" << r.GetDNS1() << "|" << r.GetDNS2() << "|"
+         << r.GetPPPoEIP() << "|" << r.GetPPPoEMask() << "|" << r.GetPPPoEDNS() << "|" << r.GetDevID() << "|"
+         << r.GetModID() << "|" << r.GetURL() << "|" << r.GetError() << "|" << r.GetWebGUIPort() << "|"
+         << r.GetKey() << "|" << r.GetPPPoEUser() << "|" << r.GetPPPoEPassword() << "|" << r.GetLoginPassword()
+         << "|" << r.GetAdminPW() << "|" << r.GetDevNode() << "|" << r.GetDisk() << "|" << r.GetInterface() << "|"
+         << r.GetFSType() << "|" << r.GetRAIDType() << "|" << r.GetTZCity() << "|" << r.GetTZData() << "|"
+         << r.GetTZValue() << "|" << r.GetCurDate() << "|" << r.GetCurTime() << "|" << r.GetTotalVolSize() << "|"
+         << r.GetTotalUsedSize() << "|" << r.GetDisk1Size() << "|" << r.GetDisk2Size() << "|" << r.GetAuthToken()
+         << "|" << r.GetRevision() << "|" << r.GetCustomer() << "|" << r.GetActiveIP() << "|"
+         << (r.discoverySocket != nullptr) << int(r.status) << int(r.lan1Dhcp) << int(r.lan2Dhcp)
+         << int(r.dnsFromDhcp) << "|" << r.bayNum << "|" << r.discoveryTime << "|" << r.configSentTime << "|"
+         << int(r.deviceNum) << int(r.dualPortMode) << int(r.pppoeEnable) << int(r.initHdd) << int(r.hddExist)
+         << int(r.isWireless) << int(r.isAdmin) << "|" << r.result << "|" << r.hdAmount << "|" << r.ftpPort;
+    for (const auto& list : {r.GetAddedUsers(), r.GetShareList(), r.GetPkgInstalled()}) {
+        text << "|";
+        for (const wxString& entry : list)
+            text << entry << ";";
+    }
+    return text;
+}
+
 } // namespace
 
 TEST(NAS, NewRecordHasItsDefaults)
@@ -44,6 +72,49 @@ TEST(NAS, NewRecordHasItsDefaults)
     EXPECT_EQ(device.GetMAC1String(), "00:00:00:00:00:00");
     EXPECT_EQ(device.discoverySocket, nullptr);
     EXPECT_TRUE(device.GetShareList().empty());
+}
+
+// Answers are read into cleared records: a cleared record must hold nothing
+// of what it held, the second port included.
+TEST(NAS, ClearedRecordHoldsANewRecordsValues)
+{
+    NAS record = TwoPortDevice();
+    const uint8_t id[MacSize] = {1, 2, 3, 4, 5, 6};
+    record.SetNASID(id);
+    record.discoverySocket = reinterpret_cast<DatagramSocket*>(&record);
+    record.hostName = "box";
+    record.ip1 = record.mask1 = record.gateway1 = record.dns1 = record.dns2 = "10.0.0.1";
+    record.SetMask2Addr(1);
+    record.SetGateway2Addr(1);
+    record.SetPPPoEIPAddr(1);
+    record.SetPPPoEMaskAddr(1);
+    record.SetPPPoEDNSAddr(1);
+    for (auto set : {&NAS::SetDevID, &NAS::SetModID, &NAS::SetURL, &NAS::SetError, &NAS::SetWebGUIPort, &NAS::SetKey})
+        (record.*set)("x");
+    for (auto set : {&NAS::SetDevNode, &NAS::SetDisk, &NAS::SetInterface, &NAS::SetFSType, &NAS::SetRAIDType,
+                     &NAS::SetTZCity, &NAS::SetTotalVolSize, &NAS::SetTotalUsedSize, &NAS::SetDisk1Size,
+                     &NAS::SetDisk2Size, &NAS::SetRevision, &NAS::SetCustomer})
+        (record.*set)("x");
+    for (auto set : {&NAS::SetTZData, &NAS::SetTZValue, &NAS::SetCurDate, &NAS::SetCurTime, &NAS::SetAuthToken,
+                     &NAS::SetLoginPassword, &NAS::SetAdminPW})
+        (record.*set)("x");
+    record.SetPPPoEUser(wxString("x"));
+    record.SetPPPoEPassword(wxString("x"));
+    record.SetActiveIP("10.0.0.9");
+    record.AddUser("u");
+    record.AddShare("s");
+    record.SetPkgInstalled({"p"});
+    record.status = record.lan1Dhcp = record.lan2Dhcp = record.dnsFromDhcp = 7;
+    record.dualPortMode = record.pppoeEnable = record.initHdd = record.hddExist = record.isWireless = 7;
+    record.isAdmin = 7;
+    record.bayNum = record.result = record.hdAmount = 7;
+    record.discoveryTime = record.configSentTime = 7;
+    record.ftpPort = 7;
+
+    const wxString before = AllFields(record);
+    record.Clear();
+    EXPECT_EQ(AllFields(record), AllFields(NAS()));
+    EXPECT_NE(before, AllFields(NAS()));
 }
 
 TEST(NAS, CopyTakesSecondPortOnlyFromTwoPortSource)

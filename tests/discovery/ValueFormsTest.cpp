@@ -1,3 +1,4 @@
+#include "discovery/AnswerFields.h"
 #include "discovery/InetAddr.h"
 #include "discovery/NAS.h"
 #include "discovery/TextPartReader.h"
@@ -7,6 +8,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -39,9 +41,75 @@ TEST(TextPartReader, SplitsFieldsAtTabsAndKeysAtTheFirstColon)
         {"", {}},
         {std::string("A:1\tB:2\0\tC:3", 12), {{"A", "1"}, {"B", "2"}}},
         {std::string("\0A:1", 4), {}},
+        {"ABCDEFG:12345678\tABCDEFGH:x\tABCDEFGHIJKLMNOPQ:a longer value:with colon\tK",
+         {{"ABCDEFG", "12345678"}, {"ABCDEFGH", "x"}, {"ABCDEFGHIJKLMNOPQ", "a longer value:with colon"}, {"K", "K"}}},
+        {"1234567\t12345678:\t:v\t\t\t\t\t\t\t\t\tLAST", {{"1234567", "1234567"}, {"12345678", ""}, {"", "v"}, {"LAST", "LAST"}}},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(FieldsOf(text), expected) << text;
+}
+
+// Every cut of a text with fields across the eight-byte steps reads as a
+// plain split reads it, from a buffer that ends where the cut does.
+TEST(TextPartReader, EveryCutOfATextReadsAsAPlainSplit)
+{
+    const std::string text = "DEV_ID:2.1.0\tPPPoE_PassWd:p:w\tDDNS\t\tABCDEFGH:12345678\t:x\tKEY:ABCDEFGHIJKLMNOPQRS\tZ:";
+    for (size_t size = 0; size <= text.size(); ++size) {
+        const std::vector<uint8_t> exact(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(size));
+        Fields read;
+        TextPartReader::ForEachField(exact.data(), exact.size(), [&](std::string_view key, std::string_view value) {
+            read.emplace_back(std::string(key), std::string(value));
+        });
+        Fields split;
+        std::string rest = text.substr(0, size);
+        while (!rest.empty()) {
+            const std::string field = rest.substr(0, rest.find('\t'));
+            rest.erase(0, std::min(rest.size(), field.size() + 1));
+            const size_t colon = field.find(':');
+            if (colon != std::string::npos)
+                split.emplace_back(field.substr(0, colon), field.substr(colon + 1));
+            else if (!field.empty())
+                split.emplace_back(field, field);
+        }
+        EXPECT_EQ(read, split) << size;
+    }
+}
+
+// Keys are compared a word at a time: they must match whole, whatever their
+// length and wherever they differ.
+TEST(TextPartReader, KeysMatchOnlyWhole)
+{
+    static const KeyRule rules[] = {
+        {"ABCDEFGH", AnswerFields::DevId},
+        {"ABCDEFGHIJKLMNOP", AnswerFields::ModId},
+        {"ABCDEFGHIJKLMNOPQR", AnswerFields::Url},
+        {"A", AnswerFields::Error},
+    };
+    struct Case
+    {
+        std::string text;
+        std::string devId, modId, url, error;
+    };
+    const Case cases[] = {
+        {"ABCDEFGH:1", "1", "", "", ""},
+        {"ABCDEFGX:1\tABCDEFG:1\tABCDEFGHI:1\tabcdefgh:1", "", "", "", ""},
+        {"ABCDEFGHIJKLMNOP:2", "", "2", "", ""},
+        {"ABCDEFGHIJKLMNOX:2\tXBCDEFGHIJKLMNOP:2\tABCDEFGHIJKLMNO:2", "", "", "", ""},
+        {"ABCDEFGHIJKLMNOPQR:3", "", "", "3", ""},
+        {"ABCDEFGHIJKLMNOPQX:3\tABCDEFGHIJKLMNOPQRS:3\tABCDEFGHIJKLMNOPQ:3", "", "", "", ""},
+        {"A:4", "", "", "", "4"},
+        {"x:y\tA", "", "", "", "A"},
+        {"A:4\tABCDEFGHIJKLMNOPQR:3\tABCDEFGH:1", "1", "", "3", "4"},
+    };
+    for (const Case& c : cases) {
+        NAS record;
+        const std::vector<uint8_t> exact(c.text.begin(), c.text.end());
+        TextPartReader::Apply(exact.data(), exact.size(), rules, record);
+        EXPECT_EQ(record.GetDevID(), c.devId) << c.text;
+        EXPECT_EQ(record.GetModID(), c.modId) << c.text;
+        EXPECT_EQ(record.GetURL(), c.url) << c.text;
+        EXPECT_EQ(record.GetError(), c.error) << c.text;
+    }
 }
 
 TEST(TextPartReader, ReadsNoByteBeyondTheGivenSize)
