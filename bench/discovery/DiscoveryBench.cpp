@@ -53,33 +53,40 @@ std::string RsaKeyText()
     return text;
 }
 
-void ParseDiscoveryAnswer(benchmark::State& state)
+void Parse(const std::vector<uint8_t>& datagram, NAS& record)
+{
+    const bool parsed = DiscoverRespPacket().Parse(datagram.data(), datagram.size(), record);
+    benchmark::DoNotOptimize(parsed);
+    benchmark::DoNotOptimize(record.ftpPort);
+}
+
+template <typename ParseOnce>
+void TimeParses(benchmark::State& state, ParseOnce parseOnce)
 {
     const std::vector<uint8_t> datagram = DiscoveryAnswer();
-    for (auto _ : state) {
-        NAS record;
-        const bool parsed = DiscoverRespPacket().Parse(datagram.data(), datagram.size(), record);
-        benchmark::DoNotOptimize(parsed);
-        benchmark::DoNotOptimize(record.ftpPort);
-    }
+    for (auto _ : state)
+        parseOnce(datagram);
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(datagram.size()));
+}
+
+void ParseDiscoveryAnswer(benchmark::State& state)
+{
+    TimeParses(state, [](const std::vector<uint8_t>& datagram) {
+        NAS record;
+        Parse(datagram, record);
+    });
 }
 BENCHMARK(ParseDiscoveryAnswer);
 
 // As the socket handler parses: into a recycled record, cleared first.
 void ParseDiscoveryAnswerRecycled(benchmark::State& state)
 {
-    const std::vector<uint8_t> datagram = DiscoveryAnswer();
     NAS record;
-    for (auto _ : state) {
+    TimeParses(state, [&record](const std::vector<uint8_t>& datagram) {
         record.Clear();
-        const bool parsed = DiscoverRespPacket().Parse(datagram.data(), datagram.size(), record);
-        benchmark::DoNotOptimize(parsed);
-        benchmark::DoNotOptimize(record.ftpPort);
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(datagram.size()));
+        Parse(datagram, record);
+    });
 }
 BENCHMARK(ParseDiscoveryAnswerRecycled);
 
