@@ -41,7 +41,9 @@ void AnswerFields::ReadMacAndStatus(const uint8_t* data, NAS& record)
     record.status = data[18];
 }
 
-void AnswerFields::ReadDiscoveryFixedPart(const uint8_t* data, NAS& record)
+// What every fixed part with network settings starts with: MAC1, status,
+// DHCP flag, host name and port 1's address, mask and gateway.
+void AnswerFields::ReadPortOne(const uint8_t* data, NAS& record)
 {
     ReadMacAndStatus(data, record);
     record.lan1Dhcp = data[19];
@@ -49,6 +51,11 @@ void AnswerFields::ReadDiscoveryFixedPart(const uint8_t* data, NAS& record)
     AssignDottedAt(record.ip1, data, 36);
     AssignDottedAt(record.mask1, data, 40);
     AssignDottedAt(record.gateway1, data, 44);
+}
+
+void AnswerFields::ReadDiscoveryFixedPart(const uint8_t* data, NAS& record)
+{
+    ReadPortOne(data, record);
     record.dnsFromDhcp = data[48];
     AssignDottedAt(record.dns1, data, 49);
     AssignDottedAt(record.dns2, data, 53);
@@ -56,12 +63,7 @@ void AnswerFields::ReadDiscoveryFixedPart(const uint8_t* data, NAS& record)
 
 void AnswerFields::ReadNetworkFixedPart(const uint8_t* data, NAS& record)
 {
-    ReadMacAndStatus(data, record);
-    record.lan1Dhcp = data[19];
-    AssignHostName(record.hostName, data + 20);
-    AssignDottedAt(record.ip1, data, 36);
-    AssignDottedAt(record.mask1, data, 40);
-    AssignDottedAt(record.gateway1, data, 44);
+    ReadPortOne(data, record);
     AssignDottedAt(record.dns1, data, 48);
     AssignDottedAt(record.dns2, data, 52);
 }

@@ -20,6 +20,11 @@ public:
     // MAC of port 1 and status, bytes 12-18, that every other answer starts with.
     static void ReadMacAndStatus(const uint8_t* data, NAS& record);
 
+private:
+    static void ReadPortOne(const uint8_t* data, NAS& record);
+
+public:
+
     static void DevId(NAS& record, std::string_view value);
     static void ModId(NAS& record, std::string_view value);
     static void Url(NAS& record, std::string_view value);

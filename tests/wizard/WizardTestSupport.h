@@ -4,6 +4,7 @@
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/Lodestar_PopWin.h"
 #include "tests/shell/WindowTestSupport.h"
+#include "tests/wizard/WizardActions.h"
 #include "wizard/LodestarInitWiz_PageBase.h"
 
 #include <dlfcn.h>
@@ -18,7 +19,7 @@
 // The main window with its wizard pages over a controller that opens no
 // socket, and a current device of a classic model; the edit copy is taken
 // as the wizard command takes it.
-class WizardTest : public WindowTest {
+class WizardTest : public WindowTest, protected WizardActions {
 protected:
     void SetUp() override
     {
@@ -43,37 +44,6 @@ protected:
     {
         delete main;
         WindowTest::TearDown();
-    }
-
-    // A user's click: only a shown, enabled control can be clicked.
-    static void Click(wxWindow* control)
-    {
-        ASSERT_TRUE(control->IsShownOnScreen()) << control->GetLabel();
-        ASSERT_TRUE(control->IsEnabled()) << control->GetLabel();
-        wxCommandEvent click(wxEVT_BUTTON, control->GetId());
-        click.SetEventObject(control);
-        control->ProcessWindowEvent(click);
-    }
-
-    static void Click(LodestarInitWiz_PageBase* page, int buttonId) { Click(page->GetButton(buttonId)); }
-
-    static void Choose(wxRadioButton* radio)
-    {
-        ASSERT_TRUE(radio->IsEnabled()) << radio->GetLabel();
-        radio->SetValue(true);
-        wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
-        event.SetEventObject(radio);
-        event.SetInt(1);
-        radio->ProcessWindowEvent(event);
-    }
-
-    static void Tick(wxCheckBox* box, bool on)
-    {
-        box->SetValue(on);
-        wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-        event.SetEventObject(box);
-        event.SetInt(on);
-        box->ProcessWindowEvent(event);
     }
 
     static void Type(wxTextCtrl* field, const wxString& text) { field->ChangeValue(text); }

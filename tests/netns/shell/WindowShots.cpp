@@ -228,6 +228,8 @@ TEST_F(WindowShots, EveryWindow)
 
     shot.Next("settings");
     app.configDlg->LoadFromDevice(*app.controller.currentDevice);
+    // Placed as the program places it when the menu opens it.
+    app.configDlg->CentreOnParent();
     app.configDlg->ShowModal();
 
     const NAS device = DeviceWithShares();

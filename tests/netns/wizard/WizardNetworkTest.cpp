@@ -11,6 +11,7 @@
 #include "platform/UserPaths.h"
 #include "tests/shell/GuiTest.h"
 #include "tests/shell/LogCapture.h"
+#include "tests/wizard/WizardActions.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
 #include "wizard/LodestarInitWiz_SetupEth.h"
 #include "wizard/LodestarInitWiz_SetupPPPoE.h"
@@ -51,7 +52,7 @@ void RememberTheDevice(LodestarConfig& config, SimDevices& sim)
 ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new AppUnderTest(RememberTheDevice));
 
-class WizardNetworkTest : public ::testing::Test {
+class WizardNetworkTest : public ::testing::Test, protected WizardActions {
 protected:
     void SetUp() override
     {
@@ -71,22 +72,6 @@ protected:
                 page->Hide();
         app.controller.networkAnswerExpected = false;
         app.mainDlg->Enable();
-    }
-
-    static void Click(wxWindow* control)
-    {
-        ASSERT_TRUE(control->IsShown() && control->IsEnabled()) << control->GetLabel();
-        wxCommandEvent click(wxEVT_BUTTON, control->GetId());
-        click.SetEventObject(control);
-        control->ProcessWindowEvent(click);
-    }
-
-    static void Choose(wxRadioButton* radio)
-    {
-        radio->SetValue(true);
-        wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
-        event.SetEventObject(radio);
-        radio->ProcessWindowEvent(event);
     }
 
     template <class P>

@@ -13,6 +13,7 @@
 #include "tests/netns/shell/AppUnderTest.h"
 #include "tests/shell/GuiTest.h"
 #include "tests/shell/LogCapture.h"
+#include "tests/wizard/WizardActions.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
 #include "wizard/LodestarInitWiz_Confirm.h"
 #include "wizard/LodestarInitWiz_Final.h"
@@ -61,7 +62,7 @@ void RememberTheDevice(LodestarConfig& config, SimDevices& sim)
 ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new AppUnderTest(RememberTheDevice));
 
-class WizardWalkNetTest : public ::testing::Test {
+class WizardWalkNetTest : public ::testing::Test, protected WizardActions {
 protected:
     void SetUp() override
     {
@@ -75,13 +76,7 @@ protected:
         app.mainDlg->UpdateInfo();
     }
 
-    static void Click(wxWindow* control)
-    {
-        ASSERT_TRUE(control->IsShown() && control->IsEnabled()) << control->GetLabel();
-        wxCommandEvent click(wxEVT_BUTTON, control->GetId());
-        click.SetEventObject(control);
-        control->ProcessWindowEvent(click);
-    }
+    using WizardActions::Click;
 
     // A user's click on a page's button; the pages shown and hidden settle
     // with the window system before the next click, as between a person's
@@ -90,14 +85,6 @@ protected:
     {
         Click(page->GetButton(id));
         AppUnderTest::Pump(100);
-    }
-
-    static void Choose(wxRadioButton* radio)
-    {
-        radio->SetValue(true);
-        wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
-        event.SetEventObject(radio);
-        radio->ProcessWindowEvent(event);
     }
 
     // The wizard button, the Welcome page's login as the administrator, and
