@@ -101,6 +101,9 @@ private:
 template <typename Visitor>
 void TextPartReader::ForEachField(const uint8_t* text, size_t size, Visitor visit)
 {
+    // An empty text may come without a buffer, which the search must not see.
+    if (size == 0)
+        return;
     const char* field = reinterpret_cast<const char*>(text);
     const void* nul = std::memchr(field, '\0', size);
     const char* const end = nul ? static_cast<const char*>(nul) : field + size;
