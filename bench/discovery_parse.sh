@@ -29,8 +29,8 @@ cmake --build "$scratch/build" -j"$(nproc)" --target discovery_bench >/dev/null
 
 core=$(( $(nproc) - 1 ))
 run() {
-  taskset -c "$core" "$1" --benchmark_filter='^ParseDiscoveryAnswer' --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null
+  taskset -c "$core" "$1" --benchmark_filter='^ParseDiscoveryAnswer' --benchmark_repetitions=10 \
+    --benchmark_format=json 2>/dev/null
 }
 run "$scratch/build/bin/discovery_bench" >"$scratch/old.json"
 run "$new_bench" >"$scratch/new.json"
@@ -38,13 +38,17 @@ run "$new_bench" >"$scratch/new.json"
 python3 - "$scratch/old.json" "$scratch/new.json" <<'EOF'
 import json, sys
 
-def medians(path):
-    rows = json.load(open(path))["benchmarks"]
-    return {r["run_name"]: r["cpu_time"] for r in rows if r.get("aggregate_name") == "median"}
+# The fastest of the runs: on a shared machine other work only ever adds time.
+def fastest(path):
+    times = {}
+    for r in json.load(open(path))["benchmarks"]:
+        if r.get("run_type") == "iteration":
+            times[r["run_name"]] = min(times.get(r["run_name"], float("inf")), r["cpu_time"])
+    return times
 
-old = medians(sys.argv[1])["ParseDiscoveryAnswer"]
-new = medians(sys.argv[2])
-print(f"{'discovery-answer parse':42} {'ns/parse':>9} {'parses/s':>11} {'speed-up':>9}")
+old = fastest(sys.argv[1])["ParseDiscoveryAnswer"]
+new = fastest(sys.argv[2])
+print(f"{'discovery-answer parse, fastest of 10 runs':42} {'ns/parse':>9} {'parses/s':>11} {'speed-up':>9}")
 print(f"{'old: into a new record':42} {old:9.0f} {1e9 / old:11,.0f} {1:8.1f}x")
 labels = {"ParseDiscoveryAnswer": "now: into a new record",
           "ParseDiscoveryAnswerRecycled": "now: into a recycled record (the program)"}
