@@ -646,7 +646,8 @@ void LodestarSocketHandler::HandleProgress(const Answer& answer)
 
 wxString LodestarSocketHandler::StageText(int stage) const
 {
-    const bool volumeChanges = controller.editDevice->GetRAIDType() != _("None");
+    // The stored word, not its translation, which is what a user reads.
+    const bool volumeChanges = controller.editDevice->GetRAIDType() != NoVolumeChange;
     switch (stage)
     {
     case 1:

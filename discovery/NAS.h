@@ -13,6 +13,10 @@ class DatagramSocket;
 
 constexpr size_t MacSize = 6;
 
+// The volume type a setup sends to leave the disks as they are. It is a
+// word of the protocol, never translated; only its display is.
+constexpr char NoVolumeChange[] = "None";
+
 // Six bytes as two lower-case hex digits each, joined by ':'.
 wxString MacText(const uint8_t* mac);
 

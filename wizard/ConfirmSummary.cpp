@@ -12,9 +12,13 @@ ConfirmSummary ConfirmSummary::Of(const NAS& settings, const wxString& timeZoneT
     summary.network = settings.lan1Dhcp ? _("DHCP") : _("Static IP");
     summary.passwordChange = passwordChangeRequested ? _("Yes") : _("No");
     const wxString raidType = settings.GetRAIDType();
-    summary.hddConfiguration = raidType == "Individual JBOD" ? _("Individual Disks") : raidType;
-    // Only a configuration that leaves the volume alone keeps the data.
-    summary.erasesDisks = !summary.hddConfiguration.empty() && summary.hddConfiguration != _("None");
+    if (raidType == "Individual JBOD")
+        summary.hddConfiguration = _("Individual Disks");
+    else
+        summary.hddConfiguration = raidType == NoVolumeChange ? _("None") : raidType;
+    // Only a configuration that leaves the volume alone keeps the data. The
+    // stored word is compared, not the shown one, which is translated.
+    summary.erasesDisks = !raidType.empty() && raidType != NoVolumeChange;
     return summary;
 }
 

@@ -137,7 +137,7 @@ void LodestarInitWiz_WizType::FillDefaultSettings(NAS& settings, const NAS& curr
 void LodestarInitWiz_WizType::ApplyDefaultVolume(NAS& settings, const NAS& current)
 {
     if (settings.GetModID() == KeepVolumeModel) {
-        settings.SetRAIDType("None");
+        settings.SetRAIDType(NoVolumeChange);
         return;
     }
     struct Volume {
@@ -162,7 +162,7 @@ void LodestarInitWiz_WizType::TakeManualPath()
     LodestarController& controller = Controller();
     Lodestar_MainDlg& main = MainWindow();
     if (controller.editDevice)
-        controller.editDevice->SetRAIDType("None");
+        controller.editDevice->SetRAIDType(NoVolumeChange);
     const bool disks = controller.currentDevice && controller.currentDevice->hdAmount >= 1;
     main.setupEthPage->LoadFromDevice();
     LinkChain({this, main.setupEthPage, main.pppoePage, main.checkNetPage,

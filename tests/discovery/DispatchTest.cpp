@@ -1,5 +1,6 @@
 #include "AnswerDatagram.h"
 #include "DispatchFixture.h"
+#include "tests/support/ShippedCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -655,6 +656,23 @@ TEST_F(Dispatch, ProgressReportsShowTheStageText)
         EXPECT_EQ(observer.calls,
                   (std::vector<std::string>{"SetProgress 40", "SetStatusText " + c.text, "ResetProgressTicks"}))
             << int(c.stage);
+    }
+}
+
+// The volume word is stored untranslated: keeping the volume shows no
+// volume stage in another language either.
+TEST_F(Dispatch, VolumeStagesFollowTheStoredWordInAnyLanguage)
+{
+    const ShippedCatalog german(wxLANGUAGE_GERMAN);
+    ASSERT_TRUE(german.loaded);
+    AwaitSetupOf(DeviceMac);
+    for (const auto& [raid, text] : {std::pair<const char*, wxString>{NoVolumeChange, ""}, {"RAID1", _("Deleting volume...")}})
+    {
+        observer.calls.clear();
+        controller->editDevice->SetRAIDType(raid);
+        Feed(answer::Progress(Device(DeviceMac, "192.0.2.10"), 40, 5, MacOf(Mac0)));
+        ASSERT_EQ(observer.calls.size(), 3u) << raid;
+        EXPECT_EQ(observer.calls[1], "SetStatusText " + text.ToStdString()) << raid;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "discovery/NAS.h"
+#include "tests/support/ShippedCatalog.h"
 #include "wizard/ConfirmSummary.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,22 @@ TEST(ConfirmSummary, HddConfigurationAndTheErasingWarning)
         EXPECT_EQ(summary.hddConfiguration, c.shown) << c.raidType;
         EXPECT_EQ(summary.erasesDisks, c.erases) << c.raidType;
     }
+}
+
+// The word that leaves the volume alone is stored untranslated; in another
+// language it must still keep the data, and only its display is translated.
+TEST(ConfirmSummary, KeepingTheVolumeWarnsOfNothingInAnyLanguage)
+{
+    const ShippedCatalog german(wxLANGUAGE_GERMAN);
+    ASSERT_TRUE(german.loaded);
+    ASSERT_NE(_("None"), "None");
+    NAS settings;
+    settings.SetRAIDType(NoVolumeChange);
+    const ConfirmSummary kept = ConfirmSummary::Of(settings, "zone", false);
+    EXPECT_EQ(kept.hddConfiguration, _("None"));
+    EXPECT_FALSE(kept.erasesDisks);
+    settings.SetRAIDType("RAID1");
+    EXPECT_TRUE(ConfirmSummary::Of(settings, "zone", false).erasesDisks);
 }
 
 TEST(ConfirmSummary, OtherRows)
