@@ -48,10 +48,13 @@ struct ButtonPlace {
     int gap;
 };
 const ButtonPlace ButtonPlaces[] = {
-    {LodestarInitWiz_PageBase::ID_Skip, "Skip", 3, 15},    {LodestarInitWiz_PageBase::ID_Back, "Back", 2, 10},
-    {LodestarInitWiz_PageBase::ID_Next, "Next", 1, 5},     {LodestarInitWiz_PageBase::ID_Cancel, "Cancel", 0, 0},
-    {LodestarInitWiz_PageBase::ID_Exit, "Exit", 0, 0},     {LodestarInitWiz_PageBase::ID_Finish, "Finish", 0, 0},
-    {LodestarInitWiz_PageBase::ID_Login, "Login", 1, 5},
+    {LodestarInitWiz_PageBase::ID_Skip, wxTRANSLATE("Skip"), 3, 15},
+    {LodestarInitWiz_PageBase::ID_Back, wxTRANSLATE("Back"), 2, 10},
+    {LodestarInitWiz_PageBase::ID_Next, wxTRANSLATE("Next"), 1, 5},
+    {LodestarInitWiz_PageBase::ID_Cancel, wxTRANSLATE("Cancel"), 0, 0},
+    {LodestarInitWiz_PageBase::ID_Exit, wxTRANSLATE("Exit"), 0, 0},
+    {LodestarInitWiz_PageBase::ID_Finish, wxTRANSLATE("Finish"), 0, 0},
+    {LodestarInitWiz_PageBase::ID_Login, wxTRANSLATE("Login"), 1, 5},
 };
 
 // A label as wide as its text in its own font: the toolkit keeps the size
