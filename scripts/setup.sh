@@ -2,12 +2,14 @@
 # Installs what Lodestar needs to build, run and be tested on Debian 12.
 set -euo pipefail
 
+# A font with Chinese glyphs lets the window test measure the Traditional
+# Chinese texts as a user there sees them.
 packages=(
   build-essential cmake pkg-config git
   libwxgtk3.2-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  gettext python3 python3-cairo fonts-dejavu-core openssl
+  gettext python3 python3-cairo fonts-dejavu-core fonts-wqy-microhei openssl
   iproute2 procps xdg-utils
   xvfb xauth openbox x11-utils imagemagick
   libmediainfo0v5
