@@ -520,11 +520,14 @@ bool LodestarSocketHandler::FollowRemembered(Answer& answer)
     answer.rememberedMac = config->Read("/Selected/MAC1", wxString());
     if (!MatchesMac(answer.rememberedMac, answer.record.mac1) || !controller.currentDevice)
         return false;
-    // The result field holds the answer a login or setup waits for; the
-    // device's fresh description must not pass for that answer.
+    // The result and administrator fields hold the answer a login or setup
+    // waits for; the device's fresh description must not pass for that
+    // answer, nor undo one that came before the waiting page looked.
     const int32_t awaited = controller.currentDevice->result;
+    const uint8_t admin = controller.currentDevice->isAdmin;
     *controller.currentDevice = answer.record;
     controller.currentDevice->result = awaited;
+    controller.currentDevice->isAdmin = admin;
     controller.GiveActiveIP(*controller.currentDevice);
     answer.test = controller.TestConnection(*controller.currentDevice);
     return true;

@@ -18,8 +18,7 @@ wxString UploaderBoxLabel()
 
 LodestarInitWiz_Final::LodestarInitWiz_Final(Lodestar_MainDlg* parent) : LodestarInitWiz_PageBase(parent)
 {
-    SetPageTitle(_("Device Initialization Complete"));
-    SetDescription(_("Congratulations! The device has been initialized successfully."));
+    ShowOutcome(true);
     PageButtonMask = FinishBit;
 
     uploaderBox = new wxCheckBox(this, ID_RunUploader, UploaderBoxLabel(), wxPoint(18, 110), wxSize(-1, 20));
@@ -31,6 +30,17 @@ LodestarInitWiz_Final::LodestarInitWiz_Final(Lodestar_MainDlg* parent) : Lodesta
                                       "Music, Photo, and Video shared folders accordingly"),
                                 wxPoint(36, 135), wxSize(545, 55), wxST_NO_AUTORESIZE);
     hintText->SetFont(pageFont);
+}
+
+void LodestarInitWiz_Final::ShowOutcome(bool succeeded)
+{
+    if (succeeded) {
+        SetPageTitle(_("Device Initialization Complete"));
+        SetDescription(_("Congratulations! The device has been initialized successfully."));
+        return;
+    }
+    SetPageTitle(_("Device Initialization Not Complete"));
+    SetDescription(_("The device has not been set up completely. Please check the device and run the wizard again."));
 }
 
 void LodestarInitWiz_Final::OnFinish(wxCommandEvent& event)

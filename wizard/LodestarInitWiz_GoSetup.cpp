@@ -6,6 +6,7 @@
 #include "shell/ArialFont.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/NetDriveServices.h"
+#include "wizard/LodestarInitWiz_Final.h"
 #include "wizard/SetupOutcome.h"
 
 #include <wx/config.h>
@@ -39,7 +40,7 @@ LodestarInitWiz_GoSetup::LodestarInitWiz_GoSetup(Lodestar_MainDlg* parent)
     percentLabel->SetForegroundColour(wxColour(0, 120, 235));
 
     EnableButtons(false);
-    EnableCloseButton(false);
+    EnableCloseBox(false);
     SetProgress(0);
 }
 
@@ -65,7 +66,7 @@ void LodestarInitWiz_GoSetup::Arm()
     tickLimit = TickLimit;
     // A run that timed out before offered Cancel; this one offers nothing.
     cancelButton->Disable();
-    EnableCloseButton(false);
+    EnableCloseBox(false);
     timer.Start(TickMilliseconds);
 }
 
@@ -103,7 +104,7 @@ void LodestarInitWiz_GoSetup::TimedOut()
 {
     StopWaiting();
     Warn(_("The NAS is not responding. Please check on it."));
-    EnableCloseButton(true);
+    EnableCloseBox(true);
     // A window manager may keep the close box; Cancel is the way out that is
     // always there.
     cancelButton->Enable();
@@ -119,7 +120,7 @@ void LodestarInitWiz_GoSetup::Succeeded()
     StoreMountPassword(password);
     const wxString address = controller.ReachableAddress(*controller.currentDevice);
     RemountHostDrives(address, wxString(), AdminUser, password);
-    Finish();
+    Finish(true);
 }
 
 void LodestarInitWiz_GoSetup::StoreMountPassword(const wxString& password)
@@ -135,12 +136,14 @@ void LodestarInitWiz_GoSetup::Failed(const wxString& message)
 {
     StopWaiting();
     Warn(message);
-    Finish();
+    Finish(false);
 }
 
-void LodestarInitWiz_GoSetup::Finish()
+void LodestarInitWiz_GoSetup::Finish(bool succeeded)
 {
-    EnableCloseButton(true);
+    EnableCloseBox(true);
+    if (LodestarInitWiz_Final* finalPage = MainWindow().finalPage)
+        finalPage->ShowOutcome(succeeded);
     wxCommandEvent next;
     LodestarInitWiz_PageBase::OnNext(next);
 }

@@ -44,7 +44,8 @@ private:
     void Succeeded();
     void Failed(const wxString& message);
     void StoreMountPassword(const wxString& password);
-    void Finish();
+    // On to the Final page, which tells how the setup ended.
+    void Finish(bool succeeded);
 
     wxGauge* gauge = nullptr;
     wxString stageText;

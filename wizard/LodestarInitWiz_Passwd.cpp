@@ -32,11 +32,15 @@ void LodestarInitWiz_Passwd::OnNext(wxCommandEvent&)
 {
     const wxString password = passwordField->GetValue();
     const PasswordEntry::Verdict verdict = PasswordEntry::Judge(password, verifyField->GetValue());
+    NAS& settings = *Controller().editDevice;
     switch (verdict) {
     case PasswordEntry::Verdict::Change:
-        Controller().editDevice->SetAdminPW(password);
+        settings.SetAdminPW(password);
         break;
     case PasswordEntry::Verdict::Keep:
+        // A new password of an earlier pass is withdrawn: the request
+        // carries what Confirm shows, the login password.
+        settings.SetAdminPW(settings.GetLoginPassword());
         break;
     default:
         ShowToolMessageBox(PasswordEntry::Message(verdict), wxMessageBoxCaptionStr, wxOK | wxICON_ERROR, this);

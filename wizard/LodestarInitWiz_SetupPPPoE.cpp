@@ -80,14 +80,19 @@ void LodestarInitWiz_SetupPPPoE::OnNext(wxCommandEvent& event)
     NAS* settings = controller.editDevice.get();
     if (!settings)
         return;
-    // Unticked, the device's own PPPoE settings in the edit copy go back
-    // unchanged.
     if (enableBox->GetValue()) {
         if (!CheckAccount())
             return;
         settings->pppoeEnable = 1;
         settings->SetPPPoEUser(userField->GetValue());
         settings->SetPPPoEPassword(passwordField->GetValue());
+    } else if (controller.currentDevice) {
+        // Unticked, the device's own PPPoE settings go back, also after a
+        // ticked pass put an account into the edit copy.
+        const NAS& device = *controller.currentDevice;
+        settings->pppoeEnable = device.pppoeEnable;
+        settings->SetPPPoEUser(device.GetPPPoEUser());
+        settings->SetPPPoEPassword(device.GetPPPoEPassword());
     }
     if (!controller.SendConfigNetwork(*settings)) {
         Warn(_("The settings could not be sent to the device."));

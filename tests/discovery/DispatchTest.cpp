@@ -317,14 +317,34 @@ TEST_F(Dispatch, RememberedDeviceAtAnUnchangedAddressLeavesTheJobsAlone)
 }
 
 // A login or setup that waits for its answer reads the current device's
-// result; the remembered device describing itself meanwhile is no answer.
-TEST_F(Dispatch, RememberedDeviceAnsweringLeavesAnAwaitedResultAlone)
+// result and administrator flag at its next tick; the remembered device
+// describing itself meanwhile is no answer, before the login answer or
+// between it and that tick.
+TEST_F(Dispatch, RememberedDeviceAnsweringLeavesTheLoginResultAlone)
 {
-    Remember(DeviceMac);
-    controller->currentDevice->result = -1;
-    Feed(Discovery(Device(DeviceMac, "192.0.2.10")));
-    EXPECT_EQ(controller->currentDevice->GetIP1(), "192.0.2.10");
-    EXPECT_EQ(controller->currentDevice->result, -1);
+    struct Case
+    {
+        const char* login; // empty: no answer yet
+        int32_t result;
+        uint8_t isAdmin;
+    };
+    const Case cases[] = {
+        {"", -1, 0},
+        {"ERRCODE:0\tSHARELIST:\tISADMIN:Yes", 0, 1},
+        {"ERRCODE:0\tSHARELIST:\tISADMIN:No", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Remember(DeviceMac);
+        controller->currentDevice->result = -1;
+        controller->currentDevice->isAdmin = 0;
+        if (*c.login)
+            Feed(answer::Login(c.login, MacOf(Mac0)));
+        Feed(Discovery(Device(DeviceMac, "192.0.2.10")));
+        EXPECT_EQ(controller->currentDevice->GetIP1(), "192.0.2.10") << c.login;
+        EXPECT_EQ(controller->currentDevice->result, c.result) << c.login;
+        EXPECT_EQ(controller->currentDevice->isAdmin, c.isAdmin) << c.login;
+    }
 }
 
 TEST_F(Dispatch, StoredShareListTakesOnlyEntriesEndedBySemicolons)

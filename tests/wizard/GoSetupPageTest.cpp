@@ -2,6 +2,7 @@
 #include "platform/StoredPassword.h"
 #include "tests/shell/RecordingNetworkDrives.h"
 #include "tests/support/TempDir.h"
+#include "tests/wizard/RecordingHandOff.h"
 #include "tests/wizard/WizardTestSupport.h"
 #include "wizard/LodestarInitWiz_Confirm.h"
 #include "wizard/LodestarInitWiz_Final.h"
@@ -111,8 +112,15 @@ TEST_F(GoSetupPageTest, NoWayOutWhileTheSetupRuns)
     }
 }
 
+// The Final page tells how the setup ended; a page reused after a failure
+// congratulates again after a success.
 TEST_F(GoSetupPageTest, EveryAnswerCodeEndsOnTheFinalPage)
 {
+    const wxString done[] = {"Device Initialization Complete",
+                             "Congratulations! The device has been initialized successfully."};
+    const wxString failed[] = {"Device Initialization Not Complete",
+                               "The device has not been set up completely. Please check the device and run the "
+                               "wizard again."};
     struct Case
     {
         int result;
@@ -124,6 +132,7 @@ TEST_F(GoSetupPageTest, EveryAnswerCodeEndsOnTheFinalPage)
         {2, "Failed to add a user."},
         {3, "Failed to delete a volume."},
         {9, "The device ended the setup with an unknown result (9)."},
+        {0, ""},
     };
     for (const Case& c : cases) {
         Start();
@@ -137,7 +146,56 @@ TEST_F(GoSetupPageTest, EveryAnswerCodeEndsOnTheFinalPage)
         EXPECT_EQ(messages, *c.message ? std::vector<wxString>{c.message} : std::vector<wxString>{}) << c.result;
         ExpectEnded(std::to_string(c.result));
         EXPECT_EQ(ShownPages(), std::vector<Page*>{main->finalPage}) << c.result;
+        const wxString* texts = c.result == 0 ? done : failed;
+        EXPECT_EQ(main->finalPage->GetTitleLabel()->GetLabel(), texts[0]) << c.result;
+        EXPECT_EQ(main->finalPage->GetDescriptionLabel()->GetLabel(), texts[1]) << c.result;
     }
+}
+
+// After a failure the Final page says so; Finish still starts the uploader
+// when its box is ticked, asks for the device's settings and closes the
+// wizard.
+TEST_F(GoSetupPageTest, AfterAFailureTheFinalPageSaysSoAndFinishEndsTheWizardAsBefore)
+{
+    RecordingHandOff uploader;
+    controller->currentRecord.result = 1;
+    ModalAnswerer answerer;
+    answerer.Then(ModalAnswerer::EndWith(0));
+    page->Tick();
+    ASSERT_TRUE(main->finalPage->IsShown());
+    EXPECT_EQ(main->finalPage->GetTitleLabel()->GetLabel(), "Device Initialization Not Complete");
+    EXPECT_TRUE(main->finalPage->GetUploaderBox()->GetValue());
+    Click(main->finalPage, Page::ID_Finish);
+    EXPECT_EQ(uploader.calls, std::vector<std::string>{"StartUploader"});
+    EXPECT_TRUE(ShownPages().empty());
+    EXPECT_TRUE(main->IsEnabled());
+}
+
+// A close request from the window manager, a panel or a key while the
+// device is set up is refused: the wait goes on and its end is shown. Once
+// the wait has timed out, closing ends the wizard.
+TEST_F(GoSetupPageTest, CloseRequestsAreRefusedWhileTheSetupRuns)
+{
+    Ticks(5);
+    EXPECT_FALSE(page->Close());
+    EXPECT_TRUE(page->IsShown());
+    EXPECT_TRUE(page->IsWaiting());
+    EXPECT_TRUE(controller->setupAnswerExpected);
+    EXPECT_TRUE(main->SetupBusy());
+    EXPECT_FALSE(main->IsEnabled());
+
+    controller->currentRecord.result = 0;
+    page->Tick();
+    EXPECT_EQ(ShownPages(), std::vector<Page*>{main->finalPage});
+    EXPECT_EQ(drives->calls, std::vector<std::string>{"cancel \\\\192.0.2.10 1 force"});
+
+    Start();
+    ModalAnswerer answerer;
+    answerer.Then(ModalAnswerer::EndWith(0));
+    Ticks(LodestarInitWiz_GoSetup::TickLimit + 1);
+    EXPECT_TRUE(page->Close());
+    EXPECT_TRUE(ShownPages().empty());
+    EXPECT_TRUE(main->IsEnabled());
 }
 
 TEST_F(GoSetupPageTest, SuccessKeepsTheAdministratorsPasswordForDriveMapping)

@@ -77,7 +77,7 @@ TEST_F(PPPoEPageTest, AnAccountThatCannotBeSentIsRefusedAndNothingGoesOut)
 
 TEST_F(PPPoEPageTest, UntickedSendsTheDevicesOwnPPPoESettingsAndStartsTheCheck)
 {
-    controller->editDevice->SetPPPoEUser(wxString("from-device"));
+    controller->currentRecord.SetPPPoEUser(wxString("from-device"));
     Enter(false, "typed", "left", "over");
     Click(page, Page::ID_Next);
     EXPECT_EQ(controller->editDevice->GetPPPoEUser(), "from-device");

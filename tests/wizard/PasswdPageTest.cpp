@@ -16,6 +16,8 @@ protected:
         WizardTest::SetUp();
         if (IsSkipped())
             return;
+        // As the Welcome page leaves them.
+        controller->editDevice->SetLoginPassword("login");
         controller->editDevice->SetAdminPW("login");
         page = main->passwdPage;
         Page::LinkChain({page, main->generalPage});

@@ -157,7 +157,8 @@ protected:
     }
 
     // The wizard's pages from the volume page on, as a manual-path run with
-    // two disks and a new password shows them.
+    // two disks and a new password shows them, and the Final page after a
+    // failed setup.
     void SaveSetupPages()
     {
         Lodestar_MainDlg& main = *app.mainDlg;
@@ -187,6 +188,12 @@ protected:
             Save(*page, name);
             page->Hide();
         }
+        // As a setup that the device reported failed ends.
+        main.finalPage->ShowOutcome(false);
+        main.finalPage->Show();
+        Save(*main.finalPage, "wizard-final-failed");
+        main.finalPage->Hide();
+        main.finalPage->ShowOutcome(true);
         main.Enable();
     }
 

@@ -276,4 +276,33 @@ TEST_F(WizardWalkNetTest, ManualPathSetsUpTheDeviceWithTheTypedSettings)
     EXPECT_EQ(app.config->Read("/Ferry/Username", wxString()), "admin");
 }
 
+// A new password typed, then withdrawn after Back from Confirm: Confirm
+// says no new password, and neither the device nor the drive mapping's
+// stored password gets the withdrawn one.
+TEST_F(WizardWalkNetTest, AWithdrawnNewPasswordIsNeitherSentNorStored)
+{
+    LogInAndChoose(false);
+    PassTheNetworkCheck(main().passwdPage);
+    main().passwdPage->GetPasswordField()->ChangeValue("Withdrawn pw");
+    main().passwdPage->GetVerifyField()->ChangeValue("Withdrawn pw");
+    Click(main().passwdPage, Page::ID_Next);
+    ASSERT_TRUE(main().confirmPage->IsShown());
+    EXPECT_EQ(main().confirmPage->GetValueText(3)->GetLabel(), "Yes");
+    Click(main().confirmPage, Page::ID_Back);
+    ASSERT_TRUE(main().passwdPage->IsShown());
+    main().passwdPage->GetPasswordField()->ChangeValue("");
+    main().passwdPage->GetVerifyField()->ChangeValue("");
+    Click(main().passwdPage, Page::ID_Next);
+    EXPECT_EQ(main().confirmPage->GetValueText(3)->GetLabel(), "No");
+    ApplyAndFinish();
+
+    EXPECT_EQ(device.Get("applied.ADMIN_PW"), "admin");
+    EXPECT_EQ(device.Get("users.admin.password"), "admin");
+    EXPECT_EQ(app.config->ReadPassword("/Mount/Password"), "admin");
+    EXPECT_EQ(main().finalPage->GetTitleLabel()->GetLabel(), "Device Initialization Complete");
+    ExpectFinished(false);
+    app.config->Flush();
+    EXPECT_TRUE(FilesHolding(StoredPassword::Encode("Withdrawn pw").utf8_string()).empty());
+}
+
 } // namespace
