@@ -67,7 +67,7 @@ protected:
     }
 
     // The type page's choice and Next.
-    void Choose(bool manual)
+    void ChoosePath(bool manual)
     {
         LodestarInitWiz_WizType* type = main->wizTypePage;
         WizardActions::Choose(manual ? type->GetManualRadio() : type->GetDefaultRadio());
@@ -124,7 +124,7 @@ TEST_F(WizardPathsTest, ConfirmAndTheSetupRequestAgreeOnThePasswordThroughBackAn
         for (const wxString& entry : c.entries)
             path += "[" + entry.utf8_string() + "]";
         StartWizard();
-        Choose(false);
+        ChoosePath(false);
         main->checkNetPage->OnNetworkSetSucceeded(controller->currentRecord);
         for (size_t i = 0; i < c.entries.size(); ++i) {
             if (i > 0)
@@ -177,7 +177,7 @@ TEST_F(PPPoEPathTest, UntickedAfterATickedPassSendsTheDevicesOwnSettings)
         device.SetPPPoEUser(wxString(c.deviceUsesPPPoE ? "device-isp" : ""));
         device.SetPPPoEPassword(wxString(c.deviceUsesPPPoE ? "device-pw" : ""));
         StartWizard();
-        Choose(true);
+        ChoosePath(true);
         PassThePPPoEPage(true);
         ASSERT_TRUE(main->checkNetPage->IsWaiting());
         EXPECT_EQ(NetworkRequest()["PPPoE_ID"], "typed-isp");
@@ -199,7 +199,7 @@ TEST_F(PPPoEPathTest, UntickedAfterATickedPassSendsTheDevicesOwnSettings)
 TEST_F(PPPoEPathTest, UntickingAfterAnUnsendablePassSendsAgain)
 {
     StartWizard();
-    Choose(true);
+    ChoosePath(true);
     std::vector<wxString> messages;
     ModalAnswerer answerer;
     answerer.Then(Remember(messages));
