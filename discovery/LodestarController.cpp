@@ -225,21 +225,23 @@ void LodestarController::ChooseActiveIP(NAS& record) const
     record.SetActiveIP(in2 && !in1 ? record.GetIP2() : record.GetIP1());
 }
 
+// On a local subnet the connect leaves from that adapter. A device on no
+// local subnet (a new one still at a factory address, or one behind a router)
+// is tried through the machine's own routing: binding to one of its own
+// addresses would fail whatever the device does.
 std::unique_ptr<ReachabilityTest> LodestarController::TestConnection(const NAS& record) const
 {
     wxString host = record.GetURL();
     host.Replace("http://", "");
-    wxString localAddress = ReachableAddress(record);
-    wxString localMask = localAddress;
+    wxString localAddress;
     for (const AdapterInfo& adapter : adapters)
     {
         if (IsUsableAdapter(adapter) && IsSameSubnet(adapter.ip, host, adapter.mask))
         {
             localAddress = adapter.ip;
-            localMask = adapter.mask;
             break;
         }
     }
-    return std::make_unique<ReachabilityTest>(record.GetURL(), host, localAddress, localMask,
+    return std::make_unique<ReachabilityTest>(record.GetURL(),
                                               connector(localAddress.ToStdString(), host.ToStdString()));
 }

@@ -36,7 +36,8 @@ class LodestarController
 public:
     static constexpr uint16_t Port = 50127;
 
-    // Starts a TCP connect from a local address to a device's web port.
+    // Starts a TCP connect to a device's web port, from a local address or,
+    // when that is empty, from wherever the machine's routing leads.
     using Connector =
         std::function<std::unique_ptr<ConnectAttempt>(const std::string& localAddress, const std::string& host)>;
 

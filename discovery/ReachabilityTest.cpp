@@ -1,14 +1,12 @@
 #include "discovery/ReachabilityTest.h"
 
-#include "discovery/IsSameSubnet.h"
 #include "discovery/LogSafeText.h"
 
 #include <cerrno>
 #include <wx/log.h>
 
-ReachabilityTest::ReachabilityTest(const wxString& url, const wxString& host, const wxString& localAddress,
-                                   const wxString& localMask, std::unique_ptr<ConnectAttempt> attempt)
-    : url(LogSafeText(url)), host(host), localAddress(localAddress), localMask(localMask), attempt(std::move(attempt))
+ReachabilityTest::ReachabilityTest(const wxString& url, std::unique_ptr<ConnectAttempt> attempt)
+    : url(LogSafeText(url)), attempt(std::move(attempt))
 {
 }
 
@@ -34,7 +32,7 @@ void ReachabilityTest::Conclude(ConnectAttempt::Outcome outcome)
         break;
     case ConnectAttempt::Outcome::Refused:
         wxLogMessage("Error occurs while TestConnection() to %s: %d", url, attempt->Error());
-        result = IsSameSubnet(localAddress, host, localMask);
+        result = true;
         break;
     default:
         if (attempt->Error() == ETIMEDOUT)

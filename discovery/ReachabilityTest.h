@@ -7,8 +7,8 @@
 
 // Whether a device answers on its web port, found out without blocking the
 // GUI thread: the connect is under way when the test is made, and IsDone()
-// looks at it without waiting. A refusal still proves the device is there
-// when it lies on the subnet of the local end; every other failure means
+// looks at it without waiting. An accepted or a refused connect both prove
+// that the device is there; a time-out, no route or any other failure means
 // unreachable.
 class ReachabilityTest
 {
@@ -16,11 +16,8 @@ public:
     static constexpr int WebPort = 80;
     static constexpr int LimitSeconds = 10;
 
-    // url is what the log names (escaped: the device chose it); host the
-    // address connected to from localAddress, whose subnet (under localMask)
-    // a refusal is judged by.
-    ReachabilityTest(const wxString& url, const wxString& host, const wxString& localAddress,
-                     const wxString& localMask, std::unique_ptr<ConnectAttempt> attempt);
+    // url is what the log names (escaped: the device chose it).
+    ReachabilityTest(const wxString& url, std::unique_ptr<ConnectAttempt> attempt);
 
     bool IsDone();
     // Valid once IsDone() has said true.
@@ -30,9 +27,6 @@ private:
     void Conclude(ConnectAttempt::Outcome outcome);
 
     wxString url;
-    wxString host;
-    wxString localAddress;
-    wxString localMask;
     std::unique_ptr<ConnectAttempt> attempt;
     bool done = false;
     bool result = false;

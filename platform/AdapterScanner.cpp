@@ -84,8 +84,11 @@ std::vector<NetworkAdapter> AdapterScanner::Scan() const
         NetworkAdapter adapter;
         if (!Describe(candidate.name, adapter))
             continue;
-        AddAddress(adapter, known);
-        adapter.gateway = DefaultGateway(candidate.name);
+        if (HasCarrier(candidate.name))
+        {
+            AddAddress(adapter, known);
+            adapter.gateway = DefaultGateway(candidate.name);
+        }
         if (!dns.empty())
             adapter.dns1 = dns[0];
         if (dns.size() > 1)
@@ -150,6 +153,16 @@ bool AdapterScanner::Describe(const std::string& name, NetworkAdapter& adapter) 
     const ssize_t n = readlink(NetFile(name, "device/driver").c_str(), driver, sizeof driver - 1);
     adapter.description = n > 0 ? BaseName(std::string(driver, static_cast<size_t>(n))) : name;
     return true;
+}
+
+// An unplugged adapter keeps a static address (ifupdown, systemd-networkd),
+// yet nothing is reached through it: like a disconnected adapter it has no
+// address, so it gets no socket and never becomes the local interface. The
+// kernel cannot read the carrier of an adapter that is switched off, which
+// counts as no carrier too.
+bool AdapterScanner::HasCarrier(const std::string& name) const
+{
+    return ReadLine(NetFile(name, "carrier")) == "1";
 }
 
 void AdapterScanner::AddAddress(NetworkAdapter& adapter, const std::vector<InterfaceAddress>& known) const

@@ -16,7 +16,8 @@ struct InterfaceAddress
 };
 
 // Lists the Ethernet and IEEE 802.11 adapters in the kernel's interface-index
-// order, with the facts the discovery needs. The kernel's files are read
+// order, with the facts the discovery needs; one without carrier is listed
+// without an address. The kernel's files are read
 // below a root folder and the addresses come from an injected source, so a
 // test can describe any machine without touching the real one.
 class AdapterScanner
@@ -41,6 +42,7 @@ private:
 
     std::vector<Candidate> InterfacesInIndexOrder() const;
     bool Describe(const std::string& name, NetworkAdapter& adapter) const;
+    bool HasCarrier(const std::string& name) const;
     void AddAddress(NetworkAdapter& adapter, const std::vector<InterfaceAddress>& addresses) const;
     std::string DefaultGateway(const std::string& name) const;
     std::vector<std::string> NameServers() const;

@@ -5,8 +5,8 @@
 #include <string>
 
 // What the operating system tells about one local network adapter.
-// Addresses are dotted IPv4 texts; an adapter without an IPv4 address has
-// "0.0.0.0", as do a missing mask and gateway.
+// Addresses are dotted IPv4 texts; an adapter without an IPv4 address, or
+// without carrier, has "0.0.0.0", as do a missing mask and gateway.
 struct NetworkAdapter
 {
     std::string name;

@@ -2,6 +2,7 @@
 
 #include "platform/AdapterScanner.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace
@@ -76,6 +77,45 @@ TEST_F(AdapterScan, ListsEthernetAndWirelessInIndexOrderWithTheirFacts)
         EXPECT_EQ(list[i].wireless, expected[i].wireless);
         EXPECT_EQ(list[i].dns1, "10.0.2.3");
         EXPECT_EQ(list[i].dns2, "10.0.2.4");
+    }
+}
+
+// An adapter whose cable is out keeps its static address in the kernel, and
+// one switched off has no readable carrier: both are listed as disconnected,
+// with no address, mask or gateway, beside one that is connected.
+TEST_F(AdapterScan, AdapterWithoutCarrierIsListedWithoutAnAddress)
+{
+    WriteInterface(root, {"eth0", 2, 1, "02:00:00:00:00:01"});
+    WriteInterface(root, {"eth1", 3, 1, "02:00:00:00:00:02", false, false});
+    WriteInterface(root, {"eth2", 4, 1, "02:00:00:00:00:03"});
+    std::filesystem::remove(root.Path() + "/sys/class/net/eth2/carrier");
+    WriteUnder(root, "proc/net/route",
+               "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+               "eth0\t00000000\t010200C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+               "eth1\t00000000\t016433C6\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+               "eth2\t00000000\t017100CB\t0003\t0\t0\t100\t00000000\t0\t0\t0\n");
+
+    const auto list = Scan({{"eth0", "192.0.2.1", "255.255.255.0"},
+                            {"eth1", "198.51.100.1", "255.255.255.0"},
+                            {"eth2", "203.0.113.1", "255.255.255.0"}});
+
+    struct Expected
+    {
+        const char *name, *ip, *mask, *gateway;
+    };
+    const Expected expected[] = {
+        {"eth0", "192.0.2.1", "255.255.255.0", "192.0.2.1"},
+        {"eth1", "0.0.0.0", "0.0.0.0", "0.0.0.0"},
+        {"eth2", "0.0.0.0", "0.0.0.0", "0.0.0.0"},
+    };
+    ASSERT_EQ(list.size(), std::size(expected));
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(list[i].name, expected[i].name);
+        EXPECT_EQ(list[i].ip, expected[i].ip);
+        EXPECT_EQ(list[i].mask, expected[i].mask);
+        EXPECT_EQ(list[i].gateway, expected[i].gateway);
     }
 }
 

@@ -40,6 +40,7 @@ struct FakeInterface
     int type; // ARPHRD_*
     std::string mac;
     bool wireless = false;
+    bool carrier = true;
 };
 
 inline void WriteInterface(const TempDir& root, const FakeInterface& i)
@@ -48,6 +49,7 @@ inline void WriteInterface(const TempDir& root, const FakeInterface& i)
     WriteUnder(root, dir + "ifindex", std::to_string(i.index) + "\n");
     WriteUnder(root, dir + "type", std::to_string(i.type) + "\n");
     WriteUnder(root, dir + "address", i.mac + "\n");
+    WriteUnder(root, dir + "carrier", i.carrier ? "1\n" : "0\n");
     if (i.wireless)
         std::filesystem::create_directories(root.Path() + "/" + dir + "phy80211");
 }

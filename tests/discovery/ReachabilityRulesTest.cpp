@@ -95,60 +95,69 @@ TEST_F(Reachability, ReachableAddressRuleTakesIP1ThenIP2ThenIP1)
     }
 }
 
-// The connect goes from the adapter on the host's subnet; without one, from
-// the device's reachable address, which this machine cannot bind.
+// The connect goes from the adapter on the host's subnet; a host on no local
+// subnet is connected to through the machine's routing, with no local end,
+// whichever of its ports the other address is.
 TEST_F(Reachability, ConnectGoesFromTheAdapterOnTheHostsSubnet)
 {
     struct Case
     {
-        const char *ip1, *active, *local;
+        const char *ip1, *ip2, *active, *local;
     };
     const Case cases[] = {
-        {"192.0.2.10", "192.0.2.10", "192.0.2.1"},
-        {"192.0.2.10", "198.51.100.10", "198.51.100.1"},
-        {"203.0.113.10", "203.0.113.10", "203.0.113.10"},
+        {"192.0.2.10", "0.0.0.0", "192.0.2.10", "192.0.2.1"},
+        {"192.0.2.10", "198.51.100.10", "198.51.100.10", "198.51.100.1"},
+        {"203.0.113.10", "0.0.0.0", "203.0.113.10", ""},
+        {"192.0.2.10", "203.0.113.10", "203.0.113.10", ""},
+        {"203.0.113.10", "203.0.114.10", "203.0.114.10", ""},
     };
     for (const Case& c : cases)
     {
         connects.attempts.clear();
         NAS record;
         record.ip1 = c.ip1;
+        record.SetIP2Addr(InetAddr(c.ip2));
         record.SetActiveIP(c.active);
         controller->TestConnection(record);
         ASSERT_EQ(connects.attempts.size(), 1u);
         EXPECT_EQ(connects.attempts[0].host, c.active);
-        EXPECT_EQ(connects.attempts[0].localAddress, c.local) << c.ip1 << " " << c.active;
+        EXPECT_EQ(connects.attempts[0].localAddress, c.local) << c.ip1 << " " << c.ip2 << " " << c.active;
     }
 }
 
-// Only an accepted connect, or a refusal on the local end's subnet, makes a
-// device reachable; any other failure is unreachable, on the local subnet
-// too.
+// An accepted or refused connect shows that the device answered, on a local
+// subnet or through a router; any other failure is unreachable, wherever
+// the device is.
 TEST_F(Reachability, OutcomeOfTheConnectDecidesTheResult)
 {
     using Outcome = ConnectAttempt::Outcome;
     struct Case
     {
-        const char* host;
+        const char *ip1, *active;
         Outcome outcome;
         int error;
         bool reachable;
         std::string line;
     };
     const Case cases[] = {
-        {"192.0.2.10", Outcome::Connected, 0, true, "TestConnection() to http://192.0.2.10 successes!!!"},
-        {"192.0.2.10", Outcome::Refused, ECONNREFUSED, true, "Error occurs while TestConnection() to http://192.0.2.10: 111"},
-        {"192.0.2.10", Outcome::Failed, EHOSTUNREACH, false, "Error occurs while TestConnection() to http://192.0.2.10: 113"},
-        {"192.0.2.10", Outcome::Failed, EADDRNOTAVAIL, false, "Error occurs while TestConnection() to http://192.0.2.10: 99"},
-        {"192.0.2.10", Outcome::Failed, ETIMEDOUT, false, "TestConnection() can not connect to http://192.0.2.10 but no error occur!!!"},
+        {"192.0.2.10", "192.0.2.10", Outcome::Connected, 0, true, "TestConnection() to http://192.0.2.10 successes!!!"},
+        {"192.0.2.10", "192.0.2.10", Outcome::Refused, ECONNREFUSED, true, "Error occurs while TestConnection() to http://192.0.2.10: 111"},
+        {"192.0.2.10", "192.0.2.10", Outcome::Failed, EHOSTUNREACH, false, "Error occurs while TestConnection() to http://192.0.2.10: 113"},
+        {"192.0.2.10", "192.0.2.10", Outcome::Failed, EADDRNOTAVAIL, false, "Error occurs while TestConnection() to http://192.0.2.10: 99"},
+        {"192.0.2.10", "192.0.2.10", Outcome::Failed, ETIMEDOUT, false, "TestConnection() can not connect to http://192.0.2.10 but no error occur!!!"},
+        {"203.0.113.9", "203.0.114.10", Outcome::Connected, 0, true, "TestConnection() to http://203.0.114.10 successes!!!"},
+        {"203.0.113.9", "203.0.114.10", Outcome::Refused, ECONNREFUSED, true, "Error occurs while TestConnection() to http://203.0.114.10: 111"},
+        {"203.0.113.9", "203.0.114.10", Outcome::Failed, ENETUNREACH, false, "Error occurs while TestConnection() to http://203.0.114.10: 101"},
+        {"203.0.113.9", "203.0.114.10", Outcome::Failed, EHOSTUNREACH, false, "Error occurs while TestConnection() to http://203.0.114.10: 113"},
+        {"203.0.113.9", "203.0.114.10", Outcome::Failed, ETIMEDOUT, false, "TestConnection() can not connect to http://203.0.114.10 but no error occur!!!"},
     };
     for (const Case& c : cases)
     {
         log.lines.clear();
-        connects.results[c.host] = {c.outcome, c.error};
+        connects.results[c.active] = {c.outcome, c.error};
         NAS record;
-        record.ip1 = c.host;
-        record.SetActiveIP(c.host);
+        record.ip1 = c.ip1;
+        record.SetActiveIP(c.active);
         auto test = controller->TestConnection(record);
         ASSERT_TRUE(test->IsDone());
         EXPECT_EQ(test->Result(), c.reachable) << c.line;

@@ -26,6 +26,9 @@ public:
 
     const std::vector<Adapter>& Adapters() const { return adapters; }
     std::vector<SimDevice>& Devices() { return devices; }
+    // The adapter index of the devices behind the router (--routed-devices).
+    static constexpr int Routed = -1;
+
     // The index-th device on the given adapter's segment.
     SimDevice& Device(int adapter, int index);
 

@@ -2,7 +2,8 @@
 """Runs a command inside a private test network with simulated devices.
 
     harness.py [--adapters N] [--devices-per-adapter M] [--dead-adapter]
-               [--swarm K] [--set KEY=VALUE ...] [--env K=V ...] [--smb] -- COMMAND ARGS...
+               [--unplug I ...] [--routed-devices R] [--swarm K]
+               [--set KEY=VALUE ...] [--env K=V ...] [--smb] -- COMMAND ARGS...
 
 The network exists only inside Linux network namespaces made for this run:
 a "pc" namespace with the adapters lsa0..lsaN-1 (fixed MACs, addresses in the
@@ -14,6 +15,13 @@ topology.json and topology.txt (tab-separated, for C++ readers):
 
     adapter <name> <ip> <mask> <mac>
     device <adapter index> <device index> <ip> <mac1> <nas id> <host name> <model> <control socket>
+
+--unplug I leaves adapter I without carrier (its switch port is down), with
+its address, as an adapter whose cable is out. --routed-devices R puts R
+devices on a segment of their own behind a router namespace on adapter 0's
+segment; the pc namespace routes to them through it, and a relay on the
+router carries the protocol's broadcasts between the two segments. Their
+adapter index is -1.
 
 With --smb every device also serves its shares over SMB: Debian's smbd runs
 inside the device's namespace, bound to the device's address alone, with a
@@ -50,10 +58,18 @@ SIMDEVICE = os.path.join(HERE, "simdevice.py")
 SUBNETS = ["192.0.2", "198.51.100", "203.0.113", "198.18.0", "198.18.1",
            "198.18.2", "198.18.3", "198.18.4"]
 MODELS = ["Avocet23 v2", "Avocet41"]
+# The segment behind the router, its address on adapter 0's segment, and
+# the adapter index that stands for that segment in topology.txt.
+ROUTED_SUBNET = "198.18.200"
+ROUTER_NEAR = SUBNETS[0] + ".254"
+ROUTER_FAR = ROUTED_SUBNET + ".1"
+ROUTED = -1
+RELAY = os.path.join(HERE, "relay.py")
 ADAPTER_PREFIX = "lsa"
 DEVICE_IFACE = "eth0"
 READY_TIMEOUT = 20.0
 SMB_PORT = 445
+PROTOCOL_PORT = 50127
 SMBD = "/usr/sbin/smbd"
 PDBEDIT = "/usr/bin/pdbedit"
 # How long COMMAND may take to end after a forwarded signal.
@@ -77,7 +93,8 @@ def build_topology(args, prefix, simdir):
     adapters = []
     for i in range(args.adapters):
         adapters.append({"name": "%s%d" % (ADAPTER_PREFIX, i), "ip": SUBNETS[i] + ".1",
-                         "mask": "255.255.255.0", "prefix": 24, "mac": adapter_mac(i)})
+                         "mask": "255.255.255.0", "prefix": 24, "mac": adapter_mac(i),
+                         "unplugged": i in args.unplug})
     if args.dead_adapter:
         n = args.adapters
         adapters.append({"name": "%s%d" % (ADAPTER_PREFIX, n), "ip": "0.0.0.0",
@@ -85,22 +102,39 @@ def build_topology(args, prefix, simdir):
     devices = []
     for i in range(args.adapters):
         for j in range(args.devices):
-            number = len(devices)
-            devices.append({
-                "adapter": i, "index": j, "number": number,
-                "namespace": "%s-d%d-%d" % (prefix, i, j),
-                "ip": "%s.%d" % (SUBNETS[i], 10 + j),
-                "mask": "255.255.255.0",
-                "mac": "02:4c:%02x:%02x:00:01" % (0x10 + i, j),
-                "nas_id": "02:4c:%02x:%02x:00:01" % (0x30 + i, j),
-                "hostname": "simdev-%d-%d" % (i, j),
-                "model": MODELS[number % len(MODELS)],
-                "control": os.path.join(simdir, "dev%d-%d.sock" % (i, j)),
-                "log": os.path.join(simdir, "dev%d-%d.log" % (i, j)),
-                "swarm": args.swarm,
-            })
-    return {"namespaces": {"pc": prefix + "-pc", "switch": prefix + "-sw"},
-            "adapters": adapters, "devices": devices}
+            devices.append(device_entry(args, prefix, simdir, len(devices), i, j))
+    for j in range(args.routed):
+        devices.append(device_entry(args, prefix, simdir, len(devices), ROUTED, j))
+    topology = {"namespaces": {"pc": prefix + "-pc", "switch": prefix + "-sw"},
+                "adapters": adapters, "devices": devices}
+    if args.routed:
+        topology["router"] = {"namespace": prefix + "-rt", "near": ROUTER_NEAR, "far": ROUTER_FAR,
+                              "subnet": ROUTED_SUBNET + ".0/24",
+                              "log": os.path.join(simdir, "relay.log")}
+    return topology
+
+
+def device_entry(args, prefix, simdir, number, i, j):
+    """Device j on adapter i's segment, or behind the router (i == ROUTED)."""
+    routed = i == ROUTED
+    label = "r-%d" % j if routed else "%d-%d" % (i, j)
+    subnet = ROUTED_SUBNET if routed else SUBNETS[i]
+    return {
+        "adapter": i, "index": j, "number": number, "label": label, "routed": routed,
+        "namespace": "%s-d%s" % (prefix, label),
+        "bridge": "brr" if routed else "br%d" % i,
+        "port": "d%s" % label,
+        "ip": "%s.%d" % (subnet, 10 + j),
+        "mask": "255.255.255.0",
+        "gateway": subnet + ".1",
+        "mac": "02:4c:%02x:%02x:00:01" % (0x20 if routed else 0x10 + i, j),
+        "nas_id": "02:4c:%02x:%02x:00:01" % (0x40 if routed else 0x30 + i, j),
+        "hostname": "simdev-%s" % label,
+        "model": MODELS[number % len(MODELS)],
+        "control": os.path.join(simdir, "dev%s.sock" % label),
+        "log": os.path.join(simdir, "dev%s.log" % label),
+        "swarm": args.swarm,
+    }
 
 
 def write_topology(topology, simdir):
@@ -130,14 +164,22 @@ def switch_lines(topology):
             lines += ["link add pdead type veth peer name %s address %s netns %s" % (a["name"], a["mac"], pc),
                       "link set pdead up"]
             continue
+        # An unplugged adapter's switch port stays down: the pc side has no
+        # carrier.
         lines += ["link add br%d type bridge" % i, "link set br%d up" % i,
                   "link add p%d type veth peer name %s address %s netns %s" % (i, a["name"], a["mac"], pc),
-                  "link set p%d master br%d up" % (i, i)]
+                  "link set p%d master br%d%s" % (i, i, "" if a["unplugged"] else " up")]
+    router = topology.get("router")
+    if router:
+        lines += ["link add brr type bridge", "link set brr up",
+                  "link add r0 type veth peer name rt0 netns %s" % router["namespace"],
+                  "link set r0 master br0 up",
+                  "link add r1 type veth peer name rt1 netns %s" % router["namespace"],
+                  "link set r1 master brr up"]
     for d in topology["devices"]:
-        port = "d%d-%d" % (d["adapter"], d["index"])
         lines += ["link add %s type veth peer name %s address %s netns %s"
-                  % (port, DEVICE_IFACE, d["mac"], d["namespace"]),
-                  "link set %s master br%d up" % (port, d["adapter"])]
+                  % (d["port"], DEVICE_IFACE, d["mac"], d["namespace"]),
+                  "link set %s master %s up" % (d["port"], d["bridge"])]
     return lines
 
 
@@ -147,17 +189,32 @@ def pc_lines(topology):
         if not a.get("dead"):
             lines.append("addr add %s/%d broadcast + dev %s" % (a["ip"], a["prefix"], a["name"]))
         lines.append("link set %s up" % a["name"])
+    router = topology.get("router")
+    if router:
+        lines.append("route add %s via %s dev %s" % (router["subnet"], router["near"],
+                                                     topology["adapters"][0]["name"]))
     return lines
 
 
-def device_lines(d):
+def router_lines(router):
     return ["link set lo up",
-            "addr add %s/24 broadcast + dev %s" % (d["ip"], DEVICE_IFACE),
-            "link set %s up" % DEVICE_IFACE]
+            "addr add %s/24 broadcast + dev rt0" % router["near"],
+            "addr add %s/24 broadcast + dev rt1" % router["far"],
+            "link set rt0 up", "link set rt1 up"]
+
+
+def device_lines(d):
+    lines = ["link set lo up",
+             "addr add %s/24 broadcast + dev %s" % (d["ip"], DEVICE_IFACE),
+             "link set %s up" % DEVICE_IFACE]
+    if d["routed"]:
+        lines.append("route add default via %s" % d["gateway"])
+    return lines
 
 
 def all_namespaces(topology):
-    return ([topology["namespaces"]["pc"], topology["namespaces"]["switch"]]
+    router = [topology["router"]["namespace"]] if "router" in topology else []
+    return ([topology["namespaces"]["pc"], topology["namespaces"]["switch"]] + router
             + [d["namespace"] for d in topology["devices"]])
 
 
@@ -171,7 +228,7 @@ def parse_value(text):
 def device_config(args, d):
     config = {"hostname": d["hostname"], "mac1": d["mac"], "nas_id": d["nas_id"],
               "ip1": d["ip"], "mask1": d["mask"],
-              "gateway1": SUBNETS[d["adapter"]] + ".1", "dns1": SUBNETS[d["adapter"]] + ".1",
+              "gateway1": d["gateway"], "dns1": d["gateway"],
               "mod_id": d["model"]}
     for pair in args.set:
         key, _, value = pair.partition("=")
@@ -202,10 +259,15 @@ class Network:
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             self.created.append(ns)
         ip_batch(switch_lines(self.topology), self.topology["namespaces"]["switch"])
+        router = self.topology.get("router")
+        if router:
+            ip_batch(router_lines(router), router["namespace"])
         ip_batch(pc_lines(self.topology), self.topology["namespaces"]["pc"])
         for d in self.topology["devices"]:
             ip_batch(device_lines(d), d["namespace"])
         write_topology(self.topology, self.simdir)
+        if router:
+            self.start_router(router)
         for d in self.topology["devices"]:
             self.start_device(d)
             if self.args.smb:
@@ -223,9 +285,21 @@ class Network:
                                    start_new_session=True, preexec_fn=die_with_harness)
         self.devices.append((d, process))
 
+    def start_router(self, router):
+        subprocess.run(["ip", "netns", "exec", router["namespace"], "sysctl", "-q", "-w",
+                        "net.ipv4.ip_forward=1"], check=True, stdout=subprocess.DEVNULL)
+        log = open(router["log"], "w")
+        self.logs.append(log)
+        process = subprocess.Popen(["ip", "netns", "exec", router["namespace"], python(), RELAY,
+                                    "rt0=" + router["near"], "rt1=" + router["far"]],
+                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                   start_new_session=True, preexec_fn=die_with_harness)
+        self.devices.append(({"label": "relay", "relay": True, "namespace": router["namespace"],
+                              "log": router["log"]}, process))
+
     def start_smb(self, d):
         config = device_config(self.args, d)
-        root = os.path.join(self.simdir, "smb-%d-%d" % (d["adapter"], d["index"]))
+        root = os.path.join(self.simdir, "smb-%s" % d["label"])
         conf = write_smb_config(root, d["ip"], config)
         password = smb_user(config)[1]
         subprocess.run([PDBEDIT, "-s", conf, "-a", "-u", "root", "-t"],
@@ -242,12 +316,11 @@ class Network:
     def wait_ready(self):
         deadline = time.monotonic() + READY_TIMEOUT
         for d, process in self.devices:
-            while not (smb_listening(d) if d.get("smb") else ping(d["control"])):
+            while not ready(d):
                 if process.poll() is not None or time.monotonic() > deadline:
                     with open(d["log"]) as log:
                         details = log.read()
-                    raise RuntimeError("simulated device %d-%d did not start:\n%s"
-                                       % (d["adapter"], d["index"], details))
+                    raise RuntimeError("simulated device %s did not start:\n%s" % (d["label"], details))
                 time.sleep(0.01)
 
     def show_device_logs(self):
@@ -256,7 +329,7 @@ class Network:
             with open(d["log"]) as log:
                 text = log.read().strip()
             if text:
-                print("harness.py: simulated device %d-%d said:\n%s" % (d["adapter"], d["index"], text),
+                print("harness.py: simulated device %s said:\n%s" % (d["label"], text),
                       file=sys.stderr)
 
     def close(self):
@@ -319,11 +392,18 @@ def smb_user(config):
     return name, user["password"]
 
 
-def smb_listening(d):
-    result = subprocess.run(["ip", "netns", "exec", d["namespace"], "ss", "-H", "-ltn",
-                             "sport = :%d" % SMB_PORT], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, text=True, check=False)
-    return d["ip"] in result.stdout
+def ready(d):
+    if d.get("smb"):
+        return d["ip"] in listening(d["namespace"], "-ltn", SMB_PORT)
+    if d.get("relay"):
+        return len(listening(d["namespace"], "-lun", PROTOCOL_PORT).splitlines()) == 2
+    return ping(d["control"])
+
+
+def listening(namespace, kind, port):
+    return subprocess.run(["ip", "netns", "exec", namespace, "ss", "-H", kind, "sport = :%d" % port],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                          check=False).stdout
 
 
 def ping(path):
@@ -389,6 +469,10 @@ def parse_args(argv):
     parser.add_argument("--adapters", type=int, default=1)
     parser.add_argument("--devices-per-adapter", dest="devices", type=int, default=1)
     parser.add_argument("--dead-adapter", action="store_true")
+    parser.add_argument("--unplug", action="append", type=int, default=[], metavar="I",
+                        help="adapter I has no carrier (keeps its address)")
+    parser.add_argument("--routed-devices", dest="routed", type=int, default=0,
+                        help="devices behind a router on adapter 0's segment")
     parser.add_argument("--swarm", type=int, default=1,
                         help="each simulated device answers as this many devices")
     parser.add_argument("--key-bits", type=int, default=1024)
@@ -407,6 +491,10 @@ def parse_args(argv):
         parser.error("no command given after --")
     if not 0 <= args.adapters <= len(SUBNETS) or not 0 <= args.devices <= 200 or args.swarm < 1:
         parser.error("adapters 0-%d, devices per adapter 0-200, swarm 1 or more" % len(SUBNETS))
+    if not 0 <= args.routed <= 200 or (args.routed and args.adapters < 1):
+        parser.error("routed devices 0-200, and an adapter for the router")
+    if any(not 0 <= i < args.adapters for i in args.unplug):
+        parser.error("--unplug takes an adapter index below --adapters")
     return args
 
 

@@ -149,11 +149,13 @@ DEFAULTS = {
     # "applied" record (fixed part under fixed_* keys).
     "wizard_mac": None,
     "wizard_requests": [],
-    # Port 80: "serve" (listening) or "refuse" (closed), and the value of
-    # the cookie "authtok" its answers set (empty: no cookie).
+    # Port 80: "serve" (listening), "refuse" (closed) or "drop" (connects
+    # go unanswered, as behind a firewall that drops them), and the value
+    # of the cookie "authtok" its answers set (empty: no cookie).
     "http": "serve",
     "web_token": "",
-    # When set, a new address for port 1 is also given to the interface.
+    # When set, a new address for port 1 (from a request or a "set") is also
+    # given to the interface.
     "follow_address": False,
     # "broadcast" to 255.255.255.255 on the device's interface, or
     # "unicast" back to the sender.
@@ -507,7 +509,8 @@ class Recorder:
 
 
 class WebPort:
-    """TCP port 80: listening (connects succeed) or closed (refused).
+    """TCP port 80: listening (connects succeed), closed (refused) or
+    dropping (connects time out).
 
     While listening it answers every HTTP request with 200 and, when a
     token is set, the cookie "authtok"; it keeps the requests it got."""
@@ -517,6 +520,7 @@ class WebPort:
         self.lock = threading.Lock()
         self.token = ""
         self.requests = []
+        self.dropping = False
 
     def set_mode(self, mode, token):
         with self.lock:
@@ -535,6 +539,16 @@ class WebPort:
                     pass
                 self.server.close()
                 self.server = None
+            self.drop_replies(mode == "drop")
+
+    def drop_replies(self, drop):
+        """The port's replies, a reset included, are routed into a black hole
+        of the device's namespace, so a connect hears nothing back."""
+        if drop == self.dropping:
+            return
+        subprocess.run(["ip", "rule", "add" if drop else "del", "ipproto", "tcp", "sport", "80",
+                        "blackhole"], check=True, stdout=subprocess.DEVNULL)
+        self.dropping = drop
 
     def take(self, clear):
         with self.lock:
@@ -1042,9 +1056,11 @@ class Device:
             for persona in self.chosen(request):
                 for key, value in values.items():
                     persona.s[key] = copy.deepcopy(value)
+            first = self.personas[0].s
             if "http" in values or "web_token" in values:
-                first = self.personas[0].s
                 self.web.set_mode(first["http"], first["web_token"])
+            if first["follow_address"]:
+                self.set_interface_address(first["ip1"], first["mask1"])
         return {"ok": True}
 
     def control_get(self, request):
