@@ -1,6 +1,6 @@
 // The program itself, started as a user starts it, in the test network:
-// it finds a device, remembers it, ends in order on SIGTERM and SIGHUP, and
-// refuses to run twice.
+// it finds a device, remembers it, ends in order on SIGTERM and SIGHUP
+// without waiting for a device that does not answer, and runs once.
 #include "tests/netns/shell/ProgramRun.h"
 
 #include <gtest/gtest.h>
