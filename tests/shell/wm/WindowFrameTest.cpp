@@ -290,6 +290,12 @@ protected:
         EXPECT_EQ(answerer.Titles().size(), 1u);
     }
 
+    void BringToFrontAndWait(wxTopLevelWindow& window)
+    {
+        WindowPresence::BringToFront(window);
+        ASSERT_TRUE(PumpUntil([&] { return WmStateOf(window) == NormalState; }));
+    }
+
     std::unique_ptr<RecordingNetworkDrives> drives;
     Lodestar_MainDlg* mainDlg = nullptr;
     Lodestar_SeekerDlg* seeker = nullptr;
@@ -307,10 +313,10 @@ TEST_F(WindowFrameTest, ClosedWindowsAreMinimisedWhereNoTrayCouldBringThemBack)
     WindowPresence::BringToFront(*mainDlg);
     EXPECT_TRUE(PumpUntil([&] { return WmStateOf(*mainDlg) == NormalState; })) << "the main window did not come back";
 
-    seeker->Show();
-    ASSERT_TRUE(PumpUntil([&] { return WmStateOf(*seeker) == NormalState; }));
+    BringToFrontAndWait(*seeker);
     seeker->Close();
     EXPECT_TRUE(PumpUntil([&] { return WmStateOf(*seeker) == IconicState; })) << "the device list was not minimised";
+    BringToFrontAndWait(*seeker);
 
     FakeSystemTray tray;
     mainDlg->Close();
