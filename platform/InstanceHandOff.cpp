@@ -14,6 +14,7 @@ namespace {
 const std::string Request = "Lodestar show\n";
 const std::string Accepted = "Lodestar shown\n";
 constexpr int Backlog = 4;
+constexpr int AcceptRetryMs = 100;
 
 bool Address(const std::string& path, sockaddr_un& address)
 {
@@ -131,8 +132,13 @@ void InstanceHandOff::Serve()
         if (ready < 0 || wait[1].revents != 0)
             return;
         const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (connection < 0)
+        if (connection < 0) {
+            // Out of file handles the caller stays queued; a pause keeps the
+            // listener from spinning on it meanwhile.
+            if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED)
+                poll(&wait[1], 1, AcceptRetryMs);
             continue;
+        }
         Answer(connection);
         close(connection);
     }

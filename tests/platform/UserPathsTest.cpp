@@ -56,6 +56,7 @@ TEST_F(UserPathsTest, InstanceLockPrefersTheRuntimeFolder)
 TEST_F(UserPathsTest, InstanceSocketLiesInAFolderOnlyTheUserCanEnter)
 {
     const wxString fallback = wxString::Format("/tmp/lodestar-%lu", static_cast<unsigned long>(geteuid()));
+    const bool fallbackThere = wxDirExists(fallback);
     const wxString run = home.Path() + "/run";
     const wxString link = home.Path() + "/link";
     ASSERT_TRUE(wxMkdir(run, 0700));
@@ -81,6 +82,8 @@ TEST_F(UserPathsTest, InstanceSocketLiesInAFolderOnlyTheUserCanEnter)
         EXPECT_EQ(UserPaths::InstanceSocket(), c.expected + "/Lodestar.sock");
     }
     EXPECT_EQ(ModeOf(fallback) & 077, 0u);
+    if (!fallbackThere)
+        rmdir(fallback.fn_str());
 }
 
 TEST_F(UserPathsTest, MarkersLieInTheDataFolder)
