@@ -83,11 +83,11 @@ pid_t SpawnGio(const std::vector<std::string>& args, int input, int output)
 } // namespace
 
 GioMount::Outcome GioMount::Mount(const std::string& location, const std::string& user, const std::string& password,
-                                  std::chrono::milliseconds limit)
+                                  std::chrono::milliseconds limit, const GioStop* stop)
 {
     if (user.empty())
-        return Run({"gio", "mount", "--anonymous", "--", location}, user, password, limit);
-    return Run({"gio", "mount", "--", location}, user, password, limit);
+        return Run({"gio", "mount", "--anonymous", "--", location}, user, password, limit, stop);
+    return Run({"gio", "mount", "--", location}, user, password, limit, stop);
 }
 
 GioMount::Outcome GioMount::Unmount(const std::string& location, std::chrono::milliseconds limit)
@@ -117,9 +117,13 @@ std::string GioMount::LocalPath(const std::string& location)
 // Answers each question once; a question asked again means the device
 // refused what was given, and gio is left to give up on closed input.
 GioMount::Outcome GioMount::Run(const std::vector<std::string>& args, const std::string& user,
-                                const std::string& password, std::chrono::milliseconds limit)
+                                const std::string& password, std::chrono::milliseconds limit, const GioStop* stop)
 {
     Outcome outcome;
+    if (stop && stop->Triggered()) {
+        outcome.stopped = true;
+        return outcome;
+    }
     int input[2];
     int output[2];
     if (pipe2(input, O_CLOEXEC) != 0)
@@ -147,12 +151,16 @@ GioMount::Outcome GioMount::Run(const std::vector<std::string>& args, const std:
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
-        pollfd wait{output[0], POLLIN, 0};
-        const int ready = poll(&wait, 1, static_cast<int>(left.count()));
+        pollfd wait[2] = {{output[0], POLLIN, 0}, {stop ? stop->WaitHandle() : -1, POLLIN, 0}};
+        const int ready = poll(wait, 2, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             break;
+        if (wait[1].revents != 0) {
+            outcome.stopped = true;
+            break;
+        }
         char buffer[1024];
         const ssize_t n = read(output[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)

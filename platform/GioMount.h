@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/GioStop.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -16,14 +18,16 @@ public:
         bool finished = false; // it ended within the time limit
         int status = -1;       // its exit status
         bool credentialsRefused = false; // it asked for the password again
+        bool stopped = false;  // a stop ended it (or kept it from starting)
         std::string output;    // what it wrote, questions and errors
     };
 
     static constexpr std::chrono::milliseconds Limit = std::chrono::seconds(30);
 
     // `gio mount`: as a guest (anonymously) when the user name is empty.
+    // A triggered stop kills gio at once.
     static Outcome Mount(const std::string& location, const std::string& user, const std::string& password,
-                         std::chrono::milliseconds limit = Limit);
+                         std::chrono::milliseconds limit = Limit, const GioStop* stop = nullptr);
     static Outcome Unmount(const std::string& location, std::chrono::milliseconds limit = Limit);
     // Whether the location is mounted now (gio info answers for it).
     static bool IsMounted(const std::string& location);
@@ -32,5 +36,5 @@ public:
 
 private:
     static Outcome Run(const std::vector<std::string>& args, const std::string& user, const std::string& password,
-                       std::chrono::milliseconds limit);
+                       std::chrono::milliseconds limit, const GioStop* stop = nullptr);
 };

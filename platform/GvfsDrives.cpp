@@ -70,7 +70,7 @@ GvfsDrives::GvfsDrives(const wxString& file) : DriveTable(file)
 
 GvfsDrives::~GvfsDrives()
 {
-    WaitForRestore();
+    StopRestore();
 }
 
 wxString GvfsDrives::ShareURI(const wxString& remoteName)
@@ -181,9 +181,11 @@ void GvfsDrives::RestoreAtLogin(const wxString& user, const wxString& password)
     }
     if (toMount.empty())
         return;
-    restorer = std::thread([toMount, user = user.utf8_string(), password = password.utf8_string()] {
+    restoreStop = std::make_unique<GioStop>();
+    restorer = std::thread([toMount, user = user.utf8_string(), password = password.utf8_string(),
+                            stop = restoreStop.get()] {
         for (const std::string& uri : toMount)
-            GioMount::Mount(uri, user, password);
+            GioMount::Mount(uri, user, password, GioMount::Limit, stop);
     });
 }
 
@@ -191,5 +193,14 @@ void GvfsDrives::WaitForRestore()
 {
     if (restorer.joinable())
         restorer.join();
+    restoreStop.reset();
+}
+
+// The mounts' gio is killed, so the join below waits for nothing but that.
+void GvfsDrives::StopRestore()
+{
+    if (restoreStop)
+        restoreStop->Trigger();
+    WaitForRestore();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/DriveTable.h"
 #include "platform/GioMount.h"
 
+#include <memory>
 #include <thread>
 
 // Network drives on a Linux desktop: a share is mounted for real, through
@@ -24,6 +25,7 @@ public:
     wxString LocationOf(const wxString& remoteName) override;
     void RestoreAtLogin(const wxString& user, const wxString& password) override;
     void WaitForRestore() override;
+    void StopRestore() override;
 
     // \\host\share\folder as smb://host/share/folder/, each part
     // percent-encoded.
@@ -37,6 +39,7 @@ private:
     unsigned lastCode = 0;
     wxString lastText;
     // Mounts the letters of the last start; only gio runs in it, the drive
-    // table stays with the caller's thread.
+    // table stays with the caller's thread. The stop ends its gio.
     std::thread restorer;
+    std::unique_ptr<GioStop> restoreStop;
 };

@@ -30,6 +30,10 @@ void NetworkDrives::WaitForRestore()
 {
 }
 
+void NetworkDrives::StopRestore()
+{
+}
+
 void NetworkDrives::Use(NetworkDrives* drives)
 {
     installed = drives;

@@ -76,9 +76,11 @@ public:
     // What the system does at login: persistent letters connect again with
     // the credentials, temporary ones that are gone are forgotten.
     // The connecting may go on in the background; WaitForRestore waits
-    // until it has ended.
+    // until it has ended, StopRestore ends it at once (the program's exit
+    // does not wait for a device that does not answer).
     virtual void RestoreAtLogin(const wxString& user, const wxString& password);
     virtual void WaitForRestore();
+    virtual void StopRestore();
 
     static NetworkDrives& Current();
     // Installs a service (not owned); nullptr goes back to the platform's.

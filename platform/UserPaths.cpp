@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace UserPaths {
 
@@ -12,6 +13,15 @@ namespace {
 wxString InDataDir(const wxString& name)
 {
     return DataDir() + wxFILE_SEP_PATH + name;
+}
+
+// A real folder (not a link to one) of this user that no one else may read,
+// write or enter.
+bool IsPrivateDir(const wxString& dir)
+{
+    struct stat status {};
+    return !dir.empty() && lstat(dir.fn_str(), &status) == 0 && S_ISDIR(status.st_mode)
+           && status.st_uid == geteuid() && (status.st_mode & 077) == 0;
 }
 
 } // namespace
@@ -45,6 +55,22 @@ wxString InstanceLockDir()
     if (wxGetEnv("XDG_RUNTIME_DIR", &runtime) && !runtime.empty() && wxDirExists(runtime))
         return runtime;
     return wxGetHomeDir();
+}
+
+wxString PrivateRuntimeDir()
+{
+    wxString runtime;
+    if (wxGetEnv("XDG_RUNTIME_DIR", &runtime) && IsPrivateDir(runtime))
+        return runtime;
+    const wxString own = wxString::Format("/tmp/lodestar-%lu", static_cast<unsigned long>(geteuid()));
+    mkdir(own.fn_str(), 0700);
+    return IsPrivateDir(own) ? own : wxString();
+}
+
+wxString InstanceSocket()
+{
+    const wxString dir = PrivateRuntimeDir();
+    return dir.empty() ? wxString() : dir + wxFILE_SEP_PATH + "Lodestar.sock";
 }
 
 wxString BuildTimeMarker()

@@ -23,6 +23,14 @@ wxString ConfigFile();
 wxString InstanceLockName();
 wxString InstanceLockDir();
 
+// A folder that only this user can enter: $XDG_RUNTIME_DIR when it is the
+// user's own and closed to others, else /tmp/lodestar-<uid>, made so; empty
+// when neither can be had.
+wxString PrivateRuntimeDir();
+// The socket by which a second start reaches the running program; empty
+// when there is no private folder for it.
+wxString InstanceSocket();
+
 // Marker files beside the user's data: their mere presence switches a
 // behaviour on (the build time in Help; devices of every customer accepted).
 wxString BuildTimeMarker();

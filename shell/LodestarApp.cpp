@@ -3,6 +3,7 @@
 #include "discovery/LodestarSocketHandler.h"
 #include "platform/AutoStart.h"
 #include "platform/ExecutableDir.h"
+#include "platform/InstanceHandOff.h"
 #include "platform/NetworkDrives.h"
 #include "platform/OpenFileLimit.h"
 #include "platform/SessionEndSignals.h"
@@ -19,6 +20,7 @@
 #include "shell/PopLoginAsker.h"
 #include "shell/ToolMessageBox.h"
 #include "shell/TrayUploader.h"
+#include "shell/WindowPresence.h"
 #include "uploader/window/FerryBucket.h"
 #include "uploader/window/FerryUploader.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
@@ -126,11 +128,34 @@ bool LodestarApp::CheckSingleInstance()
     wxLogNull quiet;
     instanceChecker = std::make_unique<wxSingleInstanceChecker>();
     instanceChecker->Create(UserPaths::InstanceLockName(), UserPaths::InstanceLockDir());
-    if (!instanceChecker->IsAnotherRunning())
+    if (!instanceChecker->IsAnotherRunning()) {
+        ListenForLaterStarts();
         return true;
-    wxMessageBox(_("Another Lodestar exists and is running."), _("Caution!"), wxOK | wxICON_INFORMATION);
+    }
     instanceChecker.reset();
+    // The running program shows itself; only one that cannot be reached
+    // leaves the user to be told that it runs.
+    if (!InstanceHandOff::RequestShow(UserPaths::InstanceSocket().utf8_string()))
+        wxMessageBox(_("Another Lodestar exists and is running."), _("Caution!"), wxOK | wxICON_INFORMATION);
     return false;
+}
+
+// The request comes on the hand-over's own thread and is answered on the
+// GUI thread, once the windows are there.
+void LodestarApp::ListenForLaterStarts()
+{
+    instanceHandOff = std::make_unique<InstanceHandOff>([this] { CallAfter([this] { ShowCurrentWindow(); }); });
+    instanceHandOff->Listen(UserPaths::InstanceSocket().utf8_string());
+}
+
+// The window the user last had: the device list while it is up or while no
+// device is remembered, else the main window.
+void LodestarApp::ShowCurrentWindow()
+{
+    if (!instanceHandOff || !mainDlg || !seekerDlg || !config)
+        return;
+    const bool deviceListCurrent = seekerDlg->IsShown() || !config->HasGroup("/Selected");
+    WindowPresence::BringToFront(deviceListCurrent ? static_cast<wxTopLevelWindow&>(*seekerDlg) : *mainDlg);
 }
 
 void LodestarApp::OpenConfiguration()
@@ -275,7 +300,11 @@ void LodestarApp::EndSession()
 
 int LodestarApp::OnExit()
 {
+    instanceHandOff.reset();
     UploaderHandOff::Use(nullptr);
+    // A device that does not answer would hold a re-mount of the last
+    // start's drive letters for half a minute; its gio is ended instead.
+    NetworkDrives::Current().StopRestore();
     // The uploads stop before anything they read goes: the job in progress
     // is left Paused and the queue is written to the task file.
     if (uploader)

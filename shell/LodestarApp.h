@@ -21,6 +21,7 @@ class Lodestar_ConfigDlg;
 class Lodestar_MainDlg;
 class Lodestar_SeekerDlg;
 class FerryUploader;
+class InstanceHandOff;
 
 // The application: starts the program as one instance with its language,
 // resource folder and configuration, binds to the network, returns to the
@@ -84,6 +85,8 @@ public:
 
     LodestarController controller;
     std::unique_ptr<wxSingleInstanceChecker> instanceChecker;
+    // Where a later start of the program asks this one to show itself.
+    std::unique_ptr<InstanceHandOff> instanceHandOff;
     Lodestar_MainDlg* mainDlg = nullptr;
     Lodestar_SeekerDlg* seekerDlg = nullptr;
     Lodestar_ConfigDlg* configDlg = nullptr;
@@ -104,6 +107,8 @@ public:
 private:
     bool CheckResourceDir();
     bool CheckSingleInstance();
+    void ListenForLaterStarts();
+    void ShowCurrentWindow();
     void OpenConfiguration();
     void LogToStandardError();
     void CreateTaskBarIcon();

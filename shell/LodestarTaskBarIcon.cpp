@@ -6,6 +6,7 @@
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/ToolMessageBox.h"
 #include "shell/TrayHost.h"
+#include "shell/WindowPresence.h"
 
 #include <wx/config.h>
 #include <wx/intl.h>
@@ -27,14 +28,10 @@ void ToggleShown(wxWindow* window)
         window->Show(!window->IsShown());
 }
 
-// Shows a window above the others. Raise presents it to the window manager,
-// which also brings it back from the task bar.
 void BringToFront(wxTopLevelWindow* window)
 {
-    if (!window)
-        return;
-    window->Show();
-    window->Raise();
+    if (window)
+        WindowPresence::BringToFront(*window);
 }
 
 } // namespace

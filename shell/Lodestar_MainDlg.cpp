@@ -15,6 +15,7 @@
 #include "shell/PngResource.h"
 #include "shell/ToolMessageBox.h"
 #include "shell/UploaderWindows.h"
+#include "shell/WindowPresence.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
 #include "wizard/LodestarInitWiz_Confirm.h"
 #include "wizard/LodestarInitWiz_Final.h"
@@ -179,6 +180,7 @@ wxBEGIN_EVENT_TABLE(Lodestar_MainDlg, wxDialog)
     EVT_INIT_DIALOG(Lodestar_MainDlg::OnInitDialog)
     EVT_KEY_DOWN(Lodestar_MainDlg::OnKeyDown)
     EVT_CHAR_HOOK(Lodestar_MainDlg::OnCharHook)
+    EVT_CLOSE(Lodestar_MainDlg::OnClose)
     EVT_LEFT_DOWN(Lodestar_MainDlg::OnLeftDown)
     EVT_LEFT_UP(Lodestar_MainDlg::OnLeftUp)
     EVT_MOUSE_CAPTURE_LOST(Lodestar_MainDlg::OnCaptureLost)
@@ -688,7 +690,7 @@ void Lodestar_MainDlg::OnKeyDown(wxKeyEvent& event)
         return;
     }
     if (event.GetKeyCode() == WXK_ESCAPE)
-        Hide();
+        WindowPresence::PutAway(*this);
 }
 
 void Lodestar_MainDlg::OnCharHook(wxKeyEvent& event)
@@ -743,7 +745,14 @@ void Lodestar_MainDlg::OnSeeker(wxCommandEvent&)
 
 void Lodestar_MainDlg::OnCloseButton(wxCommandEvent&)
 {
-    Hide();
+    WindowPresence::PutAway(*this);
+}
+
+// Every close (Esc, the window manager's close) keeps the window for the
+// whole run.
+void Lodestar_MainDlg::OnClose(wxCloseEvent&)
+{
+    WindowPresence::PutAway(*this);
 }
 
 void Lodestar_MainDlg::OnConfigButton(wxCommandEvent&)

@@ -191,6 +191,7 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnSeeker(wxCommandEvent& event);
     void OnCloseButton(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
     void OnConfigButton(wxCommandEvent& event);
     void OnRunWizard(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);

@@ -8,6 +8,7 @@
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/PngResource.h"
 #include "shell/ToolMessageBox.h"
+#include "shell/WindowPresence.h"
 
 #include <wx/confbase.h>
 #include <wx/msgdlg.h>
@@ -151,12 +152,17 @@ void Lodestar_SeekerDlg::OnInitDialog(wxInitDialogEvent&)
     Refresh();
 }
 
+// With a remembered device the main window takes the list's place; without
+// one the list is the program's only window and is put away as such.
 void Lodestar_SeekerDlg::OnClose(wxCloseEvent&)
 {
-    Hide();
     const wxConfigBase* config = controller.GetConfig();
-    if (config && config->HasGroup("/Selected") && !config->Read("/Selected/MAC1", wxString()).empty())
-        mainDlg->Show();
+    if (!config || !config->HasGroup("/Selected") || config->Read("/Selected/MAC1", wxString()).empty()) {
+        WindowPresence::PutAway(*this);
+        return;
+    }
+    Hide();
+    WindowPresence::BringToFront(*mainDlg);
 }
 
 void Lodestar_SeekerDlg::OnItemSelected(wxListEvent& event)

@@ -52,5 +52,10 @@ uninitialised=(--set-device 0:status=5 --set-device 0:raid_type=NONE --set-devic
                --set-device 0:disk2_size=976748544 --set-device 0:progress_interval_ms=700
                --set-device 0:wizard_answer_last=true)
 
+# The program takes the first suitable device that answers its discovery.
+# The second device answers discoveries a second late, so a first start
+# shows the new one with its wizard button; NAS Seeker lists both.
+answers_later=(--set-device 1:misbehave_codes=[2] --set-device 1:delay_ms=1000)
+
 "${sudo_cmd[@]}" "$python" "$here/harness.py" --devices-per-adapter 2 "${uninitialised[@]}" \
-  --env "HOME=$demo_home" "$@"
+  "${answers_later[@]}" --env "HOME=$demo_home" "$@"

@@ -786,7 +786,7 @@ class Device:
                 + struct.pack(">H", max(0, min(length, 0xFFFF))) + body)
         if misbehave and s["truncate"] is not None:
             data = data[:s["truncate"]]
-        if s["delay_ms"]:
+        if misbehave and s["delay_ms"]:
             time.sleep(s["delay_ms"] / 1000.0)
         for _ in range(max(1, s["repeat"])):
             self.send_raw(data, source)

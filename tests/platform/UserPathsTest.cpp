@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +48,42 @@ TEST_F(UserPathsTest, InstanceLockPrefersTheRuntimeFolder)
     EXPECT_EQ(UserPaths::InstanceLockDir(), home.Path()) << "a missing runtime folder is not used";
     ASSERT_TRUE(wxMkdir(home.Path() + "/run", 0700));
     EXPECT_EQ(UserPaths::InstanceLockDir(), home.Path() + "/run");
+}
+
+// The hand-over socket lies where only the user can reach it: a runtime
+// folder that others may enter, or one that is a link, is passed over for
+// the user's own folder under /tmp.
+TEST_F(UserPathsTest, InstanceSocketLiesInAFolderOnlyTheUserCanEnter)
+{
+    const wxString fallback = wxString::Format("/tmp/lodestar-%lu", static_cast<unsigned long>(geteuid()));
+    const bool fallbackThere = wxDirExists(fallback);
+    const wxString run = home.Path() + "/run";
+    const wxString link = home.Path() + "/link";
+    ASSERT_TRUE(wxMkdir(run, 0700));
+    ASSERT_EQ(symlink(run.fn_str(), link.fn_str()), 0);
+    struct Case {
+        const char* what;
+        wxString runtime;
+        mode_t mode;
+        wxString expected;
+    };
+    const Case cases[] = {
+        {"private runtime folder", run, 0700, run},
+        {"runtime folder others may enter", run, 0711, fallback},
+        {"runtime folder others may read", run, 0740, fallback},
+        {"link to a private folder", link, 0700, fallback},
+        {"missing runtime folder", home.Path() + "/none", 0700, fallback},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(chmod(run.fn_str(), c.mode), 0);
+        wxSetEnv("XDG_RUNTIME_DIR", c.runtime);
+        EXPECT_EQ(UserPaths::PrivateRuntimeDir(), c.expected);
+        EXPECT_EQ(UserPaths::InstanceSocket(), c.expected + "/Lodestar.sock");
+    }
+    EXPECT_EQ(ModeOf(fallback) & 077, 0u);
+    if (!fallbackThere)
+        rmdir(fallback.fn_str());
 }
 
 TEST_F(UserPathsTest, MarkersLieInTheDataFolder)

@@ -1,6 +1,7 @@
 #include "discovery/NAS.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/Lodestar_SeekerDlg.h"
+#include "tests/shell/FakeSystemTray.h"
 #include "tests/shell/WindowTestSupport.h"
 
 #include <arpa/inet.h>
@@ -204,8 +205,11 @@ TEST_F(SeekerDlgTest, RefreshForgetsEverythingAndEndsTheAutomaticChoice)
     mainDlg->Hide();
 }
 
+// With a notification area to come back from (without one the list stays
+// in reach: WindowPresenceTest).
 TEST_F(SeekerDlgTest, ClosingShowsTheMainWindowOnlyWithARememberedDevice)
 {
+    FakeSystemTray tray;
     seeker->Show();
     seeker->Close();
     EXPECT_FALSE(seeker->IsShown());

@@ -11,12 +11,15 @@
 #include "shell/Lodestar_PopWin.h"
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/LoginPort.h"
+#include "shell/WindowPresence.h"
+#include "tests/shell/FakeSystemTray.h"
 #include "tests/shell/RecordingNetworkDrives.h"
 #include "tests/shell/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
@@ -187,6 +190,27 @@ bool IsManaged(wxWindow& window)
     return found;
 }
 
+// The window manager's state of the window (WM_STATE): NormalState,
+// IconicState, or WithdrawnState when it has let the window go.
+long WmStateOf(wxWindow& window)
+{
+    Display* display = XDisplay();
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long value = WithdrawnState;
+    if (XGetWindowProperty(display, XWindowOf(window), state, 0, 2, False, state, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count > 0 && format == 32)
+        value = reinterpret_cast<const long*>(data)[0];
+    if (data)
+        XFree(data);
+    return value;
+}
+
 // Waits for the frame and for the window to settle where it was placed.
 Framing SettledFraming(wxWindow& window)
 {
@@ -266,11 +290,39 @@ protected:
         EXPECT_EQ(answerer.Titles().size(), 1u);
     }
 
+    void BringToFrontAndWait(wxTopLevelWindow& window)
+    {
+        WindowPresence::BringToFront(window);
+        ASSERT_TRUE(PumpUntil([&] { return WmStateOf(window) == NormalState; }));
+    }
+
     std::unique_ptr<RecordingNetworkDrives> drives;
     Lodestar_MainDlg* mainDlg = nullptr;
     Lodestar_SeekerDlg* seeker = nullptr;
     wxPoint parentCentre;
 };
+
+// Without a notification area a closed window is minimised, where the
+// desktop's window list still offers it, and comes back to the front; with
+// one it is hidden, and the icon brings it back.
+TEST_F(WindowFrameTest, ClosedWindowsAreMinimisedWhereNoTrayCouldBringThemBack)
+{
+    ASSERT_EQ(WmStateOf(*mainDlg), NormalState);
+    mainDlg->Close();
+    EXPECT_TRUE(PumpUntil([&] { return WmStateOf(*mainDlg) == IconicState; })) << "the main window was not minimised";
+    WindowPresence::BringToFront(*mainDlg);
+    EXPECT_TRUE(PumpUntil([&] { return WmStateOf(*mainDlg) == NormalState; })) << "the main window did not come back";
+
+    BringToFrontAndWait(*seeker);
+    seeker->Close();
+    EXPECT_TRUE(PumpUntil([&] { return WmStateOf(*seeker) == IconicState; })) << "the device list was not minimised";
+    BringToFrontAndWait(*seeker);
+
+    FakeSystemTray tray;
+    mainDlg->Close();
+    EXPECT_FALSE(mainDlg->IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return WmStateOf(*mainDlg) == WithdrawnState; })) << "the main window stays";
+}
 
 TEST_F(WindowFrameTest, LoginPopupHasAFrameWithItsTitle)
 {
