@@ -149,8 +149,9 @@ DEFAULTS = {
     # "applied" record (fixed part under fixed_* keys).
     "wizard_mac": None,
     "wizard_requests": [],
-    # Port 80: "serve" (listening) or "refuse" (closed), and the value of
-    # the cookie "authtok" its answers set (empty: no cookie).
+    # Port 80: "serve" (listening), "refuse" (closed) or "drop" (connects
+    # are silently dropped and time out), and the value of the cookie
+    # "authtok" its answers set (empty: no cookie).
     "http": "serve",
     "web_token": "",
     # When set, a new address for port 1 is also given to the interface.
@@ -507,13 +508,20 @@ class Recorder:
 
 
 class WebPort:
-    """TCP port 80: listening (connects succeed) or closed (refused).
+    """TCP port 80: listening (connects succeed), closed (refused), or
+    dropping (no answer at all, so a connect runs into its time limit).
 
     While listening it answers every HTTP request with 200 and, when a
-    token is set, the cookie "authtok"; it keeps the requests it got."""
+    token is set, the cookie "authtok"; it keeps the requests it got.
+
+    Dropping needs no firewall: the port listens with an accept queue of
+    none and is never accepted from, and one connection of the device's own
+    fills that queue; Linux then drops every further SYN without a word."""
 
     def __init__(self):
+        self.mode = "refuse"
         self.server = None
+        self.filler = None
         self.lock = threading.Lock()
         self.token = ""
         self.requests = []
@@ -521,20 +529,36 @@ class WebPort:
     def set_mode(self, mode, token):
         with self.lock:
             self.token = token
-            if mode == "serve" and self.server is None:
-                server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-                server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-                server.bind(("0.0.0.0", 80))
-                server.listen(64)
-                self.server = server
-                threading.Thread(target=self._accept, args=(server,), daemon=True).start()
-            elif mode != "serve" and self.server is not None:
-                try:
-                    self.server.shutdown(socket.SHUT_RDWR)
-                except OSError:
-                    pass
-                self.server.close()
-                self.server = None
+            if mode == self.mode:
+                return
+            self._close()
+            if mode == "serve":
+                self.server = self._listen(64)
+                threading.Thread(target=self._accept, args=(self.server,), daemon=True).start()
+            elif mode == "drop":
+                self.server = self._listen(0)
+                self.filler = socket.create_connection(("127.0.0.1", 80), timeout=5)
+            self.mode = mode
+
+    @staticmethod
+    def _listen(backlog):
+        server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        server.bind(("0.0.0.0", 80))
+        server.listen(backlog)
+        return server
+
+    def _close(self):
+        for sock in (self.filler, self.server):
+            if sock is None:
+                continue
+            try:
+                sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            sock.close()
+        self.server = None
+        self.filler = None
 
     def take(self, clear):
         with self.lock:
