@@ -439,6 +439,35 @@ TEST_F(Dispatch, WritesDuringTheRememberedDevicesTestOutlastItsAnswer)
     EXPECT_EQ(current.GetAuthToken(), "t0k");
 }
 
+// A user who picks another device, or rediscovers, while the remembered
+// device's test runs has the last word: the answer changes no current device.
+TEST_F(Dispatch, RememberedAnswerChangesNothingOnceAnotherDeviceIsPicked)
+{
+    for (const bool rediscover : {false, true})
+    {
+        SCOPED_TRACE(rediscover ? "rediscover" : "another device picked");
+        controller->SelectNAS(NAS());
+        Remember(DeviceMac);
+        config->Write("/Ferry/IP", "192.0.2.99");
+        observer.calls.clear();
+        connects.heldHosts = {"192.0.2.20"};
+        Feed(Discovery(Device(DeviceMac, "192.0.2.20")));
+        NAS other;
+        other.hostName = "picked";
+        if (rediscover)
+            controller->ClearSelection();
+        else
+            controller->SelectNAS(other);
+
+        connects.heldHosts.clear();
+        handler->CheckTests();
+        EXPECT_FALSE(handler->HasPendingAnswers());
+        EXPECT_EQ(controller->currentRecord.hostName, rediscover ? "" : "picked");
+        EXPECT_EQ(Count("UpdateInfo"), 0u);
+        EXPECT_EQ(config->Read("/Ferry/IP", wxString()), "192.0.2.99");
+    }
+}
+
 TEST_F(Dispatch, StoredShareListTakesOnlyEntriesEndedBySemicolons)
 {
     struct Case
