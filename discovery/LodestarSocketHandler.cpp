@@ -724,8 +724,7 @@ void LodestarSocketHandler::HandleLogin(const unsigned char* data, size_t size)
 void LodestarSocketHandler::HandleWizardSettings(const unsigned char* data, size_t size)
 {
     NAS scratch;
-    if (WIZ_ConfigRespPacket().Parse(data, size, scratch)
-        && IsAwaitedSetupAnswer(scratch))
+    if (WIZ_ConfigRespPacket().Parse(data, size, scratch) && IsAwaitedSetupAnswer(scratch))
         controller.currentDevice->result = scratch.result;
 }
 
