@@ -54,6 +54,7 @@ public:
     // How reachability tests connect; tests put in connects whose outcome
     // they decide, so that nothing leaves the machine.
     void SetConnector(Connector connector) { this->connector = std::move(connector); }
+    const Connector& GetConnector() const { return connector; }
 
     void ScanAdapters();
     int UseAdapter(int index);

@@ -59,6 +59,13 @@ bool IsHandledCode(unsigned char code)
     return std::find(std::begin(HandledCodes), std::end(HandledCodes), code) != std::end(HandledCodes);
 }
 
+// What a window waits for with a tick limit: never held behind a test.
+bool IsAwaitedCode(unsigned char code)
+{
+    return code == NetworkSettingsAnswer || code == ProgressAnswer || code == LoginAnswer
+           || code == WizardSettingsAnswer;
+}
+
 bool IsExcludedModel(const wxString& model)
 {
     return std::find(std::begin(ExcludedModels), std::end(ExcludedModels), model) != std::end(ExcludedModels);
@@ -77,6 +84,29 @@ bool MatchesMac(const wxString& text, const unsigned char* mac)
             return false;
     }
     return true;
+}
+
+template <typename Field>
+void KeepIfWritten(Field NAS::*field, NAS& fresh, const NAS& shown, const NAS& now)
+{
+    if (now.*field != shown.*field)
+        fresh.*field = now.*field;
+}
+
+// What was written into the current device while the remembered device's
+// test ran (a login's shares, the wizard's new network settings, the settings
+// dialog's status, a web login's token) is newer than the answer, and stays.
+void KeepLaterWrites(NAS& fresh, const NAS& shown, const NAS& now)
+{
+    for (wxString NAS::*text : {&NAS::ip1, &NAS::mask1, &NAS::gateway1, &NAS::dns1, &NAS::dns2})
+        KeepIfWritten(text, fresh, shown, now);
+    for (uint8_t NAS::*flag : {&NAS::lan1Dhcp, &NAS::dnsFromDhcp, &NAS::status})
+        KeepIfWritten(flag, fresh, shown, now);
+    KeepIfWritten(&NAS::configSentTime, fresh, shown, now);
+    if (now.GetShareList() != shown.GetShareList())
+        fresh.SetShareList(now.GetShareList());
+    if (now.GetAuthToken() != shown.GetAuthToken())
+        fresh.SetAuthToken(now.GetAuthToken());
 }
 
 } // namespace
@@ -160,6 +190,11 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
     if (!BeaconPacket::PeekHeader(data, size, header) || header.magic != BeaconPacket::ProtocolMagic
         || header.length < BeaconPacket::HeaderSize || !IsAddressedHere(header) || !IsHandledCode(header.code))
         return;
+    if (IsAwaitedCode(header.code))
+    {
+        TakeAwaitedAnswer(header.code, data, std::min(size, PacketSize));
+        return;
+    }
     if (header.code == DiscoveryAnswer && IsRepeat(data, std::min(size, PacketSize), socket))
         return;
     // Held in a list of its own while it is read, so that nothing else can
@@ -188,6 +223,7 @@ void LodestarSocketHandler::Answer::Clear()
     stage = Stage::Start;
     stored.Clear();
     record.Clear();
+    shown.Clear();
     key.clear();
     rememberedMac.clear();
     test.reset();
@@ -437,25 +473,7 @@ void LodestarSocketHandler::CheckTests()
 
 bool LodestarSocketHandler::Step(Answer& answer)
 {
-    switch (answer.code)
-    {
-    case DiscoveryAnswer:
-        return StepDiscovery(answer);
-    case ConfigurationAnswer:
-        return StepConfiguration(answer);
-    case NetworkSettingsAnswer:
-        HandleNetworkSettings(answer);
-        return true;
-    case ProgressAnswer:
-        HandleProgress(answer);
-        return true;
-    case LoginAnswer:
-        HandleLogin(answer);
-        return true;
-    default:
-        HandleWizardSettings(answer);
-        return true;
-    }
+    return answer.code == DiscoveryAnswer ? StepDiscovery(answer) : StepConfiguration(answer);
 }
 
 bool LodestarSocketHandler::StepDiscovery(Answer& answer)
@@ -510,8 +528,8 @@ bool LodestarSocketHandler::WaitForTest(Answer& answer, const wxString& key)
     return true;
 }
 
-// Whether the answer is the remembered device's; then it becomes the current
-// device and its reachability test starts.
+// Whether the answer is the remembered device's; then the reachability test
+// of what will become the current device starts.
 bool LodestarSocketHandler::FollowRemembered(Answer& answer)
 {
     wxConfigBase* config = controller.GetConfig();
@@ -520,30 +538,34 @@ bool LodestarSocketHandler::FollowRemembered(Answer& answer)
     answer.rememberedMac = config->Read("/Selected/MAC1", wxString());
     if (!MatchesMac(answer.rememberedMac, answer.record.mac1) || !controller.currentDevice)
         return false;
-    // The result and administrator fields hold the answer a login or setup
-    // waits for; the device's fresh description must not pass for that
-    // answer, nor undo one that came before the waiting page looked.
-    const int32_t awaited = controller.currentDevice->result;
-    const uint8_t admin = controller.currentDevice->isAdmin;
-    *controller.currentDevice = answer.record;
-    controller.currentDevice->result = awaited;
-    controller.currentDevice->isAdmin = admin;
-    controller.GiveActiveIP(*controller.currentDevice);
-    answer.test = controller.TestConnection(*controller.currentDevice);
+    answer.shown = *controller.currentDevice;
+    controller.GiveActiveIP(answer.record);
+    answer.test = controller.TestConnection(answer.record);
     return true;
 }
 
-void LodestarSocketHandler::FinishRemembered(const Answer& answer)
+// The current device changes in one step: the answer, its test's verdict and
+// the stored shares together.
+void LodestarSocketHandler::FinishRemembered(Answer& answer)
 {
     NAS* current = controller.currentDevice;
-    // The user may have picked another device while the test ran.
-    if (!current || !MatchesMac(answer.rememberedMac, current->mac1))
-        return;
-    if (answer.test->Result())
-        current->status = StatusOnline;
-    observer.UpdateInfo();
-    RestoreShareList();
     wxConfigBase* config = controller.GetConfig();
+    // The user may have picked another device, or none, while the test ran.
+    if (!current || !config->HasGroup(SelectedGroup)
+        || !MatchesMac(config->Read("/Selected/MAC1", wxString()), answer.record.mac1))
+        return;
+    NAS& fresh = answer.record;
+    // The result and administrator fields hold the answer a login or setup
+    // waits for; the device's fresh description must not pass for that
+    // answer, nor undo one that came before the waiting page looked.
+    fresh.result = current->result;
+    fresh.isAdmin = current->isAdmin;
+    if (answer.test->Result())
+        fresh.status = StatusOnline;
+    RestoreShareList(fresh);
+    KeepLaterWrites(fresh, answer.shown, *current);
+    *current = fresh;
+    observer.UpdateInfo();
     const wxString oldAddress = config->Read("/Ferry/IP", wxString());
     const wxString newAddress = controller.ReachableAddress(*current);
     if (oldAddress != newAddress)
@@ -553,7 +575,7 @@ void LodestarSocketHandler::FinishRemembered(const Answer& answer)
 }
 
 // The answer carries no shares; the ones the uploader stored come back.
-void LodestarSocketHandler::RestoreShareList()
+void LodestarSocketHandler::RestoreShareList(NAS& record) const
 {
     wxConfigBase* config = controller.GetConfig();
     if (!config->HasEntry("/Ferry/ShareList"))
@@ -561,7 +583,7 @@ void LodestarSocketHandler::RestoreShareList()
     wxString rest = config->Read("/Ferry/ShareList", wxString());
     for (size_t n = rest.Freq(';'); n > 0; --n)
     {
-        controller.currentDevice->AddShare(rest.BeforeFirst(';'));
+        record.AddShare(rest.BeforeFirst(';'));
         rest = rest.AfterFirst(';');
     }
 }
@@ -608,11 +630,29 @@ bool LodestarSocketHandler::StepConfiguration(Answer& answer)
     return true;
 }
 
-void LodestarSocketHandler::HandleNetworkSettings(const Answer& answer)
+void LodestarSocketHandler::TakeAwaitedAnswer(unsigned char code, const unsigned char* data, size_t size)
+{
+    switch (code)
+    {
+    case NetworkSettingsAnswer:
+        HandleNetworkSettings(data, size);
+        return;
+    case ProgressAnswer:
+        HandleProgress(data, size);
+        return;
+    case LoginAnswer:
+        HandleLogin(data, size);
+        return;
+    default:
+        HandleWizardSettings(data, size);
+        return;
+    }
+}
+
+void LodestarSocketHandler::HandleNetworkSettings(const unsigned char* data, size_t size)
 {
     NAS record;
-    if (!controller.networkAnswerExpected
-        || !ConfigNetworkRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), record))
+    if (!controller.networkAnswerExpected || !ConfigNetworkRespPacket().Parse(data, size, record))
         return;
     const wxString tag = record.GetError();
     // The wizard waits for the device its settings went to; another
@@ -634,12 +674,12 @@ void LodestarSocketHandler::HandleNetworkSettings(const Answer& answer)
         observer.OnNetworkSetSucceeded(record);
 }
 
-void LodestarSocketHandler::HandleProgress(const Answer& answer)
+void LodestarSocketHandler::HandleProgress(const unsigned char* data, size_t size)
 {
     NAS scratch;
     int percent = 0;
     int stage = 0;
-    if (!ProgressPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch, percent, stage)
+    if (!ProgressPacket().Parse(data, size, scratch, percent, stage)
         || !observer.HasWizardPages() || !IsAwaitedSetupAnswer(scratch))
         return;
     observer.SetProgress(percent);
@@ -671,22 +711,21 @@ wxString LodestarSocketHandler::StageText(int stage) const
     }
 }
 
-void LodestarSocketHandler::HandleLogin(const Answer& answer)
+void LodestarSocketHandler::HandleLogin(const unsigned char* data, size_t size)
 {
     NAS scratch;
     NAS* current = controller.currentDevice;
-    if (!current || !AuthRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch))
+    if (!current || !AuthRespPacket().Parse(data, size, scratch))
         return;
     current->SetShareList(scratch.GetShareList());
     current->isAdmin = scratch.isAdmin;
     current->result = scratch.result;
 }
 
-void LodestarSocketHandler::HandleWizardSettings(const Answer& answer)
+void LodestarSocketHandler::HandleWizardSettings(const unsigned char* data, size_t size)
 {
     NAS scratch;
-    if (WIZ_ConfigRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), scratch)
-        && IsAwaitedSetupAnswer(scratch))
+    if (WIZ_ConfigRespPacket().Parse(data, size, scratch) && IsAwaitedSetupAnswer(scratch))
         controller.currentDevice->result = scratch.result;
 }
 

@@ -30,11 +30,17 @@ class wxEventLoopSource;
 // time, and of those that have not started only the latest is kept (it
 // replaces the one before). Answers of other devices do not wait for it,
 // except those that may touch the current device, the remembered device or
-// the automatic choice, and every answer that is not a discovery answer:
-// those take effect in the order they came among themselves. A device's test
-// starts as soon as its answer arrives when no other answer of that device
-// is under way, so many unreachable devices cost one time limit, not one
-// each.
+// the automatic choice, and configuration answers: those take effect in the
+// order they came among themselves. A device's test starts as soon as its
+// answer arrives when no other answer of that device is under way, so many
+// unreachable devices cost one time limit, not one each.
+//
+// Login, network-settings, progress and wizard-settings answers are what a
+// window waits for with a tick limit; they take effect the moment they
+// arrive, whatever tests are under way. The remembered device's answer
+// changes the current device only once its test has ended, in one step, so
+// that until then the device keeps what it showed (its shares among it),
+// and what was written into it meanwhile stays.
 class LodestarSocketHandler : public wxEvtHandler
 {
 public:
@@ -99,12 +105,15 @@ private:
         // the program will use (they differ for version 2).
         NAS stored;
         NAS record;
+        // The current device as it was when the answer was recognised as
+        // the remembered device's.
+        NAS shown;
         wxString key;
         // "/Selected/MAC1" as read when the answer was recognised.
         wxString rememberedMac;
         std::unique_ptr<ReachabilityTest> test;
         // The device whose answers it queues behind (the key a discovery
-        // answer was stored under; empty for the other answers).
+        // answer was stored under; empty for configuration answers).
         wxString device;
         // Whether it keeps its place among the other shared answers.
         bool shared = true;
@@ -151,19 +160,21 @@ private:
     bool Step(Answer& answer);
     bool StepDiscovery(Answer& answer);
     bool StepConfiguration(Answer& answer);
-    void HandleNetworkSettings(const Answer& answer);
-    void HandleProgress(const Answer& answer);
-    void HandleLogin(const Answer& answer);
-    void HandleWizardSettings(const Answer& answer);
+    // The answers a window waits for, taken as they come.
+    void TakeAwaitedAnswer(unsigned char code, const unsigned char* data, size_t size);
+    void HandleNetworkSettings(const unsigned char* data, size_t size);
+    void HandleProgress(const unsigned char* data, size_t size);
+    void HandleLogin(const unsigned char* data, size_t size);
+    void HandleWizardSettings(const unsigned char* data, size_t size);
     // A progress report or setup answer of the device the running setup was
     // sent to.
     bool IsAwaitedSetupAnswer(const NAS& answer) const;
 
     bool WaitForTest(Answer& answer, const wxString& key);
     bool FollowRemembered(Answer& answer);
-    void FinishRemembered(const Answer& answer);
+    void FinishRemembered(Answer& answer);
     void ChooseAutomatically(const Answer& answer);
-    void RestoreShareList();
+    void RestoreShareList(NAS& record) const;
     wxString StageText(int stage) const;
     void UpdateTimer();
     void OnTimer(wxTimerEvent& event);

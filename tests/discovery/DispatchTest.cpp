@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <wx/filefn.h>
 
 namespace
@@ -347,6 +348,146 @@ TEST_F(Dispatch, RememberedDeviceAnsweringLeavesTheLoginResultAlone)
     }
 }
 
+// Until the remembered device's test has ended the current device keeps what
+// it showed, its shares among them (a drop meanwhile is routed by them); then
+// the answer, the test's verdict, the stored shares and the uploader's
+// address change together.
+TEST_F(Dispatch, RememberedDeviceChangesInOneStepOnceItsTestHasEnded)
+{
+    Remember(DeviceMac);
+    config->Write("/Ferry/IP", "192.0.2.10");
+    config->Write("/Ferry/ShareList", "public,rw;music,rw;");
+    const NAS shown = *controller->currentDevice;
+    NAS& current = *controller->currentDevice;
+    current.hostName = "shown";
+    current.ip1 = "192.0.2.10";
+    current.AddShare("public,rw");
+    current.AddShare("music,rw");
+    connects.heldHosts = {"192.0.2.20"};
+    answer::Device moved = Device(DeviceMac, "192.0.2.20");
+    moved.hostName = "moved";
+    moved.status = 5;
+    Feed(Discovery(moved));
+
+    ASSERT_TRUE(handler->HasPendingAnswers());
+    EXPECT_EQ(current.hostName, "shown");
+    EXPECT_EQ(current.GetIP1(), "192.0.2.10");
+    EXPECT_EQ(current.status, shown.status);
+    EXPECT_EQ(current.GetShareList(), (std::vector<wxString>{"public,rw", "music,rw"}));
+    EXPECT_TRUE(observer.calls.empty());
+    EXPECT_EQ(config->Read("/Ferry/IP", wxString()), "192.0.2.10");
+
+    connects.heldHosts.clear();
+    connects.results["192.0.2.20"] = {ConnectAttempt::Outcome::Connected, 0};
+    handler->CheckTests();
+    EXPECT_FALSE(handler->HasPendingAnswers());
+    EXPECT_EQ(current.hostName, "moved");
+    EXPECT_EQ(current.GetIP1(), "192.0.2.20");
+    EXPECT_EQ(current.status, 1);
+    EXPECT_EQ(current.GetShareList(), (std::vector<wxString>{"public,rw", "music,rw"}));
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"UpdateInfo", "UpdateDeviceIP " + DeviceMac + " 192.0.2.20",
+                                                        "FillDeviceList"}));
+    EXPECT_EQ(config->Read("/Ferry/IP", wxString()), "192.0.2.20");
+}
+
+// Answers that a window waits for with a tick limit reach it the moment they
+// arrive, however long the remembered device's test takes.
+TEST_F(Dispatch, AwaitedAnswersAreTakenWhileTheRememberedDevicesTestRuns)
+{
+    struct Case
+    {
+        const char* what;
+        Bytes datagram;
+        std::vector<std::string> calls;
+        int32_t result;
+    };
+    answer::Device wizardAnswer = Device(DeviceMac, "192.0.2.10");
+    wizardAnswer.text = "ERR_CODE:7";
+    answer::Device networkAnswer = Device(DeviceMac, "192.0.2.30");
+    networkAnswer.text = "ERROR:WizardNetworkSetting";
+    const Case cases[] = {
+        {"login", answer::Login("ERRCODE:0\tSHARELIST:a,rw;\tISADMIN:Yes", MacOf(Mac0)), {}, 0},
+        {"wizard settings", answer::Settings(0x4a, wizardAnswer, 2, MacOf(Mac0)), {}, 7},
+        {"progress", answer::Progress(Device(DeviceMac, "192.0.2.10"), 40, 2, MacOf(Mac0)),
+         {"SetProgress 40", "SetStatusText Setting the hostname...", "ResetProgressTicks"}, -1},
+        {"network settings", answer::Settings(0x06, networkAnswer, 1, MacOf(Mac0)),
+         {"OnNetworkSetSucceeded 192.0.2.30"}, -1},
+    };
+    Remember(DeviceMac);
+    AwaitSetupOf(DeviceMac);
+    controller->networkAnswerExpected = true;
+    controller->networkAnswerDevice = wxString(DeviceMac);
+    connects.held = true;
+    answer::Device unreachable = Device(DeviceMac, "192.0.2.10");
+    unreachable.status = 4;
+    Feed(Discovery(unreachable));
+    for (const Case& c : cases)
+    {
+        observer.calls.clear();
+        controller->currentDevice->result = -1;
+        Feed(c.datagram);
+        EXPECT_TRUE(handler->HasPendingAnswers()) << c.what;
+        EXPECT_EQ(observer.calls, c.calls) << c.what;
+        EXPECT_EQ(controller->currentDevice->result, c.result) << c.what;
+    }
+}
+
+// What a login answer or a window wrote into the current device while the
+// remembered device's test ran is newer than that device's answer.
+TEST_F(Dispatch, WritesDuringTheRememberedDevicesTestOutlastItsAnswer)
+{
+    Remember(DeviceMac);
+    config->Write("/Ferry/ShareList", "public,rw;");
+    connects.heldHosts = {"192.0.2.20"};
+    answer::Device moved = Device(DeviceMac, "192.0.2.20");
+    moved.hostName = "moved";
+    Feed(Discovery(moved));
+    controller->currentDevice->result = -1;
+    Feed(answer::Login("ERRCODE:0\tSHARELIST:a,rw;b,r;\tISADMIN:Yes", MacOf(Mac0)));
+    controller->currentDevice->dns1 = "192.0.2.53";
+    controller->currentDevice->SetAuthToken("t0k");
+
+    connects.heldHosts.clear();
+    connects.results["192.0.2.20"] = {ConnectAttempt::Outcome::Connected, 0};
+    handler->CheckTests();
+    const NAS& current = *controller->currentDevice;
+    EXPECT_EQ(current.hostName, "moved");
+    EXPECT_EQ(current.result, 0);
+    EXPECT_EQ(current.isAdmin, 1);
+    EXPECT_EQ(current.GetShareList(), (std::vector<wxString>{"a,rw", "b,r"}));
+    EXPECT_EQ(current.GetDNS1(), "192.0.2.53");
+    EXPECT_EQ(current.GetAuthToken(), "t0k");
+}
+
+// A user who picks another device, or rediscovers, while the remembered
+// device's test runs has the last word: the answer changes no current device.
+TEST_F(Dispatch, RememberedAnswerChangesNothingOnceAnotherDeviceIsPicked)
+{
+    for (const bool rediscover : {false, true})
+    {
+        SCOPED_TRACE(rediscover ? "rediscover" : "another device picked");
+        controller->SelectNAS(NAS());
+        Remember(DeviceMac);
+        config->Write("/Ferry/IP", "192.0.2.99");
+        observer.calls.clear();
+        connects.heldHosts = {"192.0.2.20"};
+        Feed(Discovery(Device(DeviceMac, "192.0.2.20")));
+        NAS other;
+        other.hostName = "picked";
+        if (rediscover)
+            controller->ClearSelection();
+        else
+            controller->SelectNAS(other);
+
+        connects.heldHosts.clear();
+        handler->CheckTests();
+        EXPECT_FALSE(handler->HasPendingAnswers());
+        EXPECT_EQ(controller->currentRecord.hostName, rediscover ? "" : "picked");
+        EXPECT_EQ(Count("UpdateInfo"), 0u);
+        EXPECT_EQ(config->Read("/Ferry/IP", wxString()), "192.0.2.99");
+    }
+}
+
 TEST_F(Dispatch, StoredShareListTakesOnlyEntriesEndedBySemicolons)
 {
     struct Case
@@ -525,26 +666,27 @@ TEST_F(Dispatch, FirstSuitableAnswerIsChosenEvenWhenItsTestEndsLater)
     EXPECT_EQ(observer.calls, (std::vector<std::string>{"ShowMainWindow", "FillDeviceList", "FillDeviceList"}));
 }
 
-// A flood of answers behind a waiting test costs a bounded queue: what
+// A flood of answers behind waiting tests costs a bounded queue: what
 // arrives once it is full is dropped.
-TEST_F(Dispatch, AnswersBehindAPendingTestAreBounded)
+TEST_F(Dispatch, AnswersBehindPendingTestsAreBounded)
 {
     Remember(DeviceMac);
-    AwaitSetupOf(DeviceMac);
     connects.held = true;
-    answer::Device unreachable = Device(DeviceMac, "192.0.2.10");
-    unreachable.status = 4;
-    Feed(Discovery(unreachable));
     const size_t flood = LodestarSocketHandler::MaxPendingAnswers + 10;
     for (size_t i = 0; i < flood; ++i)
-        Feed(answer::Progress(Device(DeviceMac, "192.0.2.10"), 40, 2, MacOf(Mac0)));
+    {
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "02:4c:11:00:%02zx:%02zx", i >> 8, i & 0xff);
+        answer::Device unreachable = Device(mac, "192.0.2.10");
+        unreachable.status = 4;
+        Feed(Discovery(unreachable));
+    }
+    EXPECT_EQ(connects.attempts.size(), LodestarSocketHandler::MaxPendingAnswers);
 
     connects.held = false;
-    connects.results["192.0.2.10"] = {ConnectAttempt::Outcome::Connected, 0};
     handler->CheckTests();
     EXPECT_FALSE(handler->HasPendingAnswers());
-    const auto progress = std::count(observer.calls.begin(), observer.calls.end(), "SetProgress 40");
-    EXPECT_EQ(static_cast<size_t>(progress), LodestarSocketHandler::MaxPendingAnswers - 1);
+    EXPECT_EQ(controller->allDevices.size(), LodestarSocketHandler::MaxPendingAnswers);
 }
 
 // Answers still waiting when the user rediscovers belong to the emptied list.

@@ -1,15 +1,18 @@
 // The main window's web login and settings entry against a simulated device:
 // the web tool logs in on the device's port 80 and hands the browser the
 // cookie-setting address; the settings dialog's request reaches the device
-// with the new name and addresses and a password the device can decrypt.
+// with the new name and addresses and a password the device can decrypt; a
+// login is answered in time while the device's web port drops connects.
 #include "discovery/NAS.h"
 #include "discovery/URLEncode.h"
 #include "shell/LodestarConfig.h"
 #include "shell/Lodestar_ConfigDlg.h"
 #include "shell/Lodestar_MainDlg.h"
+#include "shell/ControllerLoginPort.h"
 #include "shell/Lodestar_PopLogin.h"
 #include "shell/WebPages.h"
 #include "tests/netns/shell/AppUnderTest.h"
+#include "tests/netns/shell/WatchedConnects.h"
 #include "tests/shell/GuiTest.h"
 #include "tests/shell/RecordingLauncher.h"
 
@@ -131,6 +134,39 @@ TEST_F(MainToolsNetTest, SettingsDialogSendsTheNewNameAndAddressesWithTheAdminis
     EXPECT_EQ(device.Get("dns2"), "192.0.2.54");
     EXPECT_EQ(device.Get("lan1_dhcp"), "0");
     EXPECT_EQ(device.Get("dns_from_dhcp"), "0");
+}
+
+// The remembered device answers while its web port silently drops connects,
+// so its reachability test runs into the time limit; a login answered
+// meanwhile reaches the pop-up before that test ends, not after it.
+TEST_F(MainToolsNetTest, LoginIsAnsweredWhileTheDevicesWebPortDropsConnects)
+{
+    // Back at its own address, after the settings dialog moved it.
+    ASSERT_TRUE(device.Reset());
+    WatchedConnects connects(app.controller);
+    const std::string address = device.Describe().ip;
+    ASSERT_TRUE(device.SetText("http", "drop"));
+    app.controller.SendGetConfig();
+    ASSERT_TRUE(AppUnderTest::PumpUntil([&] { return connects.UnderWay(address); }));
+
+    ControllerLoginPort port(app.controller);
+    wxString user;
+    wxString password;
+    bool remember = false;
+    Login login(port, app.mainDlg, 1, 1, &user, &password, &remember, nullptr, 0x111);
+    answerer.Then([&](wxDialog& dialog) {
+        Field(dialog, Login::UserFieldId).ChangeValue("admin");
+        Field(dialog, Login::PasswordFieldId).ChangeValue("admin");
+        Press(dialog, wxEVT_BUTTON, Login::OkButtonId);
+        AppUnderTest::PumpUntil([&] { return port.LoginResult() != -1 || !connects.UnderWay(address); });
+        EXPECT_TRUE(connects.UnderWay(address)) << "the answer waited for the reachability test";
+        login.Tick();
+        if (dialog.IsModal())
+            dialog.EndModal(1);
+    });
+    EXPECT_EQ(login.ShowModal(), 0);
+    EXPECT_FALSE(port.ShareList().empty());
+    ASSERT_TRUE(device.SetText("http", "serve"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Drops on the program's drop window travel to the device's FTP server: loose
-// files by their kind, a folder tree under the chosen share, byte for byte.
+// files by their kind, a folder tree under the chosen share, byte for byte;
+// also while the device's reachability test waits on its silent web port.
 #include "discovery/NAS.h"
+#include "tests/netns/shell/WatchedConnects.h"
 #include "tests/netns/uploader_app/UploaderNet.h"
 #include "tests/shell/GuiTest.h"
 #include "tests/support/TempDir.h"
@@ -111,6 +113,55 @@ TEST_F(UploaderDropNetTest, LooseFilesGoByKindAndAFolderTreeUnderTheChosenShare)
     for (size_t i = 0; i < std::size(tree); ++i)
         ExpectArrived(tree[i].remote, treeContents[i]);
     EXPECT_FALSE(std::filesystem::exists(UploaderNet::server->LocalPath("public/" + day + "/Trip/empty")));
+}
+
+// The remembered device answers while its web port silently drops connects;
+// until its reachability test has ended, the device keeps the shares it had,
+// so a drop meanwhile is sorted into them and a folder drop is offered them.
+TEST_F(UploaderDropNetTest, DropsDuringTheDevicesReachabilityTestGoToItsShares)
+{
+    SimDevice& device = AppUnderTest::Sim().Device(0, 0);
+    WatchedConnects connects(app.controller);
+    const std::string address = device.Describe().ip;
+    ASSERT_TRUE(device.SetText("http", "drop"));
+    app.controller.SendGetConfig();
+    ASSERT_TRUE(AppUnderTest::PumpUntil([&] { return connects.UnderWay(address); }));
+
+    const std::string dir = files.Path() + "/during-test";
+    const std::string day = UploaderNet::Today();
+    const struct {
+        std::string local;
+        std::string remote;
+    } sent[] = {
+        {dir + "/tune.mp3", "music/tune.mp3"},
+        {dir + "/Shot.jpg", "photo/" + day + "/Shot.jpg"},
+        {dir + "/Album/cover.png", "music/" + day + "/Album/cover.png"},
+    };
+    std::vector<std::string> contents;
+    unsigned seed = 200;
+    for (const auto& file : sent)
+        contents.push_back(UploaderNet::MakeFile(file.local, 3000, seed++));
+    FerryJobQueue& queue = app.uploader->Queue();
+    const size_t before = queue.Count();
+
+    ASSERT_TRUE(Drop({sent[0].local, sent[1].local}));
+    ModalAnswerer answerer;
+    answerer.Then([](wxDialog& dialog) {
+        wxComboBox* shares = static_cast<ShareQueryDlg&>(dialog).ShareCombo();
+        ASSERT_EQ(shares->GetCount(), 4u);
+        ASSERT_TRUE(shares->SetStringSelection("music"));
+        wxCommandEvent ok(wxEVT_BUTTON, ShareQueryDlg::ID_OK);
+        dialog.ProcessWindowEvent(ok);
+    });
+    const bool folderTaken = Drop({dir + "/Album"});
+    EXPECT_TRUE(folderTaken);
+    EXPECT_TRUE(connects.UnderWay(address)) << "the drops came after the reachability test";
+
+    const size_t taken = folderTaken ? std::size(sent) : 2;
+    ASSERT_TRUE(AppUnderTest::PumpUntil([&] { return UploaderNet::AllCompleted(queue, before + taken); }, 60000));
+    for (size_t i = 0; i < taken; ++i)
+        ExpectArrived(sent[i].remote, contents[i]);
+    ASSERT_TRUE(device.SetText("http", "serve"));
 }
 
 // Runs last: it ends the uploader as the program's exit does.
