@@ -265,11 +265,13 @@ uint64_t FerryFTPThread::ResumeOffset(MyFTP& client, int64_t remote, uint64_t si
 // The first name of the folder that no file has: the file's own name, then
 // its numbered copies. The choice is on disk before the rename, so that a
 // restart finds the file under it rather than sending it again. A name the
-// rename cannot take (a folder of that name) passes to the next.
+// rename cannot take (a folder of that name) passes to the next, but a
+// server that refuses every rename is not asked for thousands.
 bool FerryFTPThread::GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob& job)
 {
     const std::string upload = job.task.upload.utf8_string();
-    for (int n = 1; n <= MaxCopyNumber; ++n)
+    int refused = 0;
+    for (int n = 1; n <= MaxCopyNumber && refused < MaxRefusedRenames; ++n)
     {
         const wxString candidate = FerryRemoteName::CopyName(job.task.RemoteName(), n);
         const std::string name = candidate.utf8_string();
@@ -286,6 +288,7 @@ bool FerryFTPThread::GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob&
             return true;
         if (!client.IsConnected())
             return false;
+        ++refused;
     }
     return false;
 }

@@ -34,6 +34,7 @@ public:
     static constexpr std::chrono::milliseconds IdlePoll{1000};
     // Names tried for a finished upload before the job gives up.
     static constexpr int MaxCopyNumber = 9999;
+    static constexpr int MaxRefusedRenames = 3;
 
     FerryFTPThread(FerryJobQueue& queue, std::unique_ptr<MyFTP>& ftp);
     ~FerryFTPThread() override;

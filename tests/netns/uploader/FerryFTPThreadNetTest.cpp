@@ -120,6 +120,9 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
         {"a name the rename cannot take passes to the next", R"({"replies": {"RNTO t.bin": "553 Not allowed."}})",
          Earlier::None, "public/t.bin", S::Completed, OnServer::Whole,
          {"RNTO t.bin", "SIZE t (2).bin", "RNFR {up}", "RNTO t (2).bin"}, {}, "public/t (2).bin"},
+        {"a server that refuses every rename is not asked for ever", R"({"replies": {"RNTO": "553 Not allowed."}})",
+         Earlier::None, "public/u.bin", S::Error, OnServer::Absent, {"RNTO u.bin", "RNTO u (2).bin", "RNTO u (3).bin"},
+         {"RNTO u (4).bin"}},
     };
     for (const ServerCase& c : cases) {
         SCOPED_TRACE(c.what);
