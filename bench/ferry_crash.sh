@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Kills the program (SIGKILL) at random moments while it uploads a queue,
 # many times over, restarting it each time, and checks that every file ends
-# whole on the server with no job lost or duplicated. Runs inside the test
+# whole on the server with no job lost or duplicated, also where several files
+# share one name, and that no name a user would take for a finished upload
+# ever holds a part of a file. Runs inside the test
 # network (root needed) on a display (a private Xvfb when DISPLAY is unset):
 #
 #     bench/ferry_crash.sh [ROUNDS]      default 300; build/ must be built

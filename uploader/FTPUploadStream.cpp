@@ -31,7 +31,8 @@ bool FTPUploadStream::Close()
 size_t FTPUploadStream::OnSysWrite(const void* buffer, size_t size)
 {
     const size_t sent = data->Send(buffer, size, ftp.Timeout(), ftp.StopCheck());
-    if (sent < size)
-        m_lasterror = wxSTREAM_WRITE_ERROR;
+    // The worker writes again what a short write left, so only the last
+    // write tells whether the stream is whole.
+    m_lasterror = sent < size ? wxSTREAM_WRITE_ERROR : wxSTREAM_NO_ERROR;
     return sent;
 }

@@ -9,9 +9,10 @@
 class MyFTP;
 
 // The data connection of one STOR. Close() ends the data connection and
-// reads the server's final reply: it is true only when every write went
-// out, the connection closed cleanly and the reply was 2xx, which is the
-// proof that the server holds what was sent.
+// reads the server's final reply: it is true only when the last write went
+// out whole (the caller writes again what a short write left), the
+// connection closed cleanly and the reply was 2xx, which is the proof that
+// the server holds what was sent.
 class FTPUploadStream : public wxOutputStream
 {
 public:

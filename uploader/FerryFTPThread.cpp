@@ -1,5 +1,6 @@
 #include "uploader/FerryFTPThread.h"
 
+#include "uploader/FerryRemoteName.h"
 #include "uploader/MyFTP.h"
 #include "uploader/UploadSource.h"
 
@@ -73,19 +74,19 @@ wxThread::ExitCode FerryFTPThread::Entry()
     return nullptr;
 }
 
+// UploadJob may also run on a thread other than the worker's own, where
+// the toolkit's stop flag must not be asked.
 bool FerryFTPThread::Stopping()
 {
-    return stopRequested || TestDestroy();
+    return stopRequested || (wxThread::This() == this && TestDestroy());
 }
 
 int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
 {
     const FerryJobQueue::Ticket& ticket = job.ticket;
     const FerryTask& task = job.task;
-    const int slash = task.destination.Find('/', true);
-    const wxString folder = slash == wxNOT_FOUND ? wxString() : task.destination.Left(slash);
-    const std::string name = task.destination.Mid(slash + 1).utf8_string();
-    if (name.empty() || !IsSafeOnControlConnection(task.destination) || !IsSafeOnControlConnection(task.account) ||
+    if (task.RemoteName().empty() || !FerryRemoteName::IsUploadName(task.upload) ||
+        !IsSafeOnControlConnection(task.destination) || !IsSafeOnControlConnection(task.account) ||
         !IsSafeOnControlConnection(task.password))
     {
         queue.FailJob(ticket);
@@ -99,24 +100,43 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
         KeepOrClose(task, true);
         return -1;
     }
+    // A restart must know the upload name before anything is written to it.
+    if (!queue.WaitUntilStored(ticket, [this] { return Stopping(); }))
+        return Fail(ticket);
 
     MyFTP& client = Client(ticket);
-    if (!Login(client, task) || !WalkToFolder(client, folder))
+    if (!Login(client, task) || !WalkToFolder(client, task.RemoteFolder()))
         return Fail(ticket);
-    bool sizeOk = true;
-    const uint64_t offset = ResumeOffset(client, name, file.Size(), sizeOk);
-    if (!sizeOk || !queue.SetSent(ticket, offset) || !file.Seek(offset))
+    const Earlier earlier = FindEarlierUpload(client, job, file.Size());
+    if (!earlier.ok || !queue.SetSent(ticket, earlier.offset) || !file.Seek(earlier.offset))
         return Fail(ticket);
-    std::unique_ptr<wxOutputStream> out = client.GetOutputStream(name);
+    if (earlier.done)
+        return Finish(job, true, true);
+    if (earlier.uploadWhole)
+        return Finish(job, GiveFinalName(client, job), true);
+
+    queue.MarkUploadBegun(ticket);
+    std::unique_ptr<wxOutputStream> out = client.GetOutputStream(task.upload.utf8_string());
     if (!out)
         return Fail(ticket);
-
     const TransferEnd end = Transfer(file, *out, ticket);
     const bool accepted = out->Close() && end == TransferEnd::AllSent;
     out.reset();
-    KeepOrClose(task, end != TransferEnd::ShortWrites);
-    queue.FinishJob(ticket, Stopping(), accepted);
+    return Finish(job, accepted && Proceed(ticket) && GiveFinalName(client, job), end != TransferEnd::ShortWrites);
+}
+
+int FerryFTPThread::Finish(const FerryJobQueue::TakenJob& job, bool accepted, bool keepAllowed)
+{
+    KeepOrClose(job.task, keepAllowed);
+    queue.FinishJob(job.ticket, Stopping(), accepted);
     return 1;
+}
+
+// A job the user paused or removed meanwhile changes nothing more on the
+// server; its upload stays under its hidden name.
+bool FerryFTPThread::Proceed(const FerryJobQueue::Ticket& ticket)
+{
+    return !Stopping() && queue.IsCurrent(ticket);
 }
 
 // Sends the file from its current position in chunks, counting what the
@@ -161,6 +181,11 @@ MyFTP& FerryFTPThread::Client(const FerryJobQueue::Ticket& ticket)
 
 bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
 {
+    // The job actually taken decides whether the kept login serves it: the
+    // next job looked at when it was kept may have changed since.
+    if (client.IsConnected() &&
+        !client.IsLoggedInAs(task.ip.utf8_string(), static_cast<uint16_t>(task.port), task.account.utf8_string()))
+        client.Close();
     // A kept login that the server dropped meanwhile is made anew.
     if (!client.IsConnected() || (!client.ChDir("/") && !client.IsConnected()))
     {
@@ -168,8 +193,9 @@ bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
         client.SetPassword(task.password.utf8_string());
         if (!client.Connect(task.ip.utf8_string(), static_cast<uint16_t>(task.port)))
             return false;
+        // The option holds for the whole login.
+        client.SendCommand("OPTS UTF8 ON");
     }
-    client.SendCommand("OPTS UTF8 ON");
     return client.IsConnected();
 }
 
@@ -196,18 +222,75 @@ bool FerryFTPThread::WalkToFolder(MyFTP& client, const wxString& folder)
     return client.IsConnected();
 }
 
+// Only the job's own upload name is ever resumed. When it is gone, the
+// earlier attempt either never wrote to it or renamed it; the name recorded
+// before the rename tells which.
+FerryFTPThread::Earlier FerryFTPThread::FindEarlierUpload(MyFTP& client, const FerryJobQueue::TakenJob& job,
+                                                            uint64_t size)
+{
+    Earlier earlier;
+    if (!job.uploadBegun)
+        return earlier;
+    const int64_t remote = client.GetRemoteSize(job.task.upload.utf8_string());
+    earlier.ok = remote != MyFTP::SizeUnreadable;
+    if (!earlier.ok)
+        return earlier;
+    if (remote >= 0)
+    {
+        earlier.uploadWhole = static_cast<uint64_t>(remote) == size;
+        earlier.offset = earlier.uploadWhole ? size : ResumeOffset(client, remote, size, earlier.ok);
+        return earlier;
+    }
+    if (job.task.storedAs.empty())
+        return earlier;
+    const int64_t stored = client.GetRemoteSize(job.task.storedAs.utf8_string());
+    earlier.ok = stored != MyFTP::SizeUnreadable;
+    earlier.done = stored >= 0 && static_cast<uint64_t>(stored) == size;
+    earlier.offset = earlier.done ? size : 0;
+    return earlier;
+}
+
 // Resumes only on evidence: a size read in binary mode that is smaller than
 // the file, and a REST the server accepted. Otherwise the whole file goes
 // again from its first byte.
-uint64_t FerryFTPThread::ResumeOffset(MyFTP& client, const std::string& name, uint64_t size, bool& ok)
+uint64_t FerryFTPThread::ResumeOffset(MyFTP& client, int64_t remote, uint64_t size, bool& ok)
 {
-    const int64_t remote = client.GetRemoteSize(name);
-    ok = remote != MyFTP::SizeUnreadable;
-    if (!ok || remote <= 0 || static_cast<uint64_t>(remote) >= size)
+    if (remote <= 0 || static_cast<uint64_t>(remote) >= size)
         return 0;
     const char answer = client.SendCommand("REST " + std::to_string(remote));
     ok = answer != 0;
     return answer == '3' ? static_cast<uint64_t>(remote) : 0;
+}
+
+// The first name of the folder that no file has: the file's own name, then
+// its numbered copies. The choice is on disk before the rename, so that a
+// restart finds the file under it rather than sending it again. A name the
+// rename cannot take (a folder of that name) passes to the next, but a
+// server that refuses every rename is not asked for thousands.
+bool FerryFTPThread::GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob& job)
+{
+    const std::string upload = job.task.upload.utf8_string();
+    int refused = 0;
+    for (int n = 1; n <= MaxCopyNumber && refused < MaxRefusedRenames; ++n)
+    {
+        const wxString candidate = FerryRemoteName::CopyName(job.task.RemoteName(), n);
+        const std::string name = candidate.utf8_string();
+        const int64_t there = client.GetRemoteSize(name);
+        if (there >= 0)
+            continue;
+        // Only "no such file" proves the name free; a rename would replace
+        // a file the job did not write.
+        if (there == MyFTP::SizeUnreadable || client.GetLastCode() != 550)
+            return false;
+        if (!queue.RecordStoredAs(job.ticket, candidate) || client.SendCommand("RNFR " + upload) != '3')
+            return false;
+        if (client.SendCommand("RNTO " + name) == '2')
+            return true;
+        if (!client.IsConnected())
+            return false;
+        ++refused;
+    }
+    return false;
 }
 
 int FerryFTPThread::Fail(const FerryJobQueue::Ticket& ticket)

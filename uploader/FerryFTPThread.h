@@ -15,9 +15,12 @@ class wxOutputStream;
 
 // The FTP worker: takes the queue's jobs one at a time and uploads each to
 // its device, keeping the login from one job to the next while they go to
-// the same server with the same account. A job becomes Completed only when
-// the server confirmed the whole file; a stop leaves the job Paused, and the
-// next worker resumes it from the size the server reports.
+// the same server with the same account. Each job uploads under a hidden
+// name of its own and renames the file to the first free name of the
+// destination's folder ("a.jpg", "a (2).jpg", ...) once the server confirmed
+// every byte, so a job never writes into a file it did not begin. A stop
+// leaves the job Paused, and the next worker resumes it from the size the
+// server reports for that hidden name.
 //
 // Start and Stop belong to the GUI thread; the kept client `ftp` (owned by
 // the caller, it outlives a worker) is touched only by the running worker.
@@ -29,6 +32,9 @@ public:
     // The sixth short write in a row ends the transfer.
     static constexpr int ShortWriteLimit = 5;
     static constexpr std::chrono::milliseconds IdlePoll{1000};
+    // Names tried for a finished upload before the job gives up.
+    static constexpr int MaxCopyNumber = 9999;
+    static constexpr int MaxRefusedRenames = 3;
 
     FerryFTPThread(FerryJobQueue& queue, std::unique_ptr<MyFTP>& ftp);
     ~FerryFTPThread() override;
@@ -56,12 +62,24 @@ private:
         ShortWrites, // the data connection kept taking less than given
     };
 
+    // What an earlier attempt left on the server.
+    struct Earlier {
+        bool ok = true;         // the server's answers could be read
+        uint64_t offset = 0;    // bytes of the upload name to keep
+        bool uploadWhole = false; // the upload name holds the whole file
+        bool done = false;      // the file already has its final name
+    };
+
     bool Stopping();
+    bool Proceed(const FerryJobQueue::Ticket& ticket);
     TransferEnd Transfer(UploadSource& file, wxOutputStream& out, const FerryJobQueue::Ticket& ticket);
     MyFTP& Client(const FerryJobQueue::Ticket& ticket);
     bool Login(MyFTP& client, const FerryTask& task);
     bool WalkToFolder(MyFTP& client, const wxString& folder);
-    uint64_t ResumeOffset(MyFTP& client, const std::string& name, uint64_t size, bool& ok);
+    Earlier FindEarlierUpload(MyFTP& client, const FerryJobQueue::TakenJob& job, uint64_t size);
+    uint64_t ResumeOffset(MyFTP& client, int64_t remote, uint64_t size, bool& ok);
+    bool GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob& job);
+    int Finish(const FerryJobQueue::TakenJob& job, bool accepted, bool keepAllowed);
     int Fail(const FerryJobQueue::Ticket& ticket);
     void KeepOrClose(const FerryTask& task, bool keepAllowed);
 

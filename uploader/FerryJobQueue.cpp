@@ -1,7 +1,10 @@
 #include "uploader/FerryJobQueue.h"
 
 #include "uploader/FerryJobObserver.h"
+#include "uploader/FerryRemoteName.h"
 #include "uploader/FerryTaskFile.h"
+
+#include <wx/log.h>
 
 #include <algorithm>
 
@@ -28,13 +31,32 @@ void FerryJobQueue::SetUnfinishedListener(std::function<void()> listener)
     unfinishedListener = std::move(listener);
 }
 
+void FerryJobQueue::SetTaskFileKeeper(std::function<void()> save,
+                                      std::function<bool(const wxString&, const wxString&)> append)
+{
+    Lock held(lock);
+    saveNow = std::move(save);
+    appendStoredAs = std::move(append);
+}
+
+namespace {
+
+void GiveUploadName(FerryTask& job)
+{
+    if (job.upload.empty())
+        job.upload = FerryRemoteName::NewUploadName(job.RemoteName());
+}
+
+} // namespace
+
 // The stored form is made before the lock is taken: the job is not shared yet.
 uint64_t FerryJobQueue::AddJob(FerryTask job)
 {
+    GiveUploadName(job);
     auto stored = FerryTaskFile::MakeStoredForm(job);
     Lock held(lock);
     Outcome outcome;
-    Append(std::move(job), std::move(stored), outcome);
+    Append(std::move(job), std::move(stored), false, outcome);
     const uint64_t id = lastId;
     Deliver(held, outcome);
     return id;
@@ -42,17 +64,29 @@ uint64_t FerryJobQueue::AddJob(FerryTask job)
 
 void FerryJobQueue::AddJobs(std::vector<FerryTask> jobs)
 {
+    AddJobs(std::move(jobs), false);
+}
+
+void FerryJobQueue::AddJobs(std::vector<FerryTask> jobs, bool fromTaskFile)
+{
     if (jobs.empty())
         return;
+    // A stored job without an upload name gets one now, which the file on
+    // disk does not hold yet.
+    std::vector<bool> onDisk;
     std::vector<std::shared_ptr<const FerryTaskFile::StoredForm>> stored;
+    onDisk.reserve(jobs.size());
     stored.reserve(jobs.size());
-    for (const FerryTask& job : jobs)
+    for (FerryTask& job : jobs) {
+        onDisk.push_back(fromTaskFile && !job.upload.empty());
+        GiveUploadName(job);
         stored.push_back(FerryTaskFile::MakeStoredForm(job));
+    }
     Lock held(lock);
     Outcome outcome;
     FerryFTPList.reserve(FerryFTPList.size() + jobs.size());
     for (size_t i = 0; i < jobs.size(); ++i)
-        Append(std::move(jobs[i]), std::move(stored[i]), outcome);
+        Append(std::move(jobs[i]), std::move(stored[i]), onDisk[i], outcome);
     Deliver(held, outcome);
 }
 
@@ -235,7 +269,7 @@ std::optional<FerryJobQueue::TakenJob> FerryJobQueue::TakeNextJob()
     SetStatus(entry, FerryTask::Uploading, outcome);
     entry.attempt = ++lastAttempt;
     entry.progressShown = false;
-    TakenJob taken{Ticket{entry.task.id, entry.attempt}, entry.task};
+    TakenJob taken{Ticket{entry.task.id, entry.attempt}, entry.task, entry.uploadBegun};
     Deliver(held, outcome);
     return taken;
 }
@@ -341,6 +375,58 @@ void FerryJobQueue::FinishJob(const Ticket& ticket, bool stopping, bool accepted
     Deliver(held, outcome);
 }
 
+bool FerryJobQueue::WaitUntilStored(const Ticket& ticket, const std::function<bool()>& stop)
+{
+    std::function<void()> save;
+    {
+        Lock held(lock);
+        const Entry* entry = Current(ticket);
+        if (!entry || !saveNow || entry->generation <= savedGeneration)
+            return entry != nullptr;
+        save = saveNow;
+    }
+    save();
+    Lock held(lock);
+    for (;;) {
+        const Entry* entry = Current(ticket);
+        if (!entry || entry->generation <= savedGeneration)
+            return entry != nullptr;
+        if (stop && stop())
+            return false;
+        // Stop requests wake this wait too; the slice only bounds a missed one.
+        workArrived.wait_for(held, std::chrono::milliseconds(50));
+    }
+}
+
+void FerryJobQueue::MarkUploadBegun(const Ticket& ticket)
+{
+    Lock held(lock);
+    if (Entry* entry = Current(ticket))
+        entry->uploadBegun = true;
+}
+
+bool FerryJobQueue::RecordStoredAs(const Ticket& ticket, const wxString& storedAs)
+{
+    std::lock_guard<std::mutex> file(fileLock);
+    std::function<bool(const wxString&, const wxString&)> append;
+    wxString upload;
+    {
+        Lock held(lock);
+        Entry* entry = Current(ticket);
+        if (!entry)
+            return false;
+        entry->task.storedAs = storedAs;
+        upload = entry->task.upload;
+        append = appendStoredAs;
+        Outcome outcome;
+        MarkRow(entry->task.id, outcome);
+        Deliver(held, outcome);
+    }
+    if (append && !append(upload, storedAs))
+        wxLogError("Can't write the task file");
+    return true;
+}
+
 std::vector<FerryTask> FerryJobQueue::UnfinishedJobs() const
 {
     Lock held(lock);
@@ -354,26 +440,44 @@ std::vector<FerryTask> FerryJobQueue::UnfinishedJobs() const
 
 std::vector<FerryTaskFile::StoredJob> FerryJobQueue::StoredJobs() const
 {
+    uint64_t generation = 0;
+    return StoredJobs(generation);
+}
+
+std::vector<FerryTaskFile::StoredJob> FerryJobQueue::StoredJobs(uint64_t& generation) const
+{
     Lock held(lock);
+    generation = storeGeneration;
     std::vector<FerryTaskFile::StoredJob> jobs;
     jobs.reserve(FerryFTPList.size());
     for (const auto& entry : FerryFTPList) {
         if (entry->task.IsUnfinished())
-            jobs.push_back({entry->stored, entry->task.ip});
+            jobs.push_back({entry->stored, entry->task.ip, entry->task.storedAs});
     }
     return jobs;
 }
 
+// A failed write also counts as the save a waiting worker asked for: with
+// the task file unwritable the upload goes on, as it did before.
 bool FerryJobQueue::SaveTasks(const wxString& path) const
 {
-    return FerryTaskFile::Save(path, StoredJobs());
+    std::lock_guard<std::mutex> file(fileLock);
+    uint64_t generation = 0;
+    const std::vector<FerryTaskFile::StoredJob> jobs = StoredJobs(generation);
+    const bool written = FerryTaskFile::Save(path, jobs);
+    {
+        Lock held(lock);
+        savedGeneration = std::max(savedGeneration, generation);
+    }
+    workArrived.notify_all();
+    return written;
 }
 
 size_t FerryJobQueue::LoadTasks(const wxString& path)
 {
     std::vector<FerryTask> jobs = FerryTaskFile::Load(path);
     const size_t count = jobs.size();
-    AddJobs(std::move(jobs));
+    AddJobs(std::move(jobs), true);
     return count;
 }
 
@@ -438,7 +542,8 @@ void FerryJobQueue::SetStatus(Entry& entry, int status, Outcome& outcome)
     MarkRow(id, outcome);
 }
 
-void FerryJobQueue::Append(FerryTask job, std::shared_ptr<const FerryTaskFile::StoredForm> stored, Outcome& outcome)
+void FerryJobQueue::Append(FerryTask job, std::shared_ptr<const FerryTaskFile::StoredForm> stored, bool onDisk,
+                           Outcome& outcome)
 {
     job.id = ++lastId;
     job.sent = 0;
@@ -447,6 +552,8 @@ void FerryJobQueue::Append(FerryTask job, std::shared_ptr<const FerryTaskFile::S
     auto entry = std::make_unique<Entry>();
     entry->task = std::move(job);
     entry->stored = std::move(stored);
+    entry->generation = onDisk ? 0 : ++storeGeneration;
+    entry->uploadBegun = onDisk;
     FerryFTPList.push_back(std::move(entry));
     outcome.unfinishedChanged = true;
     outcome.notify = true;
@@ -505,6 +612,8 @@ FerryJobQueue::Row FerryJobQueue::MakeRow(const Entry& entry) const
     row.status = task.status;
     row.statusText = task.GetStatusText();
     row.name = task.file.GetFullName();
+    if (!task.storedAs.empty() && task.storedAs != row.name)
+        row.name += wxString::FromUTF8(" \xE2\x86\x92 ") + task.storedAs;
     const bool showsProgress = task.status == FerryTask::Uploading && entry.progressShown;
     row.percent = showsProgress ? task.ProgressText() : task.PercentText();
     row.red = task.status == FerryTask::Error;

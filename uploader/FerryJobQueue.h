@@ -37,6 +37,9 @@ public:
     struct TakenJob {
         Ticket ticket;
         FerryTask task;
+        // An earlier attempt may have left part of the file under the job's
+        // upload name (an attempt of this run, or one the task file tells of).
+        bool uploadBegun = false;
     };
 
     // What one row of the list shows.
@@ -68,6 +71,12 @@ public:
     // Called, without the lock, whenever the set of unfinished jobs or their
     // stored fields change: the task file must be written again.
     void SetUnfinishedListener(std::function<void()> listener);
+    // The task file's keeper: `saveNow` asks it to write the file without
+    // delay; `appendStoredAs` adds a job's chosen name to the file on disk
+    // (FerryTaskFile::AppendStoredAs). Without a keeper nothing waits for
+    // the file.
+    void SetTaskFileKeeper(std::function<void()> saveNow,
+                           std::function<bool(const wxString& upload, const wxString& storedAs)> appendStoredAs);
 
     // Adding jobs. Each joins the end of the list as Queued, with nothing
     // sent; returns its id.
@@ -128,6 +137,15 @@ public:
     // when the worker is being stopped, else Error. A stale ticket changes
     // nothing: the user's Pause or Remove stands.
     void FinishJob(const Ticket& ticket, bool stopping, bool accepted);
+    // Waits until the task file on disk holds the job with its upload name,
+    // so that a restart resumes what this attempt begins. False when the
+    // ticket went stale or `stop` said so first.
+    bool WaitUntilStored(const Ticket& ticket, const std::function<bool()>& stop);
+    // The job's upload name is about to be written to.
+    void MarkUploadBegun(const Ticket& ticket);
+    // The name the finished upload gets, on disk before the server renames
+    // the file. False for a stale ticket.
+    bool RecordStoredAs(const Ticket& ticket, const wxString& storedAs);
 
     // The task file (format in FerryTaskFile).
     std::vector<FerryTask> UnfinishedJobs() const;
@@ -143,6 +161,10 @@ private:
         std::shared_ptr<const FerryTaskFile::StoredForm> stored;
         uint64_t attempt = 0;
         bool progressShown = false;
+        // The job is on disk with its upload name once a save at or past
+        // this generation was written.
+        uint64_t generation = 0;
+        bool uploadBegun = false;
     };
     using Lock = std::unique_lock<std::mutex>;
 
@@ -158,7 +180,10 @@ private:
     Entry* Current(const Ticket& ticket) const;
     std::optional<uint64_t> NextId() const;
     void SetStatus(Entry& entry, int status, Outcome& outcome);
-    void Append(FerryTask job, std::shared_ptr<const FerryTaskFile::StoredForm> stored, Outcome& outcome);
+    void Append(FerryTask job, std::shared_ptr<const FerryTaskFile::StoredForm> stored, bool fromTaskFile,
+                Outcome& outcome);
+    void AddJobs(std::vector<FerryTask> jobs, bool fromTaskFile);
+    std::vector<FerryTaskFile::StoredJob> StoredJobs(uint64_t& generation) const;
     void MarkRow(uint64_t id, Outcome& outcome);
     void MarkRefill(Outcome& outcome);
     void MarkProgress(Entry& entry, Outcome& outcome);
@@ -166,8 +191,11 @@ private:
     Row MakeRow(const Entry& entry) const;
     void Deliver(Lock& held, const Outcome& outcome);
 
+    // Held around every write of the task file, before `lock`, so that an
+    // appended name never goes to a file that a rewrite is replacing.
+    mutable std::mutex fileLock;
     mutable std::mutex lock;
-    std::condition_variable workArrived;
+    mutable std::condition_variable workArrived;
     bool wakeRequested = false;
 
     // Sorted by id, which is creation order.
@@ -188,4 +216,8 @@ private:
 
     FerryJobObserver* observer = nullptr;
     std::function<void()> unfinishedListener;
+    std::function<void()> saveNow;
+    std::function<bool(const wxString&, const wxString&)> appendStoredAs;
+    uint64_t storeGeneration = 0;
+    mutable uint64_t savedGeneration = 0;
 };

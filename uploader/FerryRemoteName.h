@@ -15,4 +15,22 @@ wxString WithoutControls(const wxString& text);
 // tag can neither add folder levels nor name "." or "..".
 wxString SafeFolderName(const wxString& tag);
 
+// The hidden name a job uploads under, in the destination's folder, until
+// the server holds every byte: "." + the file's name + "." + 16 random hex
+// digits + ".part". Unique to the job, so no other upload ever meets it.
+wxString NewUploadName(const wxString& name);
+// True for a name that NewUploadName could have made; a task file may hold
+// anything.
+bool IsUploadName(const wxString& name);
+// The 16 hex digits that make an upload name unique.
+wxString UploadToken(const wxString& uploadName);
+
+// The name of the n-th copy the way file managers name them: n 1 is the
+// name itself, "IMG_0001 (2).JPG" for n 2, the number at the end when there
+// is no extension.
+wxString CopyName(const wxString& name, int n);
+// One name in a folder, neither "." nor "..", with no "/" or control
+// character.
+bool IsPlainName(const wxString& name);
+
 } // namespace FerryRemoteName

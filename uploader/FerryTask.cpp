@@ -23,6 +23,17 @@ wxString FerryTask::GetStatusText() const
     }
 }
 
+wxString FerryTask::RemoteFolder() const
+{
+    const int slash = destination.Find('/', true);
+    return slash == wxNOT_FOUND ? wxString() : destination.Left(slash);
+}
+
+wxString FerryTask::RemoteName() const
+{
+    return destination.Mid(destination.Find('/', true) + 1);
+}
+
 namespace {
 
 // A file that grew after its size was taken can have more bytes sent than

@@ -33,11 +33,23 @@ struct FerryTask {
     uint64_t size = 0;
     int status = Unassigned;
 
+    // The hidden name in the destination's folder that this job uploads
+    // under (see FerryRemoteName::NewUploadName); given when the job joins a
+    // queue and kept in the task file, so that only this job ever resumes it.
+    wxString upload;
+    // The name the finished upload got in that folder; empty until the job
+    // chose it. Differs from the file's name when that name was taken.
+    wxString storedAs;
+
     // The queue's stable name for the job, never reused in a run; rows move,
     // ids do not. 0 until the job joins a queue.
     uint64_t id = 0;
 
     wxString GetStatusText() const;
+
+    // The destination's folder ("" for the login folder) and file name.
+    wxString RemoteFolder() const;
+    wxString RemoteName() const;
 
     // "0%" to "100%", truncated. A zero-byte job counts as done once it is
     // completed.

@@ -5,6 +5,8 @@
 #include "uploader/FerryRemoteName.h"
 #include "uploader/IniGroups.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 
@@ -71,7 +73,46 @@ FerryTask ReadTask(const IniGroups::Entries& entries)
     job.port = static_cast<int>(Number(value("port")));
     job.destination = FerryRemoteName::WithoutControls(FromStored(value("destination")));
     job.status = FerryTask::Queued;
+    // Only a name this program makes may be resumed or renamed, whatever
+    // the file says.
+    const wxString upload = FromStored(value("upload"));
+    if (FerryRemoteName::IsUploadName(upload)) {
+        job.upload = upload;
+        const wxString storedAs = FromStored(value("storedas"));
+        if (FerryRemoteName::IsPlainName(storedAs))
+            job.storedAs = storedAs;
+    }
     return job;
+}
+
+// Names chosen since the file was last written come after its groups.
+void ApplyRenamed(const IniGroups& file, std::vector<FerryTask>& jobs)
+{
+    const IniGroups::Entries* renamed = file.Find("Renamed");
+    if (!renamed)
+        return;
+    for (FerryTask& job : jobs) {
+        if (job.upload.empty())
+            continue;
+        const auto found = renamed->find(FerryRemoteName::UploadToken(job.upload).ToStdString());
+        const wxString name = found == renamed->end() ? wxString() : FromStored(found->second);
+        if (FerryRemoteName::IsPlainName(name))
+            job.storedAs = name;
+    }
+}
+
+bool AppendAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 std::string ReadWholeFile(const wxString& path)
@@ -101,6 +142,8 @@ std::shared_ptr<const StoredForm> MakeStoredForm(const FerryTask& job)
     AppendEntry(form->head, "Destination", job.destination);
     AppendEntry(form->tail, "MAC", job.mac);
     form->tail += "Port=" + std::to_string(job.port) + "\n";
+    if (!job.upload.empty())
+        AppendEntry(form->tail, "Upload", job.upload);
     return form;
 }
 
@@ -114,6 +157,8 @@ std::string Format(const std::vector<StoredJob>& jobs)
         text += jobs[i].form->head;
         AppendEntry(text, "IP", jobs[i].ip);
         text += jobs[i].form->tail;
+        if (!jobs[i].storedAs.empty())
+            AppendEntry(text, "StoredAs", jobs[i].storedAs);
     }
     return text;
 }
@@ -123,7 +168,7 @@ std::string Format(const std::vector<FerryTask>& jobs)
     std::vector<StoredJob> stored;
     stored.reserve(jobs.size());
     for (const FerryTask& job : jobs)
-        stored.push_back({MakeStoredForm(job), job.ip});
+        stored.push_back({MakeStoredForm(job), job.ip, job.storedAs});
     return Format(stored);
 }
 
@@ -137,6 +182,19 @@ bool Save(const wxString& path, const std::vector<FerryTask>& jobs)
     return WriteFileAtomically(std::string(path.fn_str()), Format(jobs));
 }
 
+// Not synced: a killed program loses nothing the kernel holds, and after a
+// power cut the worst is one file sent again under another name.
+bool AppendStoredAs(const wxString& path, const wxString& upload, const wxString& storedAs)
+{
+    const int fd = open(path.fn_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string text = "\n[Renamed]\n" + FerryRemoteName::UploadToken(upload).ToStdString() + "=";
+    text += IniGroups::Escape(Utf8(storedAs)) + "\n";
+    const bool written = AppendAll(fd, text);
+    return close(fd) == 0 && written;
+}
+
 std::vector<FerryTask> Load(const wxString& path)
 {
     const IniGroups file = IniGroups::Parse(ReadWholeFile(path));
@@ -147,6 +205,7 @@ std::vector<FerryTask> Load(const wxString& path)
         if (const IniGroups::Entries* entries = file.Find("Task-" + std::to_string(i)))
             jobs.push_back(ReadTask(*entries));
     }
+    ApplyRenamed(file, jobs);
     return jobs;
 }
 

@@ -12,7 +12,12 @@
 // configuration format: "[Info]" with "Task_Num", then one group "[Task-N]"
 // per unfinished job (FileName, Account, Password in its stored Base64 form,
 // Destination, IP, MAC, Port). Progress is not kept: the server says how
-// much of a file it has.
+// much of a file it has. Two keys that older readers pass over say which
+// upload is the job's own: Upload, the hidden name it uploads under, and
+// StoredAs, the name the finished upload was given. A StoredAs chosen since
+// the last rewrite is appended as "[Renamed]" with "<token>=<name>", so that
+// it is on disk before the server renames the file, at the cost of one
+// small write.
 namespace FerryTaskFile {
 
 // A job's group text but for its number and its address, which may change:
@@ -20,13 +25,14 @@ namespace FerryTaskFile {
 // holds the queue's lock.
 struct StoredForm {
     std::string head;  // FileName, Account, Password, Destination
-    std::string tail;  // MAC, Port
+    std::string tail;  // MAC, Port, Upload
 };
 std::shared_ptr<const StoredForm> MakeStoredForm(const FerryTask& job);
 
 struct StoredJob {
     std::shared_ptr<const StoredForm> form;
     wxString ip;
+    wxString storedAs;
 };
 
 // The file's text for these jobs, in their order.
@@ -37,6 +43,10 @@ std::string Format(const std::vector<FerryTask>& jobs);
 // be written; the old file then stands.
 bool Save(const wxString& path, const std::vector<StoredJob>& jobs);
 bool Save(const wxString& path, const std::vector<FerryTask>& jobs);
+
+// Adds the StoredAs of the job that uploads under `upload` to the end of the
+// file; false when the file is not there (the job is not stored either).
+bool AppendStoredAs(const wxString& path, const wxString& upload, const wxString& storedAs);
 
 // The stored jobs as new Queued jobs with their files' current sizes. A
 // missing or unreadable file gives none; the count is believed only as far

@@ -1,6 +1,7 @@
 #include "uploader/FerryTaskSaver.h"
 
 #include "uploader/FerryJobQueue.h"
+#include "uploader/FerryTaskFile.h"
 
 #include <wx/log.h>
 
@@ -8,11 +9,12 @@
 #include <mutex>
 
 struct FerryTaskSaver::State {
-    void Changed()
+    void Changed(bool now)
     {
         {
             std::lock_guard<std::mutex> held(lock);
             dirty = true;
+            urgent = urgent || now;
         }
         signal.notify_all();
     }
@@ -20,6 +22,8 @@ struct FerryTaskSaver::State {
     std::mutex lock;
     std::condition_variable signal;
     bool dirty = false;
+    // The worker waits for this write: no delay.
+    bool urgent = false;
     bool writing = false;
     bool stopping = false;
     bool running = false;
@@ -46,7 +50,11 @@ void FerryTaskSaver::Start()
         state->stopping = false;
         state->running = true;
     }
-    queue.SetUnfinishedListener([shared = state] { shared->Changed(); });
+    queue.SetUnfinishedListener([shared = state] { shared->Changed(false); });
+    queue.SetTaskFileKeeper([shared = state] { shared->Changed(true); },
+                            [file = path](const wxString& upload, const wxString& storedAs) {
+                                return FerryTaskFile::AppendStoredAs(file, upload, storedAs);
+                            });
     thread = std::thread([this] { Run(); });
 }
 
@@ -55,6 +63,7 @@ void FerryTaskSaver::Stop()
     if (!thread.joinable())
         return;
     queue.SetUnfinishedListener(nullptr);
+    queue.SetTaskFileKeeper(nullptr, nullptr);
     {
         std::lock_guard<std::mutex> held(state->lock);
         state->stopping = true;
@@ -91,8 +100,9 @@ void FerryTaskSaver::Run()
         if (!state->dirty)
             break;
         // Changes that come during the delay go into the same write.
-        state->signal.wait_for(held, delay, [this] { return state->stopping; });
+        state->signal.wait_for(held, delay, [this] { return state->stopping || state->urgent; });
         state->dirty = false;
+        state->urgent = false;
         state->writing = true;
         held.unlock();
         const bool written = queue.SaveTasks(path);

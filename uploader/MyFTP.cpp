@@ -51,7 +51,17 @@ bool MyFTP::Connect(const std::string& host, uint16_t port)
         Drop(Error::ConnectionError);
         return false;
     }
-    return Login();
+    if (!Login())
+        return false;
+    loginHost = host;
+    loginPort = port;
+    loginUser = user;
+    return true;
+}
+
+bool MyFTP::IsLoggedInAs(const std::string& host, uint16_t port, const std::string& account) const
+{
+    return IsConnected() && host == loginHost && port == loginPort && account == loginUser;
 }
 
 bool MyFTP::Login()
@@ -226,9 +236,8 @@ int64_t MyFTP::ParseSizeReply(const std::string& line)
             return -1;
         size = size * 10 + digit;
     }
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    return at > start && at == line.size() ? size : -1;
+    // "213 1234 bytes": servers may add words after the number.
+    return at > start && (at == line.size() || line[at] == ' ') ? size : -1;
 }
 
 bool MyFTP::ReadReply(std::chrono::milliseconds limit, const FTPSocket::StopCheck& stop)

@@ -57,6 +57,8 @@ public:
     // Connects, reads the greeting and logs in.
     bool Connect(const std::string& host, uint16_t port);
     bool IsConnected() const { return control.IsOpen(); }
+    // True while connected to this server and port with this account.
+    bool IsLoggedInAs(const std::string& host, uint16_t port, const std::string& account) const;
     // Says QUIT without waiting and closes the connection.
     void Close();
 
@@ -89,7 +91,8 @@ public:
 
     // The port of a PASV reply's "(h1,h2,h3,h4,p1,p2)", 0 when unreadable.
     static uint16_t ParsePassivePort(const std::string& reply);
-    // The size of a "213 <digits>" reply, -1 when unreadable.
+    // The size of a "213 <digits>" reply, words after the number allowed;
+    // -1 when unreadable.
     static int64_t ParseSizeReply(const std::string& line);
 
 private:
@@ -104,6 +107,9 @@ private:
     std::string pending;
     std::string user;
     std::string password;
+    std::string loginHost;
+    std::string loginUser;
+    uint16_t loginPort = 0;
     std::string lastResult;
     int lastCode = 0;
     TransferMode mode = TransferMode::NONE;

@@ -10,13 +10,17 @@ The fault file (JSON, read again for every command, so a test changes the
 server's behaviour between uploads without a restart) may hold:
 
   "replies":       {"REST": "502 No.", ...}  a command answered with this raw
-                   text (CRLF added; may hold several lines) and not run
+                   text (CRLF added; may hold several lines) and not run;
+                   a key may also be a whole command line ("SIZE a.bin"),
+                   which wins over the command's name
   "silent":        ["SIZE", ...]             commands never answered
   "final_reply":   "451 Local error."        reply after a complete upload
   "cut_after":     N   the data connection is reset once the file got N bytes
   "disk_full_after": N the file takes N bytes, then 552 and the data closes
   "gone_after":    N   the whole server vanishes once the file got N bytes
   "bytes_per_second": N  uploads are read this slowly
+  "stall_after":   N   once a file got N bytes, the server stops reading its
+                   data for "stall_seconds" (default 1), once per upload
 
 The log file gets every command line received ("PASS ****" for passwords).
 """
@@ -68,6 +72,9 @@ class FaultyDTPHandler(DTPHandler):
         if rate:
             time.sleep(min(self.ac_in_buffer_size, 65536) / float(rate))
         before = self.file_obj.tell() if self.file_obj is not None else 0
+        if "stall_after" in faults and before >= int(faults["stall_after"]) and not getattr(self, "stalled", False):
+            self.stalled = True
+            time.sleep(float(faults.get("stall_seconds", 1)))
         limit = None
         for key in ("cut_after", "disk_full_after", "gone_after"):
             if key in faults:
@@ -121,7 +128,8 @@ class FaultyFTPHandler(FTPHandler):
         self.faults = Faults.read()
         if cmd in self.faults.get("silent", []):
             return
-        scripted = self.faults.get("replies", {}).get(cmd)
+        replies = self.faults.get("replies", {})
+        scripted = replies.get(line, replies.get(cmd))
         if scripted is not None:
             self.push(scripted.replace("\n", "\r\n") + "\r\n")
             return

@@ -1,3 +1,4 @@
+#include "uploader/FerryRemoteName.h"
 #include "uploader/FerryTaskFile.h"
 #include "uploader/FerryTaskSaver.h"
 
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/fileconf.h>
 #include <wx/log.h>
 
 #include <fstream>
@@ -102,6 +104,51 @@ TEST_F(FerryTaskFileTest, FieldsSurviveTheRoundTripWhateverTheyHold)
     EXPECT_EQ(loaded[0].sent, 0u);
     EXPECT_EQ(loaded[1].password, "");
     EXPECT_EQ(loaded[1].size, wxInvalidSize.GetValue()) << "a vanished file fails at its upload";
+}
+
+// A job resumes only the upload it began, so the hidden name it uploads under
+// and the name the finished file got must survive a restart. A name chosen
+// after the last rewrite is appended and wins; the older format's reader
+// passes over both keys, and a file of that format still loads.
+TEST_F(FerryTaskFileTest, UploadNamesSurviveARestartAndOlderFilesStillLoad)
+{
+    AddJobs("ab");
+    const FerryTask a = *queue.GetJob(0);
+    EXPECT_TRUE(FerryRemoteName::IsUploadName(a.upload)) << a.upload;
+    EXPECT_NE(a.upload, queue.GetJob(1)->upload);
+    const auto taken = queue.TakeNextJob();
+    ASSERT_TRUE(queue.RecordStoredAs(taken->ticket, "a (2)"));
+    EXPECT_EQ(queue.GetRow(0)->name, wxString::FromUTF8("a \xE2\x86\x92 a (2)")) << "the name the file got";
+    ASSERT_TRUE(queue.SaveTasks(File()));
+    EXPECT_EQ(Load().at(0).storedAs, "a (2)");
+    ASSERT_TRUE(FerryTaskFile::AppendStoredAs(File(), a.upload, "a (3)"));
+    std::vector<FerryTask> loaded = Load();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].upload, a.upload);
+    EXPECT_EQ(loaded[0].storedAs, "a (3)");
+    EXPECT_EQ(loaded[1].upload, queue.GetJob(1)->upload);
+    EXPECT_EQ(loaded[1].storedAs, "");
+
+    wxFileConfig older(wxString(), wxString(), File(), wxString(), wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
+                       wxConvAuto());
+    EXPECT_EQ(older.ReadLong("/Info/Task_num", -1), 2);
+    EXPECT_EQ(older.Read("/Task-0/FileName"), "/data/a");
+    EXPECT_EQ(older.Read("/Task-1/Destination"), "public/2012-05-31/b");
+    EXPECT_EQ(older.ReadLong("/Task-1/Port", 0), 21);
+
+    // Only a name this program makes is resumed, whatever the file says.
+    Write("[Info]\nTask_Num=2\n[Task-0]\nFileName=/data/a\nDestination=public/a\n"
+          "[Task-1]\nFileName=/data/b\nDestination=public/b\nUpload=b\nStoredAs=../x\n");
+    loaded = Load();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].upload, "");
+    EXPECT_EQ(loaded[1].upload, "");
+    EXPECT_EQ(loaded[1].storedAs, "");
+    FerryJobQueue restarted;
+    ASSERT_EQ(restarted.LoadTasks(File()), 2u);
+    const auto first = restarted.TakeNextJob();
+    EXPECT_TRUE(FerryRemoteName::IsUploadName(first->task.upload));
+    EXPECT_FALSE(first->uploadBegun) << "no earlier upload to look for";
 }
 
 TEST_F(FerryTaskFileTest, SavedFileIsTheUsersAloneAndAnEmptyQueueLeavesACountOfZero)
@@ -220,6 +267,30 @@ TEST_F(FerryTaskFileTest, SaverWritesEveryChangeOfTheUnfinishedJobs)
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].file.GetFullName(), "c");
     EXPECT_FALSE(saver.LastWriteFailed());
+}
+
+// The worker's first byte and its rename wait for the file, not for the
+// saver's delay.
+TEST_F(FerryTaskFileTest, JobIsOnDiskWithItsNamesBeforeTheServerHearsThem)
+{
+    FerryTaskSaver saver(queue, File(), std::chrono::hours(1));
+    saver.Start();
+    AddJobs("a");
+    const auto taken = queue.TakeNextJob();
+    ASSERT_TRUE(queue.WaitUntilStored(taken->ticket, nullptr));
+    ASSERT_EQ(Load().size(), 1u);
+    EXPECT_EQ(Load()[0].upload, taken->task.upload);
+    ASSERT_TRUE(queue.RecordStoredAs(taken->ticket, "a (2)"));
+    EXPECT_EQ(Load()[0].storedAs, "a (2)");
+    saver.Stop();
+
+    FerryJobQueue restarted;
+    restarted.SetTaskFileKeeper([] { ADD_FAILURE() << "a stored job waits for nothing"; }, nullptr);
+    ASSERT_EQ(restarted.LoadTasks(File()), 1u);
+    const auto again = restarted.TakeNextJob();
+    EXPECT_TRUE(again->uploadBegun);
+    EXPECT_EQ(again->task.storedAs, "a (2)");
+    EXPECT_TRUE(restarted.WaitUntilStored(again->ticket, nullptr));
 }
 
 TEST_F(FerryTaskFileTest, SaverGathersABurstOfChangesIntoOneWrite)

@@ -58,9 +58,12 @@ void FerryUploader::Start()
         bucket->ShowWithEffect(wxSHOW_EFFECT_EXPAND);
     else
         bucket->Hide();
-    if (queue.LoadTasks(taskFilePath) > 0)
-        StartFTPThread();
+    // The keeper listens before the worker runs: a job waits for the task
+    // file to hold its upload name before its first byte goes out.
+    const size_t loaded = queue.LoadTasks(taskFilePath);
     saver->Start();
+    if (loaded > 0)
+        StartFTPThread();
 }
 
 void FerryUploader::Shutdown()

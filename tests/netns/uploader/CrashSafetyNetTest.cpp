@@ -1,7 +1,10 @@
 // The program killed outright (SIGKILL) at random moments while it works
-// through a queue of uploads, and started again, round after round: at every
-// moment each file is either whole on the server or still in the task file,
-// no job is there twice, and in the end every file is whole on the server.
+// through a queue of uploads, many of them to the same name, and started
+// again, round after round: at every moment each file is either whole on the
+// server under some name or still in the task file, no file is under two
+// names, a file that a user would take for a finished upload is always whole,
+// and in the end every file is whole on the server and no upload is left
+// under its hidden name.
 // LODESTAR_CRASH_ROUNDS sets the number of kills (bench/ferry_crash.sh runs
 // many more). Needs a display (the harness passes DISPLAY).
 #include "platform/ExecutableDir.h"
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -80,16 +84,58 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Destinations of the jobs in the task file, each as often as it is there.
+    // Local files of the jobs in the task file, each as often as it is there.
     std::multiset<std::string> Stored()
     {
         FerryJobQueue stored;
         wxLogNull quiet;
         stored.LoadTasks(taskFile);
-        std::multiset<std::string> destinations;
+        std::multiset<std::string> files;
         for (size_t row = 0; row < stored.Count(); ++row)
-            destinations.insert(stored.GetJob(row)->destination.ToStdString());
-        return destinations;
+            files.insert(stored.GetJob(row)->file.GetFullPath().ToStdString());
+        return files;
+    }
+
+    // Every file on the server below "public" that is not hidden: the
+    // names a user takes for finished uploads.
+    std::vector<std::string> FinalFiles()
+    {
+        std::vector<std::string> found;
+        const std::string root = server->LocalPath("public");
+        for (auto it = std::filesystem::recursive_directory_iterator(root);
+             it != std::filesystem::recursive_directory_iterator(); ++it) {
+            if (it->is_regular_file() && it->path().filename().string()[0] != '.')
+                found.push_back(it->path().string());
+        }
+        return found;
+    }
+
+    size_t HiddenFiles()
+    {
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(server->LocalPath("public")))
+            count += entry.is_regular_file() && entry.path().filename().string()[0] == '.';
+        return count;
+    }
+
+    // How often each job's bytes are on the server under a final name; a
+    // file there that is no job's whole bytes nor the foreign file is named.
+    std::map<std::string, int> Copies(const std::map<std::string, std::string>& jobs, const std::string& foreign,
+                                      std::vector<std::string>& strays)
+    {
+        std::map<std::string, std::string> byBytes;
+        for (const auto& [file, bytes] : jobs)
+            byBytes[bytes] = file;
+        std::map<std::string, int> copies;
+        for (const std::string& path : FinalFiles()) {
+            const std::string bytes = ReadFile(path);
+            const auto job = byBytes.find(bytes);
+            if (job != byBytes.end())
+                ++copies[job->second];
+            else if (bytes != foreign)
+                strays.push_back(path);
+        }
+        return copies;
     }
 
     TempDir home{"lodestar-crash-home"};
@@ -100,14 +146,21 @@ protected:
 TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
 {
     std::mt19937 random(20121231);
-    std::map<std::string, std::string> files; // remote path -> bytes
+    std::map<std::string, std::string> jobs; // local file -> bytes
     FerryJobQueue start;
-    // Enough work that the queue lasts through most rounds.
+    // A file another camera left under one of the names.
+    const std::string foreign = RandomBytes(300000, 4242);
+    std::filesystem::create_directories(server->LocalPath("public/same"));
+    WriteFile(server->LocalPath("public/same/IMG_0001.JPG"), foreign);
+    // Enough work that the queue lasts through most rounds; every third job
+    // goes to a name other jobs share.
     const int rounds = Rounds();
     for (int i = 0; i < 4 + 3 * rounds; ++i) {
-        const std::string remote = "public/" + std::string(i % 3 == 0 ? "deep/er/" : "") + "f" + std::to_string(i) + ".bin";
+        const std::string remote = i % 3 == 1 ? "public/same/IMG_000" + std::to_string(i % 2 + 1) + ".JPG"
+                                              : "public/" + std::string(i % 3 == 0 ? "deep/er/" : "") + "f" +
+                                                    std::to_string(i) + ".bin";
         const FerryTask job = Job(remote, 100000 + random() % 600000, static_cast<unsigned>(i));
-        files[remote] = Local(job);
+        jobs[job.file.GetFullPath().ToStdString()] = Local(job);
         start.AddJob(job);
     }
     ASSERT_TRUE(start.SaveTasks(taskFile));
@@ -120,13 +173,18 @@ TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
         std::this_thread::sleep_for(std::chrono::milliseconds(300 + random() % 1500));
         KillProgram();
         const std::multiset<std::string> stored = Stored();
-        for (const auto& [remote, bytes] : files) {
-            EXPECT_LE(stored.count(remote), 1u) << remote << " stored twice";
-            if (stored.count(remote) == 0) {
-                EXPECT_TRUE(Remote(remote) == bytes) << remote << " left the task file before it was whole";
+        std::vector<std::string> strays;
+        std::map<std::string, int> copies = Copies(jobs, foreign, strays);
+        EXPECT_TRUE(strays.empty()) << strays.front() << " is no file whole";
+        for (const auto& [file, bytes] : jobs) {
+            EXPECT_LE(stored.count(file), 1u) << file << " stored twice";
+            EXPECT_LE(copies[file], 1) << file << " sent twice";
+            if (stored.count(file) == 0) {
+                EXPECT_EQ(copies[file], 1) << file << " left the task file before it was whole";
             }
         }
-        EXPECT_LE(stored.size(), files.size());
+        EXPECT_LE(stored.size(), jobs.size());
+        EXPECT_TRUE(ReadFile(server->LocalPath("public/same/IMG_0001.JPG")) == foreign);
     }
 
     ASSERT_TRUE(server->SetFaults("{}"));
@@ -136,13 +194,15 @@ TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
     std::remove(configuration.c_str());
     StartProgram();
     EXPECT_TRUE(WaitUntil([&] { return ReadFile(configuration).find("[Selected]") != std::string::npos; }));
-    EXPECT_TRUE(WaitUntil([&] {
-        return Stored().empty() &&
-               std::all_of(files.begin(), files.end(), [&](const auto& file) { return Remote(file.first) == file.second; });
-    }));
+    EXPECT_TRUE(WaitUntil([&] { return Stored().empty(); }));
     EXPECT_EQ(0, EndProgram());
-    for (const auto& [remote, bytes] : files)
-        EXPECT_TRUE(Remote(remote) == bytes) << remote;
+    std::vector<std::string> strays;
+    std::map<std::string, int> copies = Copies(jobs, foreign, strays);
+    EXPECT_TRUE(strays.empty()) << strays.front();
+    for (const auto& [file, bytes] : jobs)
+        EXPECT_EQ(copies[file], 1) << file;
+    EXPECT_TRUE(ReadFile(server->LocalPath("public/same/IMG_0001.JPG")) == foreign);
+    EXPECT_EQ(HiddenFiles(), 0u) << "an upload was left under its hidden name";
     EXPECT_TRUE(Stored().empty());
 }
 

@@ -12,38 +12,58 @@ constexpr size_t FileSize = 300000;
 constexpr size_t Partial = 100000;
 
 enum class OnServer {
-    Whole,     // the server holds the local file, byte for byte
-    Untouched, // the server's file is what it was before the job
-    Absent,    // no file on the server
-    Any,       // not examined (the server may hold a part)
+    Whole,  // the server holds the local file, byte for byte, under its final name
+    Absent, // nothing under the final name: a failed job leaves no part there
 };
+
+// What an earlier attempt of the job left under its own upload name.
+enum class Earlier { None, Partial, Garbage, Longer, Whole };
 
 struct ServerCase {
     const char* what;
-    std::string faults;      // ftpserver.py's fault file
-    std::string before;      // "", "partial", "garbage", "larger": the remote file before the job
+    std::string faults;      // ftpserver.py's fault file; "{up}" is the job's upload name
+    Earlier earlier;
     std::string destination; // the remote path
     int status;
     OnServer remote;
-    std::vector<std::string> heard;  // commands the server got, in this order
+    std::vector<std::string> heard;   // commands the server got, in this order ("{up}" as above)
     std::vector<std::string> unheard; // command prefixes it must not get
+    std::string storedAs = "";        // the final path when it is not the destination
 };
+
+std::string Filled(std::string text, const std::string& upload)
+{
+    for (size_t at = text.find("{up}"); at != std::string::npos; at = text.find("{up}", at + upload.size()))
+        text.replace(at, 4, upload);
+    return text;
+}
 
 class FerryFTPThreadNetTest : public UploadFixture, public testing::Test {
 protected:
-    void Prepare(const ServerCase& c, const std::string& local, const std::string& remotePath)
+    // The job joins the queue as a restart would find it when an earlier
+    // attempt left something.
+    uint64_t Prepare(const ServerCase& c, const FerryTask& job)
     {
-        ASSERT_TRUE(server->SetFaults("{}"));
-        if (c.before == "partial")
-            WriteFile(server->LocalPath(remotePath), local.substr(0, Partial));
-        else if (c.before == "garbage")
-            WriteFile(server->LocalPath(remotePath), std::string(Partial, 'g'));
-        else if (c.before == "larger")
-            WriteFile(server->LocalPath(remotePath), std::string(FileSize + 10, 'L'));
+        const std::string local = Local(job);
+        if (c.earlier == Earlier::None) {
+            const uint64_t id = Add(job);
+            EXPECT_TRUE(server->SetFaults(c.faults.empty() ? "{}" : Filled(c.faults, JobOf(id).upload.utf8_string())));
+            Commands();
+            return id;
+        }
+        const uint64_t id = AddStored(job);
+        const std::string upload = server->LocalPath(UploadPath(id));
+        if (c.earlier == Earlier::Partial)
+            WriteFile(upload, local.substr(0, Partial));
+        else if (c.earlier == Earlier::Garbage)
+            WriteFile(upload, std::string(Partial, 'g'));
+        else if (c.earlier == Earlier::Longer)
+            WriteFile(upload, std::string(FileSize + 10, 'L'));
         else
-            std::remove(server->LocalPath(remotePath).c_str());
-        ASSERT_TRUE(server->SetFaults(c.faults.empty() ? "{}" : c.faults));
+            WriteFile(upload, local);
+        EXPECT_TRUE(server->SetFaults(c.faults.empty() ? "{}" : Filled(c.faults, JobOf(id).upload.utf8_string())));
         Commands();
+        return id;
     }
 };
 
@@ -52,75 +72,222 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
     using S = FerryTask::Status;
     const std::string oversized = "211-" + std::string(70000, 'x') + "\\n211 end";
     const ServerCase cases[] = {
-        {"plain upload", "", "", "public/a.bin", S::Completed, OnServer::Whole,
-         {"OPTS UTF8 ON", "CWD public", "TYPE I", "SIZE a.bin", "PASV", "STOR a.bin"}, {"REST", "TYPE A"}},
-        {"resume of a partial file", "", "partial", "public/b.bin", S::Completed, OnServer::Whole,
-         {"TYPE I", "SIZE b.bin", "REST 100000", "PASV", "STOR b.bin"}, {}},
-        {"remote as large or larger: sent again whole", "", "larger", "public/c.bin", S::Completed, OnServer::Whole,
-         {"SIZE c.bin", "STOR c.bin"}, {"REST"}},
-        {"missing folders made top-down", "", "", "public/x/y/z/d.bin", S::Completed, OnServer::Whole,
+        {"plain upload under a hidden name, then renamed", "", Earlier::None, "public/a.bin", S::Completed,
+         OnServer::Whole, {"OPTS UTF8 ON", "CWD public", "TYPE I", "PASV", "STOR {up}", "SIZE a.bin", "RNFR {up}",
+          "RNTO a.bin"}, {"REST", "TYPE A", "SIZE {up}", "STOR a.bin"}},
+        {"resume of the job's own partial upload", "", Earlier::Partial, "public/b.bin", S::Completed,
+         OnServer::Whole, {"TYPE I", "SIZE {up}", "REST 100000", "PASV", "STOR {up}", "SIZE b.bin", "RNTO b.bin"},
+         {"STOR b.bin"}},
+        {"own upload longer than the file: sent again whole", "", Earlier::Longer, "public/c.bin", S::Completed,
+         OnServer::Whole, {"SIZE {up}", "STOR {up}", "RNTO c.bin"}, {"REST"}},
+        {"own upload whole, killed before the rename: renamed only", "", Earlier::Whole, "public/w.bin",
+         S::Completed, OnServer::Whole, {"SIZE {up}", "SIZE w.bin", "RNFR {up}", "RNTO w.bin"}, {"STOR", "PASV"}},
+        {"missing folders made top-down", "", Earlier::None, "public/x/y/z/d.bin", S::Completed, OnServer::Whole,
          {"CWD public/x/y/z", "CWD public/x/y", "CWD public/x", "CWD public", "MKD x", "CWD x", "MKD y", "CWD y",
-          "MKD z", "CWD z", "STOR d.bin"},
+          "MKD z", "CWD z", "STOR {up}", "RNTO d.bin"},
          {}},
-        {"names beyond ASCII", "", "", "public/Grüße/東京 1.bin", S::Completed, OnServer::Whole,
-         {"OPTS UTF8 ON", "MKD Grüße", "SIZE 東京 1.bin", "STOR 東京 1.bin"}, {}},
-        {"final reply 451 after the data", R"({"final_reply": "451 Local error in processing."})", "", "public/e.bin",
-         S::Error, OnServer::Any, {"STOR e.bin"}, {}},
+        {"names beyond ASCII", "", Earlier::None, "public/Grüße/東京 1.bin", S::Completed, OnServer::Whole,
+         {"OPTS UTF8 ON", "MKD Grüße", "STOR {up}", "SIZE 東京 1.bin", "RNTO 東京 1.bin"}, {}},
+        {"final reply 451 after the data", R"({"final_reply": "451 Local error in processing."})", Earlier::None,
+         "public/e.bin", S::Error, OnServer::Absent, {"STOR {up}"}, {"RNFR", "RNTO"}},
         {"REST refused: the whole file from 0", R"({"replies": {"REST": "502 Command not implemented."}})",
-         "garbage", "public/f.bin", S::Completed, OnServer::Whole, {"REST 100000", "STOR f.bin"}, {}},
-        {"SIZE refused", R"({"replies": {"SIZE": "550 Not here."}})", "partial", "public/g.bin", S::Completed,
-         OnServer::Whole, {"SIZE g.bin", "STOR g.bin"}, {"REST"}},
-        {"SIZE past 32 bits is not cut short", R"({"replies": {"SIZE": "213 4294967396"}})", "partial", "public/h.bin",
-         S::Completed, OnServer::Whole, {"SIZE h.bin", "STOR h.bin"}, {"REST"}},
-        {"SIZE unreadable", R"({"replies": {"SIZE": "213 12abc"}})", "partial", "public/i.bin", S::Error,
-         OnServer::Untouched, {"SIZE i.bin"}, {"STOR", "REST"}},
-        {"data connection cut mid-file", R"({"cut_after": 120000})", "", "public/j.bin", S::Error, OnServer::Any,
-         {"STOR j.bin"}, {}},
-        {"disk full", R"({"disk_full_after": 120000})", "", "public/k.bin", S::Error, OnServer::Any, {"STOR k.bin"}, {}},
-        {"STOR refused", R"({"replies": {"STOR": "552 Exceeded storage allocation."}})", "partial", "public/l.bin",
-         S::Error, OnServer::Untouched, {"STOR l.bin"}, {}},
+         Earlier::Garbage, "public/f.bin", S::Completed, OnServer::Whole, {"REST 100000", "STOR {up}"}, {}},
+        {"SIZE with words after the number", R"({"replies": {"SIZE {up}": "213 100000 bytes"}})", Earlier::Partial,
+         "public/sw.bin", S::Completed, OnServer::Whole, {"SIZE {up}", "REST 100000", "STOR {up}"}, {}},
+        {"SIZE refused: the upload begins again", R"({"replies": {"SIZE {up}": "550 Not here."}})",
+         Earlier::Partial, "public/g.bin", S::Completed, OnServer::Whole, {"SIZE {up}", "STOR {up}"}, {"REST"}},
+        {"SIZE past 32 bits is not cut short", R"({"replies": {"SIZE {up}": "213 4294967396"}})", Earlier::Partial,
+         "public/h.bin", S::Completed, OnServer::Whole, {"SIZE {up}", "STOR {up}"}, {"REST"}},
+        {"SIZE unreadable", R"({"replies": {"SIZE {up}": "213 12abc"}})", Earlier::Partial, "public/i.bin", S::Error,
+         OnServer::Absent, {"SIZE {up}"}, {"STOR", "REST"}},
+        {"data connection cut mid-file", R"({"cut_after": 120000})", Earlier::None, "public/j.bin", S::Error,
+         OnServer::Absent, {"STOR {up}"}, {"RNFR"}},
+        {"disk full", R"({"disk_full_after": 120000})", Earlier::None, "public/k.bin", S::Error, OnServer::Absent,
+         {"STOR {up}"}, {"RNFR"}},
+        {"STOR refused", R"({"replies": {"STOR": "552 Exceeded storage allocation."}})", Earlier::Partial,
+         "public/l.bin", S::Error, OnServer::Absent, {"STOR {up}"}, {"RNFR"}},
         {"PASV answer out of range", R"({"replies": {"PASV": "227 Entering Passive Mode (192,0,2,10,999,1)."}})",
-         "partial", "public/m.bin", S::Error, OnServer::Untouched, {"PASV"}, {"STOR"}},
-        {"PASV answer without numbers", R"({"replies": {"PASV": "227 Entering Passive Mode."}})", "", "public/n.bin",
-         S::Error, OnServer::Absent, {"PASV"}, {"STOR"}},
-        {"oversized multi-line reply", R"({"replies": {"SIZE": ")" + oversized + R"("}})", "partial", "public/o.bin",
-         S::Error, OnServer::Untouched, {"SIZE o.bin"}, {"STOR"}},
-        {"reply that is no reply", R"({"replies": {"CWD": "hello there"}})", "", "public/p.bin", S::Error, OnServer::Absent,
-         {"CWD public"}, {"STOR"}},
-        {"first folder missing", "", "", "nope/q.bin", S::Error, OnServer::Absent, {}, {"MKD", "STOR"}},
+         Earlier::None, "public/m.bin", S::Error, OnServer::Absent, {"PASV"}, {"STOR"}},
+        {"PASV answer without numbers", R"({"replies": {"PASV": "227 Entering Passive Mode."}})", Earlier::None,
+         "public/n.bin", S::Error, OnServer::Absent, {"PASV"}, {"STOR"}},
+        {"oversized multi-line reply", R"({"replies": {"SIZE {up}": ")" + oversized + R"("}})", Earlier::Partial,
+         "public/o.bin", S::Error, OnServer::Absent, {"SIZE {up}"}, {"STOR"}},
+        {"reply that is no reply", R"({"replies": {"CWD": "hello there"}})", Earlier::None, "public/p.bin", S::Error,
+         OnServer::Absent, {"CWD public"}, {"STOR"}},
+        {"first folder missing", "", Earlier::None, "nope/q.bin", S::Error, OnServer::Absent, {}, {"MKD", "STOR"}},
+        {"a name that cannot be proven free is not taken", R"({"replies": {"SIZE s.bin": "502 Not implemented."}})",
+         Earlier::None, "public/s.bin", S::Error, OnServer::Absent, {"STOR {up}", "SIZE s.bin"}, {"RNFR", "RNTO"}},
+        {"a name the rename cannot take passes to the next", R"({"replies": {"RNTO t.bin": "553 Not allowed."}})",
+         Earlier::None, "public/t.bin", S::Completed, OnServer::Whole,
+         {"RNTO t.bin", "SIZE t (2).bin", "RNFR {up}", "RNTO t (2).bin"}, {}, "public/t (2).bin"},
+        {"a server that refuses every rename is not asked for ever", R"({"replies": {"RNTO": "553 Not allowed."}})",
+         Earlier::None, "public/u.bin", S::Error, OnServer::Absent, {"RNTO u.bin", "RNTO u (2).bin", "RNTO u (3).bin"},
+         {"RNTO u (4).bin"}},
     };
     for (const ServerCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string remotePath = c.destination;
-        FerryTask job = Job(remotePath, FileSize);
+        FerryTask job = Job(c.destination, FileSize);
         const std::string bytes = Local(job);
-        Prepare(c, bytes, remotePath);
-        const std::string before = Remote(remotePath);
-        const uint64_t id = Add(job);
+        const uint64_t id = Prepare(c, job);
+        const std::string upload = JobOf(id).upload.utf8_string();
         StartWorker();
         ASSERT_TRUE(WaitUntilSettled());
         StopWorker();
         const std::vector<std::string> heard = Commands();
         EXPECT_EQ(c.status, Status(id)) << Joined(heard);
         bool exists = false;
-        const std::string after = Remote(remotePath, &exists);
-        switch (c.remote) {
-        case OnServer::Whole:
+        const std::string after = Remote(c.storedAs.empty() ? c.destination : c.storedAs, &exists);
+        if (c.remote == OnServer::Whole)
             EXPECT_TRUE(after == bytes) << "server holds " << after.size() << " bytes";
-            break;
-        case OnServer::Untouched:
-            EXPECT_TRUE(after == before) << "server holds " << after.size() << " bytes";
-            break;
-        case OnServer::Absent:
-            EXPECT_FALSE(exists);
-            break;
-        case OnServer::Any:
-            break;
-        }
-        EXPECT_TRUE(InOrder(heard, c.heard)) << Joined(heard);
+        else
+            EXPECT_FALSE(exists) << "a part under the final name";
+        std::vector<std::string> wanted;
+        for (const std::string& line : c.heard)
+            wanted.push_back(Filled(line, upload));
+        EXPECT_TRUE(InOrder(heard, wanted)) << Joined(heard);
         for (const std::string& prefix : c.unheard)
-            EXPECT_FALSE(Contains(heard, prefix)) << prefix << " in\n" << Joined(heard);
+            EXPECT_FALSE(Contains(heard, Filled(prefix, upload))) << prefix << " in\n" << Joined(heard);
     }
+}
+
+// Pictures of two cameras share a date folder, and their names collide. No
+// job appends to or overwrites a file it did not write, whatever its size:
+// each finished upload gets the first free name.
+TEST_F(FerryFTPThreadNetTest, FileUnderTheDestinationNameThatTheJobDidNotWriteIsNeverTouched)
+{
+    const std::string first = RandomBytes(FileSize, 77);
+    const struct {
+        const char* what;
+        std::string foreign;
+    } cases[] = {
+        {"smaller, the job's own first bytes", ""},
+        {"smaller", std::string(Partial, 'f')},
+        {"as large", std::string(FileSize, 'f')},
+        {"larger", std::string(FileSize + 1000, 'f')},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "public/foreign" + std::to_string(++n);
+        const FerryTask job = Job(folder + "/IMG_0001.JPG", FileSize, 10 + n);
+        const std::string foreign = c.foreign.empty() ? Local(job).substr(0, Partial) : c.foreign;
+        std::filesystem::create_directories(server->LocalPath(folder));
+        WriteFile(server->LocalPath(folder + "/IMG_0001.JPG"), foreign);
+        const uint64_t id = Add(job);
+        Commands();
+        StartWorker();
+        ASSERT_TRUE(WaitUntilSettled());
+        StopWorker();
+        const std::vector<std::string> heard = Commands();
+        EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+        EXPECT_TRUE(Remote(folder + "/IMG_0001.JPG") == foreign) << "the foreign file was changed";
+        EXPECT_TRUE(Remote(folder + "/IMG_0001 (2).JPG") == Local(job));
+        EXPECT_EQ(JobOf(id).storedAs, "IMG_0001 (2).JPG");
+        EXPECT_FALSE(Contains(heard, "REST")) << Joined(heard);
+        EXPECT_FALSE(Contains(heard, "STOR IMG_0001.JPG")) << Joined(heard);
+        EXPECT_FALSE(Contains(heard, "RNTO IMG_0001.JPG")) << Joined(heard);
+        EXPECT_EQ(Listing(folder), (std::vector<std::string>{"IMG_0001 (2).JPG", "IMG_0001.JPG"}));
+    }
+}
+
+TEST_F(FerryFTPThreadNetTest, TwoCamerasOneNameEveryFileWholeTheEarlierUntouched)
+{
+    const FerryTask a = Job("public/2026-12-12/IMG_0001.JPG", 100000, 1);
+    const FerryTask b = Job("public/2026-12-12/IMG_0001.JPG", 250000, 2);
+    const FerryTask c = Job("public/2026-12-12/IMG_0001.JPG", 1000, 3);
+    const uint64_t ids[] = {Add(a), Add(b), Add(c)};
+    Commands();
+    StartWorker();
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    for (uint64_t id : ids)
+        EXPECT_EQ(FerryTask::Completed, Status(id));
+    EXPECT_TRUE(Remote("public/2026-12-12/IMG_0001.JPG") == Local(a));
+    EXPECT_TRUE(Remote("public/2026-12-12/IMG_0001 (2).JPG") == Local(b));
+    EXPECT_TRUE(Remote("public/2026-12-12/IMG_0001 (3).JPG") == Local(c));
+    EXPECT_EQ(Listing("public/2026-12-12").size(), 3u) << "no upload left under a hidden name";
+    EXPECT_FALSE(Contains(Commands(), "REST"));
+}
+
+// A job killed after its rename and before the task file forgot it: the
+// restart finds the file under the name it recorded and sends nothing again.
+TEST_F(FerryFTPThreadNetTest, RestartAfterTheRenameSendsNothingAgain)
+{
+    FerryTask job = Job("public/done/IMG_0002.JPG", FileSize, 5);
+    std::filesystem::create_directories(server->LocalPath("public/done"));
+    WriteFile(server->LocalPath("public/done/IMG_0002.JPG"), std::string(FileSize, 'f'));
+    WriteFile(server->LocalPath("public/done/IMG_0002 (2).JPG"), Local(job));
+    job.storedAs = "IMG_0002 (2).JPG";
+    const uint64_t id = AddStored(job);
+    StartWorker();
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    const std::vector<std::string> heard = Commands();
+    EXPECT_EQ(FerryTask::Completed, Status(id));
+    EXPECT_FALSE(Contains(heard, "STOR")) << Joined(heard);
+    EXPECT_FALSE(Contains(heard, "RNFR")) << Joined(heard);
+    EXPECT_EQ(Listing("public/done").size(), 2u);
+}
+
+// A kept login serves the job actually taken only when that job goes to the
+// same server, port and account. The seam: jobs taken and uploaded one by
+// one on this thread, with a Resume between the keeping and the taking.
+TEST_F(FerryFTPThreadNetTest, KeptLoginNeverCarriesAJobToAnotherServerOrAccount)
+{
+    const struct {
+        const char* what;
+        std::function<void(FerryTask&)> change;
+    } cases[] = {
+        {"another account", [](FerryTask& job) { job.account = "v"; }},
+        {"another port", [](FerryTask& job) { job.port = 2121; }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "public/race" + std::to_string(++n);
+        FerryTask other = Job(folder + "/other.bin", 1000, 1);
+        c.change(other);
+        const uint64_t failed = Add(other);
+        queue.FailJob(queue.TakeNextJob()->ticket);
+        const FerryTask a = Job(folder + "/a.bin", 1000, 2);
+        const FerryTask next = Job(folder + "/next.bin", 1000, 3);
+        const uint64_t ids[] = {Add(a), Add(next)};
+        FerryFTPThread thread(queue, ftp);
+        Commands();
+        thread.UploadJob(*queue.TakeNextJob());
+        ASSERT_NE(nullptr, ftp) << "kept for the next job of the same login";
+        ASSERT_EQ(1, queue.Resume({static_cast<int>(*queue.RowOf(failed))}));
+        const auto taken = queue.TakeNextJob();
+        ASSERT_EQ(failed, taken->ticket.id);
+        thread.UploadJob(*taken);
+        thread.UploadJob(*queue.TakeNextJob());
+        EXPECT_EQ(FerryTask::Completed, Status(ids[0]));
+        EXPECT_EQ(FerryTask::Error, Status(failed)) << "stored under the kept login";
+        EXPECT_EQ(FerryTask::Completed, Status(ids[1]));
+        bool exists = true;
+        Remote(folder + "/other.bin", &exists);
+        EXPECT_FALSE(exists);
+        EXPECT_EQ(Listing(folder), (std::vector<std::string>{"a.bin", "next.bin"})) << Joined(Commands(false));
+        ftp.reset();
+    }
+}
+
+// A write the data connection takes only in part is written again; once
+// the rest went out and the server confirmed the file, the job is done.
+TEST_F(FerryFTPThreadNetTest, ShortWriteThatIsRetriedStillCompletesTheJob)
+{
+    const size_t size = 24 * 1024 * 1024;
+    ftp = std::make_unique<MyFTP>();
+    ftp->SetTimeout(std::chrono::milliseconds(300));
+    const FerryTask job = Job("public/stall.bin", size);
+    ASSERT_TRUE(server->SetFaults(R"({"stall_after": 1000000, "stall_seconds": 1})"));
+    const uint64_t id = Add(job);
+    StartWorker();
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    ASSERT_TRUE(server->SetFaults("{}"));
+    EXPECT_EQ(FerryTask::Completed, Status(id));
+    EXPECT_TRUE(Local(job) == Remote("public/stall.bin"));
 }
 
 TEST_F(FerryFTPThreadNetTest, ServerGoneMidFileLeavesTheJobInError)
@@ -219,8 +386,8 @@ TEST_F(FerryFTPThreadNetTest, JobsOfOneLoginShareTheConnection)
     EXPECT_EQ(Local(first), Remote("public/one/1.bin"));
     EXPECT_EQ(Local(second), Remote("public/two/2.bin"));
     const std::vector<std::string> heard = Commands();
-    EXPECT_TRUE(InOrder(heard, {"USER " + server->User(), "STOR 1.bin", "CWD /", "CWD public/two", "MKD two",
-                                "STOR 2.bin", "QUIT", "USER somebody-else"}))
+    EXPECT_TRUE(InOrder(heard, {"USER " + server->User(), "RNTO 1.bin", "CWD /", "CWD public/two", "MKD two",
+                                "RNTO 2.bin", "QUIT", "USER somebody-else"}))
         << Joined(heard);
     EXPECT_EQ(2, std::count_if(heard.begin(), heard.end(), [](const std::string& l) { return l.rfind("USER", 0) == 0; }))
         << Joined(heard);
@@ -237,13 +404,16 @@ TEST_F(FerryFTPThreadNetTest, StopLeavesTheJobPausedAndTheNextWorkerResumesIt)
     ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 2000000})"));
     const uint64_t id = Add(job);
     StartWorker();
-    ASSERT_TRUE(WaitUntil([&] { return Remote("public/slow.bin").size() >= 300000; }));
+    ASSERT_TRUE(WaitUntil([&] { return Remote(UploadPath(id)).size() >= 300000; }));
     const auto stopAsked = std::chrono::steady_clock::now();
     StopWorker();
     EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::seconds(30)) << "the stop waited for the server";
     EXPECT_EQ(FerryTask::Paused, Status(id));
-    const size_t onServer = Remote("public/slow.bin").size();
+    const size_t onServer = Remote(UploadPath(id)).size();
     EXPECT_LT(onServer, size);
+    bool exists = true;
+    Remote("public/slow.bin", &exists);
+    EXPECT_FALSE(exists) << "a part under the final name";
 
     ASSERT_TRUE(server->SetFaults("{}"));
     Commands();
@@ -301,9 +471,9 @@ TEST_F(FerryFTPThreadNetTest, PauseRemoveAndResumeDuringTransfers)
     const FerryTask last = Job("public/l.bin", 20000, 3);
     const uint64_t p = Add(paused), r = Add(removed), l = Add(last);
     StartWorker();
-    ASSERT_TRUE(WaitUntil([&] { return Remote("public/p.bin").size() > 200000; }));
+    ASSERT_TRUE(WaitUntil([&] { return Remote(UploadPath(p)).size() > 200000; }));
     EXPECT_EQ(1, queue.Pause({static_cast<int>(*queue.RowOf(p))}));
-    ASSERT_TRUE(WaitUntil([&] { return Remote("public/r.bin").size() > 200000; }));
+    ASSERT_TRUE(WaitUntil([&] { return Remote(UploadPath(r)).size() > 200000; }));
     EXPECT_EQ(1, queue.Remove({static_cast<int>(*queue.RowOf(r))}));
     ASSERT_TRUE(WaitUntil([&] { return Status(l) == FerryTask::Completed; }));
     EXPECT_EQ(FerryTask::Paused, Status(p));

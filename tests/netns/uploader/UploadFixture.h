@@ -5,6 +5,8 @@
 #include "tests/support/TempDir.h"
 #include "uploader/FerryFTPThread.h"
 #include "uploader/FerryJobQueue.h"
+#include "uploader/FerryRemoteName.h"
+#include "uploader/FerryTaskFile.h"
 #include "uploader/MyFTP.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -89,6 +92,37 @@ protected:
     }
 
     uint64_t Add(const FerryTask& job) { return queue.AddJob(job); }
+
+    // The job as a restart finds it in the task file: its upload name is
+    // known, so the worker looks for what an earlier attempt left under it.
+    uint64_t AddStored(FerryTask job)
+    {
+        if (job.upload.empty())
+            job.upload = FerryRemoteName::NewUploadName(job.RemoteName());
+        const wxString path = wxString::FromUTF8(local.Path() + "/stored.conf");
+        if (!FerryTaskFile::Save(path, std::vector<FerryTask>{job}) || queue.LoadTasks(path) != 1)
+            throw std::runtime_error("cannot store the job");
+        return queue.GetRow(queue.Count() - 1)->id;
+    }
+
+    FerryTask JobOf(uint64_t id) { return *queue.GetJob(*queue.RowOf(id)); }
+    // The remote path of the hidden name the job uploads under.
+    std::string UploadPath(uint64_t id)
+    {
+        const FerryTask job = JobOf(id);
+        const wxString folder = job.RemoteFolder();
+        return ((folder.empty() ? wxString() : folder + "/") + job.upload).utf8_string();
+    }
+
+    // Names in a remote folder, hidden ones (uploads not yet finished) too.
+    std::vector<std::string> Listing(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(server->LocalPath(folder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     void StartWorker() { worker = FerryFTPThread::Start(queue, ftp); }
     void StopWorker() { FerryFTPThread::Stop(worker); }

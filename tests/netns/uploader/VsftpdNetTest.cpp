@@ -29,8 +29,10 @@ TEST_F(VsftpdNetTest, UploadsResumesAndMakesFoldersOnOneLogin)
     const FerryTask partial = Job("public/partial.bin", 250000, 2);
     const FerryTask deep = Job("public/a/b/deep.bin", 250000, 3);
     const FerryTask empty = Job("public/empty.bin", 0, 4);
-    Leave("public/partial.bin", Local(partial).substr(0, 70000));
-    const uint64_t ids[] = {Add(plain), Add(partial), Add(deep), Add(empty)};
+    const uint64_t ids[] = {Add(plain), AddStored(partial), Add(deep), Add(empty)};
+    Leave(UploadPath(ids[1]), Local(partial).substr(0, 70000));
+    const std::string up[] = {JobOf(ids[0]).upload.utf8_string(), JobOf(ids[1]).upload.utf8_string(),
+                              JobOf(ids[2]).upload.utf8_string(), JobOf(ids[3]).upload.utf8_string()};
     Commands();
     StartWorker();
     ASSERT_TRUE(WaitUntilSettled());
@@ -44,12 +46,41 @@ TEST_F(VsftpdNetTest, UploadsResumesAndMakesFoldersOnOneLogin)
     EXPECT_EQ("", Remote("public/empty.bin", &exists));
     EXPECT_TRUE(exists);
     const std::vector<std::string> heard = Commands();
-    EXPECT_TRUE(InOrder(heard, {"USER anonymous", "OPTS UTF8 ON", "CWD public", "TYPE I", "SIZE plain.bin", "PASV",
-                                "STOR plain.bin", "CWD /", "SIZE partial.bin", "REST 70000", "STOR partial.bin",
-                                "CWD /", "CWD public/a/b", "CWD public/a", "CWD public", "MKD a", "CWD a", "MKD b",
-                                "CWD b", "STOR deep.bin", "CWD /", "STOR empty.bin"}))
+    EXPECT_TRUE(InOrder(heard, {"USER anonymous", "OPTS UTF8 ON", "CWD public", "TYPE I", "PASV", "STOR " + up[0],
+                                "SIZE plain.bin", "RNFR " + up[0], "RNTO plain.bin", "CWD /", "SIZE " + up[1],
+                                "REST 70000", "STOR " + up[1], "RNTO partial.bin", "CWD /", "CWD public/a/b",
+                                "CWD public/a", "CWD public", "MKD a", "CWD a", "MKD b", "CWD b", "STOR " + up[2],
+                                "RNTO deep.bin", "CWD /", "STOR " + up[3], "RNTO empty.bin"}))
         << Joined(heard);
     EXPECT_EQ(1, std::count(heard.begin(), heard.end(), "USER anonymous")) << Joined(heard);
+}
+
+// vsftpd, too, lets the worker rename its upload, and a file of the same
+// name that an earlier upload or another camera left is never touched.
+TEST_F(VsftpdNetTest, SameNameFilesAreStoredBesideEachOtherNeverIntoEachOther)
+{
+    const std::string smaller(100000, 's');
+    const std::string larger(400000, 'l');
+    Leave("public/IMG_0001.JPG", smaller);
+    Leave("public/IMG_0002.JPG", larger);
+    const FerryTask a = Job("public/IMG_0001.JPG", 250000, 1);
+    const FerryTask b = Job("public/IMG_0002.JPG", 250000, 2);
+    const FerryTask c = Job("public/IMG_0002.JPG", 100000, 3);
+    const uint64_t ids[] = {Add(a), Add(b), Add(c)};
+    Commands();
+    StartWorker();
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    const std::vector<std::string> heard = Commands();
+    for (uint64_t id : ids)
+        EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+    EXPECT_TRUE(Remote("public/IMG_0001.JPG") == smaller);
+    EXPECT_TRUE(Remote("public/IMG_0002.JPG") == larger);
+    EXPECT_TRUE(Remote("public/IMG_0001 (2).JPG") == Local(a));
+    EXPECT_TRUE(Remote("public/IMG_0002 (2).JPG") == Local(b));
+    EXPECT_TRUE(Remote("public/IMG_0002 (3).JPG") == Local(c));
+    EXPECT_FALSE(Contains(heard, "REST")) << Joined(heard);
+    EXPECT_EQ(Listing("public").size(), 5u) << "no upload left under a hidden name";
 }
 
 TEST_F(VsftpdNetTest, RefusedStoreLeavesTheJobInError)

@@ -1,9 +1,11 @@
 // A start with jobs left in the task file finishes the queue: every stored
-// job is uploaded, a half-sent one continues from what the server has, and
-// the task file is emptied as they complete.
+// job is uploaded, a half-sent one continues from what the server has under
+// its upload name, jobs stored without one (as older versions wrote them)
+// are uploaded too, and the task file is emptied as they complete.
 #include "platform/UserPaths.h"
 #include "tests/netns/uploader_app/UploaderNet.h"
 #include "tests/support/TempDir.h"
+#include "uploader/FerryRemoteName.h"
 #include "uploader/FerryTaskFile.h"
 #include "uploader/window/FerryUploader.h"
 
@@ -26,7 +28,8 @@ std::vector<StoredJob> stored = {
 };
 
 // The state an earlier run left: a task file of three jobs, the second of
-// which had sent its first half when the program ended.
+// which had sent its first half under its upload name when the program
+// ended; the others have no upload name yet.
 void LeaveQueue(LodestarConfig& config, SimDevices& sim)
 {
     UploaderNet::Prepare(config, sim);
@@ -47,8 +50,11 @@ void LeaveQueue(LodestarConfig& config, SimDevices& sim)
         jobs.push_back(task);
     }
     const StoredJob& half = stored[1];
+    jobs[1].upload = FerryRemoteName::NewUploadName(wxString::FromUTF8(half.name));
     std::filesystem::create_directories(UploaderNet::server->LocalPath("public/queued/deeper"));
-    std::ofstream(UploaderNet::server->LocalPath(half.remote), std::ios::binary) << half.bytes.substr(0, half.size / 2);
+    std::ofstream(UploaderNet::server->LocalPath("public/queued/deeper/" + jobs[1].upload.utf8_string()),
+                  std::ios::binary)
+        << half.bytes.substr(0, half.size / 2);
     ASSERT_TRUE(FerryTaskFile::Save(UserPaths::DataDir() + "/FerryTask.conf", jobs));
 }
 
