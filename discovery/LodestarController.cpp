@@ -108,13 +108,13 @@ void LodestarController::SendDiscover()
         Broadcast(packet);
 }
 
-void LodestarController::SendConfiguration(NAS& current, NAS& settings)
+bool LodestarController::SendConfiguration(NAS& current, NAS& settings)
 {
     // Without the device's key the passwords cannot be encrypted, and no
     // request goes out half built.
     ConfigurationPacket packet;
     if (!packet.Build(current, localInterface.mac, settings))
-        return;
+        return false;
     configAnswerExpected = true;
     configAnswerDevice = current.GetMAC1String();
     Broadcast(packet);
@@ -123,6 +123,7 @@ void LodestarController::SendConfiguration(NAS& current, NAS& settings)
         currentDevice->status = 0;
         currentDevice->configSentTime = std::time(nullptr);
     }
+    return true;
 }
 
 bool LodestarController::SendConfigNetwork(NAS& settings)

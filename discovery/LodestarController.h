@@ -62,10 +62,11 @@ public:
 
     void SendGetConfig();
     void SendDiscover();
-    void SendConfiguration(NAS& current, NAS& settings);
-    // These two return false when the request could not be built (a text
-    // too long for the datagram or without a narrow form, no key for the
-    // PPPoE password, no current device); nothing is sent then.
+    // These three return false when the request could not be built (a text
+    // too long for the datagram or without a narrow form, no device key to
+    // encrypt a password with, a password too long for the key, no current
+    // device); nothing is sent then.
+    bool SendConfiguration(NAS& current, NAS& settings);
     bool SendConfigNetwork(NAS& settings);
     bool SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest);
     // False when the request cannot be built or the device's socket is gone,

@@ -13,10 +13,10 @@ ControllerLoginPort::ControllerLoginPort(LodestarController& controller) : contr
 {
 }
 
-void ControllerLoginPort::SendAuth(const wxString& user, const wxString& password, bool shareRequest,
+bool ControllerLoginPort::SendAuth(const wxString& user, const wxString& password, bool shareRequest,
                                    bool ftpRequest)
 {
-    controller.SendAuth(user, password, shareRequest, ftpRequest);
+    return controller.SendAuth(user, password, shareRequest, ftpRequest);
 }
 
 int ControllerLoginPort::LoginResult() const

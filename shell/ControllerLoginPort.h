@@ -11,7 +11,7 @@ class ControllerLoginPort : public LoginPort {
 public:
     explicit ControllerLoginPort(LodestarController& controller);
 
-    void SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest) override;
+    bool SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest) override;
     int LoginResult() const override;
     void SetLoginResult(int result) override;
     wxArrayString ShareList() const override;

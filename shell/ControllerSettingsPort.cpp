@@ -28,10 +28,10 @@ bool ControllerSettingsPort::IsReachable(const wxString& address) const
     return controller.IsReachable(address);
 }
 
-void ControllerSettingsPort::SendConfiguration()
+bool ControllerSettingsPort::SendConfiguration()
 {
-    if (controller.currentDevice)
-        controller.SendConfiguration(*controller.currentDevice, *controller.editDevice);
+    return controller.currentDevice &&
+           controller.SendConfiguration(*controller.currentDevice, *controller.editDevice);
 }
 
 void ControllerSettingsPort::RefreshMainWindow()

@@ -16,7 +16,7 @@ public:
     NAS& EditDevice() override;
     void SnapshotCurrent() override;
     bool IsReachable(const wxString& address) const override;
-    void SendConfiguration() override;
+    bool SendConfiguration() override;
     void RefreshMainWindow() override;
 
 private:

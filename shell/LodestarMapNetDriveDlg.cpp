@@ -5,6 +5,7 @@
 #include "platform/Launcher.h"
 #include "platform/NetworkDrives.h"
 #include "shell/ArialFont.h"
+#include "shell/DriveErrorText.h"
 #include "shell/LayoutFitter.h"
 #include "shell/LodestarConfig.h"
 #include "shell/Lodestar_PopWin.h"
@@ -271,7 +272,7 @@ void LodestarMapNetDriveDlg::OnDisconnectAll(wxCommandEvent&)
         if (result != NetworkDrives::NoError) {
             popup.kind = Lodestar_PopWin::Error;
             popup.SetMessage(wxString::Format(_("Cannot disconnect network drive \"%s\": %s (%d)"), drive,
-                                              wxSysErrorMsgStr(result), static_cast<int>(result)));
+                                              DriveErrorText(result), static_cast<int>(result)));
             popup.ShowModal();
         }
         letters = letters.AfterFirst(' ');

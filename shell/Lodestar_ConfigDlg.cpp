@@ -239,7 +239,12 @@ void Lodestar_ConfigDlg::OnApply(wxCommandEvent&)
     if (!current)
         return;
     WriteEditCopy(prompt.password);
-    port.SendConfiguration();
+    // A request that cannot be built goes nowhere and will get no answer, so
+    // the device must not be shown as being configured.
+    if (!port.SendConfiguration()) {
+        Refuse(UnsentSettingsRefusal(current->GetKey()), this);
+        return;
+    }
     current->status = NAS_CONFIGURING;
     port.RefreshMainWindow();
     EndModal(0);

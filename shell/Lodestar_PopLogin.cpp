@@ -153,8 +153,13 @@ void Lodestar_PopLogin::OnOk(wxCommandEvent&)
 void Lodestar_PopLogin::SendLogin()
 {
     const bool asGuest = guestBox->GetValue();
-    port.SendAuth(asGuest ? wxString() : userField->GetValue(),
-                  asGuest ? wxString() : passwordField->GetValue(), shareRequest != 0, ftpRequest != 0);
+    // A request that was not sent gets no answer: waiting for one would
+    // only end in "not responding".
+    if (!port.SendAuth(asGuest ? wxString() : userField->GetValue(),
+                       asGuest ? wxString() : passwordField->GetValue(), shareRequest != 0, ftpRequest != 0)) {
+        ShowWarning(_("The entries are too long to send to the device."));
+        return;
+    }
     port.SetLoginResult(NoAnswer);
     tickCount = 0;
     timer.Start(1000);

@@ -11,8 +11,9 @@ class LoginPort {
 public:
     virtual ~LoginPort() = default;
 
-    // Sends the login request for the current device (nothing without one).
-    virtual void SendAuth(const wxString& user, const wxString& password, bool shareRequest,
+    // Sends the login request for the current device. False when nothing
+    // was sent: no device, or entries too long for the request.
+    virtual bool SendAuth(const wxString& user, const wxString& password, bool shareRequest,
                           bool ftpRequest) = 0;
 
     // The current device's login result: -1 while no answer has come,

@@ -1,8 +1,8 @@
 #include "shell/MountResultMessage.h"
 
 #include "platform/NetworkDrives.h"
+#include "shell/DriveErrorText.h"
 
-#include <wx/log.h>
 #include <wx/translation.h>
 
 namespace {
@@ -107,5 +107,5 @@ MountMessage MountResultMessage(unsigned result, const wxString& path, const wxS
         if (text.result == result)
             return {Filled(text, path, drive, user), text.error};
     }
-    return {wxString::Format("%s (%d)", wxSysErrorMsgStr(result), static_cast<int>(result)), true};
+    return {wxString::Format("%s (%d)", DriveErrorText(result), static_cast<int>(result)), true};
 }

@@ -20,8 +20,9 @@ public:
     virtual void SnapshotCurrent() = 0;
     virtual bool IsReachable(const wxString& address) const = 0;
     // Sends the configuration request built from the current device and
-    // the edit copy.
-    virtual void SendConfiguration() = 0;
+    // the edit copy. False when it could not be built: then nothing was
+    // sent and no answer will come.
+    virtual bool SendConfiguration() = 0;
     // The main window shows the device's new state.
     virtual void RefreshMainWindow() = 0;
 };

@@ -1,6 +1,7 @@
 #include "shell/SettingsRefusal.h"
 
 #include "discovery/CheckIPAddress.h"
+#include "discovery/PasswordCipher.h"
 
 #include <arpa/inet.h>
 #include <wx/translation.h>
@@ -73,4 +74,14 @@ wxString PPPoERefusal(bool enabled, const wxString& user, const wxString& passwo
     if (password != verify)
         return wxTRANSLATE("The password verification failed, please re-enter the password.");
     return {};
+}
+
+wxString UnsentSettingsRefusal(const wxString& deviceKey)
+{
+    PasswordCipher cipher;
+    if (!cipher.LoadKey(deviceKey))
+        return wxTRANSLATE("Nothing was sent to the device: it has not given a valid key to encrypt the passwords "
+                           "with. Please find it again with NAS Seeker and try again.");
+    return wxTRANSLATE("Nothing was sent to the device: a password or another entry is too long, or contains a "
+                       "character the device cannot take. Please shorten it and try again.");
 }

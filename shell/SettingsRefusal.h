@@ -25,3 +25,8 @@ wxString NetworkSettingsRefusal(const NetworkSettingsInput& input);
 // An enabled PPPoE account needs a user name, a password and the same
 // password typed twice.
 wxString PPPoERefusal(bool enabled, const wxString& user, const wxString& password, const wxString& verify);
+
+// Why a configuration request for a device with this key could not be
+// built: the key is missing or holds no RSA key, or else a password or
+// another text cannot go into the request.
+wxString UnsentSettingsRefusal(const wxString& deviceKey);

@@ -7,6 +7,12 @@
 #include <clocale>
 #include <cstdio>
 
+namespace {
+
+constexpr int SkippedExitCode = 77;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     std::string why;
@@ -19,5 +25,9 @@ int main(int argc, char** argv)
     }
     std::setlocale(LC_ALL, "C.UTF-8");
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The harness's exit code for a skipped run: CTest then counts tests
+    // that skipped themselves (no display, say) as not run, not as passed.
+    const bool skipped = testing::UnitTest::GetInstance()->skipped_test_count() > 0;
+    return result == 0 && skipped ? SkippedExitCode : result;
 }

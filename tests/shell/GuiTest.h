@@ -9,13 +9,13 @@
 
 class wxDialog;
 
-// Whether the toolkit's GUI could be started (a display is needed); main()
-// sets it once.
+// Whether the toolkit's GUI was started; main() sets it once. It is false
+// only without DISPLAY: a DISPLAY that cannot be opened ends the run.
 struct GuiAvailability {
     static bool available;
 };
 
-// Base of tests that open windows: skipped without a display.
+// Base of tests that open windows: reported skipped without a display.
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -7,6 +7,7 @@
 #include "shell/LodestarConfig.h"
 #include "shell/Lodestar_PopWin.h"
 #include "tests/shell/GuiTest.h"
+#include "tests/shell/LanguageGuard.h"
 #include "tests/support/TempDir.h"
 
 #include <wx/checkbox.h>
@@ -189,6 +190,7 @@ TEST_F(MapNetDriveDlgTest, ApplyWithoutShareOrLetterAsksAndStaysOpen)
 
 TEST_F(MapNetDriveDlgTest, AsksInTheProgramsLanguageCaptionIncluded)
 {
+    const LanguageGuard english;
     wxFFile(dir.Path() + "/LANG", "wb").Write(wxString("de\n"));
     ASSERT_EQ(symlink((ExecutableDir() + "/locale").c_str(), (dir.Path() + "/locale").c_str()), 0);
     LanguageSetup::Apply(dir.Path());
@@ -197,7 +199,6 @@ TEST_F(MapNetDriveDlgTest, AsksInTheProgramsLanguageCaptionIncluded)
         Press(d, LodestarMapNetDriveDlg::ApplyId);
         d.EndModal(0);
     });
-    wxTranslations::Set(nullptr);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], wxString::FromUTF8("Bitte wählen Sie eine Freigabe aus."));
     ASSERT_GE(answerer.Titles().size(), 2u);
@@ -218,6 +219,30 @@ TEST_F(MapNetDriveDlgTest, DisconnectAllCancelsEveryLetterOfTheShare)
         d.EndModal(0);
     });
     EXPECT_EQ(drives->calls, (std::vector<std::string>{"cancel Z: 1 force", "cancel Y: 1 force"}));
+}
+
+TEST_F(MapNetDriveDlgTest, AFailedDisconnectSaysWhyInWordsForEveryLetter)
+{
+    drives->DriveTable::AddConnection("Z:", "\\\\10.0.0.5\\music", "", "", 2);
+    drives->DriveTable::AddConnection("Y:", "\\\\10.0.0.5\\music", "", "", 2);
+    drives->forcedCancelResult = NetworkDrives::NotConnected;
+    for (int popup = 0; popup < 2; ++popup) {
+        answerer.Then([this](wxDialog& d) {
+            auto& shown = dynamic_cast<Lodestar_PopWin&>(d);
+            EXPECT_EQ(shown.kind, Lodestar_PopWin::Error);
+            messages.push_back(shown.GetMessage());
+            d.EndModal(0);
+        });
+    }
+    Run([&](LodestarMapNetDriveDlg& d) {
+        Select(d, 0);
+        wxCommandEvent command(wxEVT_MENU, LodestarMapNetDriveDlg::DisconnectAllId);
+        d.GetEventHandler()->ProcessEvent(command);
+        d.EndModal(0);
+    });
+    EXPECT_EQ(messages, (std::vector<wxString>{
+                            "Cannot disconnect network drive \"Z:\": The drive is not connected. (2250)",
+                            "Cannot disconnect network drive \"Y:\": The drive is not connected. (2250)"}));
 }
 
 TEST_F(MapNetDriveDlgTest, ADeviceAddressThatCannotFormAPathOffersNoShares)

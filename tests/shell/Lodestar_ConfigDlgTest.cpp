@@ -87,12 +87,18 @@ public:
     NAS& EditDevice() override { return edit; }
     void SnapshotCurrent() override { edit = current; }
     bool IsReachable(const wxString& address) const override { return reachable.count(address) > 0; }
-    void SendConfiguration() override { ++sends; }
+    bool SendConfiguration() override
+    {
+        ++sends;
+        return sendable;
+    }
     void RefreshMainWindow() override { ++refreshes; }
 
     NAS current;
     NAS edit;
     std::set<wxString> reachable;
+    // False plays a request the controller could not build.
+    bool sendable = true;
     int sends = 0;
     int refreshes = 0;
 };
@@ -195,6 +201,26 @@ TEST_F(ConfigDlgTest, ManualSettingsAreCheckedLoggedInAndSent)
     EXPECT_EQ(edit.GetTZValue(), "+0800");
     EXPECT_EQ(edit.GetCurDate().length(), 10u);
     EXPECT_EQ(edit.GetCurTime().length(), 8u);
+}
+
+TEST_F(ConfigDlgTest, ARequestThatCannotBeBuiltIsReportedAndTheDialogStaysOpen)
+{
+    port.sendable = false;
+    port.current.SetKey("");
+    ExpectMessage();
+    const int result = Run([](Lodestar_ConfigDlg& d) {
+        Field(d, Lodestar_ConfigDlg::ServerNameId).SetValue("Renamed");
+        Press(d, Lodestar_ConfigDlg::ApplyId);
+        EXPECT_TRUE(d.IsModal());
+        EXPECT_EQ(Field(d, Lodestar_ConfigDlg::ServerNameId).GetValue(), "Renamed");
+        d.EndModal(1);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(port.sends, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith("Nothing was sent to the device")) << messages[0];
+    EXPECT_NE(port.current.status, NAS_CONFIGURING) << "no answer will come to end \"Configuring\"";
+    EXPECT_EQ(port.refreshes, 0);
 }
 
 TEST_F(ConfigDlgTest, ARefusedFieldIsReportedAndNothingIsAskedOrSent)

@@ -20,9 +20,10 @@ public:
         bool shareRequest, ftpRequest;
     };
 
-    void SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest) override
+    bool SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest) override
     {
         requests.push_back({ user, password, shareRequest, ftpRequest });
+        return sendable;
     }
     int LoginResult() const override { return result; }
     void SetLoginResult(int value) override { result = value; }
@@ -36,6 +37,8 @@ public:
     }
 
     std::vector<Request> requests;
+    // False plays a request that could not be built, so nothing went out.
+    bool sendable = true;
     int result = 0;
     wxArrayString shares;
 };
@@ -213,6 +216,24 @@ TEST_F(PopLoginTest, EmptyInputIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(device.requests.empty());
     EXPECT_EQ(warnings, (std::vector<wxString>{ "Please enter username.", "Please enter password." }));
+}
+
+TEST_F(PopLoginTest, ARequestThatCannotBeSentIsReportedAtOnceAndNotAwaited)
+{
+    device.sendable = false;
+    device.result = 7;
+    ExpectWarning();
+    const int result = Show(0x111, [](Login& d) {
+        Type(d, "bob", wxString(5000, 'p'));
+        Click(d, Login::OkButtonId);
+        EXPECT_FALSE(d.IsWaiting());
+        EXPECT_TRUE(AllInputsEnabled(d, true));
+        Click(d, Login::CancelButtonId);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(device.requests.size(), 1u);
+    EXPECT_EQ(device.result, 7) << "no answer is awaited, so none is reset";
+    EXPECT_EQ(warnings, std::vector<wxString>{ "The entries are too long to send to the device." });
 }
 
 TEST_F(PopLoginTest, StoredGuestStateSendsAnEmptyLogin)

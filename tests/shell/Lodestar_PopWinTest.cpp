@@ -2,6 +2,7 @@
 
 #include "platform/ExecutableDir.h"
 #include "tests/shell/GuiTest.h"
+#include "tests/shell/LanguageGuard.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -127,6 +128,7 @@ TEST_F(PopWinTest, LongMessageWrapsInsideItsArea)
 
 TEST_F(PopWinTest, TitleIsTranslatedWhenShown)
 {
+    const LanguageGuard english;
     auto* translations = new wxTranslations;
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(ExecutableDir()) + "/locale");
     translations->SetLoader(new wxFileTranslationsLoader);
@@ -138,7 +140,6 @@ TEST_F(PopWinTest, TitleIsTranslatedWhenShown)
     answerer.Then(ModalAnswerer::EndWith(0));
     Lodestar_PopWin popup("x", Lodestar_PopWin::Warning, nullptr);
     popup.ShowModal();
-    wxTranslations::Set(nullptr);
     EXPECT_EQ(answerer.Titles(), std::vector<wxString>{ "Warnung" });
 }
 

@@ -36,7 +36,11 @@ using Login = Lodestar_PopLogin;
 // the pop-up's next tick looks.
 class AcceptingLoginPort : public LoginPort {
 public:
-    void SendAuth(const wxString&, const wxString&, bool, bool) override { ++requests; }
+    bool SendAuth(const wxString&, const wxString&, bool, bool) override
+    {
+        ++requests;
+        return true;
+    }
     int LoginResult() const override { return result; }
     void SetLoginResult(int value) override { result = value; }
     wxArrayString ShareList() const override { return wxArrayString(1, "music,rw"); }

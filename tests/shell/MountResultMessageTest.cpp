@@ -1,8 +1,12 @@
 #include "shell/MountResultMessage.h"
 
 #include "platform/NetworkDrives.h"
+#include "shell/DriveErrorText.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <set>
 
 namespace {
 
@@ -53,12 +57,45 @@ TEST(MountResultMessage, OneMessagePerResult)
     }
 }
 
-TEST(MountResultMessage, AnUnlistedResultShowsTheSystemTextAndTheCode)
+TEST(MountResultMessage, ResultsWithoutAMessageOfTheirOwnAreNamedInWordsWithTheCode)
 {
-    const MountMessage message = MountResultMessage(1312, Path, Drive, User);
-    EXPECT_TRUE(message.text.EndsWith(" (1312)")) << message.text;
-    EXPECT_GT(message.text.length(), wxString(" (1312)").length());
-    EXPECT_TRUE(message.error);
+    const struct {
+        unsigned result;
+        const char* text;
+    } cases[] = {
+        {NetworkDrives::MoreData, "The network path of the drive is too long. (234)"},
+        {NetworkDrives::ConnectionUnavailable, "The drive is remembered but not connected now. (1201)"},
+        {NetworkDrives::NotConnected, "The drive is not connected. (2250)"},
+        {1312, "The network-drive service reported an unknown error. (1312)"},
+    };
+    for (const auto& c : cases) {
+        const MountMessage message = MountResultMessage(c.result, Path, Drive, User);
+        EXPECT_EQ(message.text, c.text) << c.result;
+        EXPECT_TRUE(message.error) << c.result;
+    }
+}
+
+TEST(DriveErrorText, EveryCodeOfTheServiceHasItsOwnWords)
+{
+    const unsigned codes[] = {
+        NetworkDrives::AccessDenied, NetworkDrives::NotSupported, NetworkDrives::BadNetPath,
+        NetworkDrives::BadDevType, NetworkDrives::BadNetName, NetworkDrives::AlreadyAssigned,
+        NetworkDrives::InvalidPassword, NetworkDrives::InvalidParameter, NetworkDrives::MoreData,
+        NetworkDrives::BadDevice, NetworkDrives::ConnectionUnavailable, NetworkDrives::DeviceAlreadyRemembered,
+        NetworkDrives::NoNetOrBadPath, NetworkDrives::BadProvider, NetworkDrives::CannotOpenProfile,
+        NetworkDrives::BadProfile, NetworkDrives::ExtendedError, NetworkDrives::SessionCredentialConflict,
+        NetworkDrives::NoNetwork, NetworkDrives::Cancelled, NetworkDrives::LogonFailure,
+        NetworkDrives::NotConnected,
+    };
+    const wxString unknown = DriveErrorText(1312);
+    std::set<wxString> texts;
+    for (unsigned code : codes) {
+        const wxString text = DriveErrorText(code);
+        EXPECT_NE(text, unknown) << code;
+        EXPECT_FALSE(text.Contains("Unknown error")) << code;
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), std::size(codes)) << "each code names its own fault";
 }
 
 // A service whose extended error is scripted by the test.

@@ -22,7 +22,7 @@ public:
     unsigned CancelConnection(const wxString& name, unsigned flags, bool force) override
     {
         calls.push_back("cancel " + name.utf8_string() + " " + std::to_string(flags) + (force ? " force" : ""));
-        return DriveTable::CancelConnection(name, flags, force);
+        return forcedCancelResult ? forcedCancelResult : DriveTable::CancelConnection(name, flags, force);
     }
     unsigned GetConnection(const wxString& localName, wxString& remoteName, size_t capacity) override
     {
@@ -35,4 +35,5 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> queried;
     unsigned forcedAddResult = 0;
+    unsigned forcedCancelResult = 0;
 };

@@ -1,5 +1,7 @@
 #include "shell/SettingsRefusal.h"
 
+#include "tests/discovery/TestRsaKey.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +66,23 @@ TEST(SettingsRefusal, PPPoEAccount)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PPPoERefusal(c.enabled, c.user, c.password, c.verify), c.refusal) << c.user << "/" << c.verify;
+}
+
+TEST(SettingsRefusal, AnUnsentRequestNamesTheKeyOnlyWhenItIsTheCause)
+{
+    const wxString noKey = "Nothing was sent to the device: it has not given a valid key";
+    const wxString tooLong = "Nothing was sent to the device: a password or another entry is too long";
+    const struct {
+        wxString key;
+        const wxString& reason;
+    } cases[] = {
+        {"", noKey},
+        {"bm90IGEga2V5", noKey},
+        {TestRsaKey::Shared().Pkcs1Base64(), tooLong},
+        {TestRsaKey::Shared().SubjectPublicKeyInfoBase64(), tooLong},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(UnsentSettingsRefusal(c.key).StartsWith(c.reason)) << c.key.Left(20);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "shell/TrayMenu.h"
 
+#include "tests/shell/LanguageGuard.h"
+
 #include <gtest/gtest.h>
 #include <wx/arrstr.h>
 #include <wx/translation.h>
@@ -203,6 +205,7 @@ private:
 // translated as a whole would stay English here.
 TEST(TrayMenuComposition, LabelsAreTranslatedPieceByPiece)
 {
+    const LanguageGuard english;
     auto* translations = new wxTranslations;
     wxTranslations::Set(translations);
     translations->SetLoader(new OneCatalogLoader({
@@ -217,7 +220,6 @@ TEST(TrayMenuComposition, LabelsAreTranslatedPieceByPiece)
     ASSERT_TRUE(translations->AddCatalog("Lodestar"));
 
     const std::optional<TrayMenu> menu = ComposeTrayMenu(ClassicDevice());
-    wxTranslations::Set(nullptr);
     ASSERT_TRUE(menu.has_value());
     EXPECT_EQ(Render(*menu), Lines({ "515 Hide Main Screen", "514 Zeige Faehre Korb", "---",
                                      "518 [ ] Starte Faehre mit dem System",

@@ -14,6 +14,7 @@
 #include "shell/Lodestar_PopWin.h"
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/LoginPort.h"
+#include "tests/shell/LanguageGuard.h"
 #include "tests/shell/RecordingNetworkDrives.h"
 #include "tests/shell/WindowTestSupport.h"
 #include "tests/support/TempHome.h"
@@ -44,7 +45,7 @@ namespace {
 
 class SilentLoginPort : public LoginPort {
 public:
-    void SendAuth(const wxString&, const wxString&, bool, bool) override {}
+    bool SendAuth(const wxString&, const wxString&, bool, bool) override { return true; }
     int LoginResult() const override { return -1; }
     void SetLoginResult(int) override {}
     wxArrayString ShareList() const override { return {}; }
@@ -167,7 +168,6 @@ protected:
     {
         settingsPort.reset();
         drives.reset();
-        wxTranslations::Set(nullptr);
         WindowTest::TearDown();
     }
 
@@ -277,6 +277,7 @@ protected:
         delete main;
     }
 
+    const LanguageGuard english;
     TempHome languageFolder;
     std::unique_ptr<RecordingNetworkDrives> drives;
     std::unique_ptr<ControllerSettingsPort> settingsPort;

@@ -34,7 +34,7 @@ namespace {
 
 class IdleLoginPort : public LoginPort {
 public:
-    void SendAuth(const wxString&, const wxString&, bool, bool) override {}
+    bool SendAuth(const wxString&, const wxString&, bool, bool) override { return true; }
     int LoginResult() const override { return -1; }
     void SetLoginResult(int) override {}
     wxArrayString ShareList() const override { return {}; }
