@@ -1,6 +1,8 @@
 #include "uploader/FerryTaskSaver.h"
 
+#include "uploader/AddFileList.h"
 #include "uploader/FerryJobQueue.h"
+#include "uploader/FerryPendingDrops.h"
 
 #include <wx/log.h>
 
@@ -37,6 +39,11 @@ FerryTaskSaver::~FerryTaskSaver()
     Stop();
 }
 
+void FerryTaskSaver::KeepDrops(AddFileList& pending)
+{
+    drops = &pending;
+}
+
 void FerryTaskSaver::Start()
 {
     if (thread.joinable())
@@ -47,6 +54,8 @@ void FerryTaskSaver::Start()
         state->running = true;
     }
     queue.SetUnfinishedListener([shared = state] { shared->Changed(); });
+    if (drops)
+        drops->SetChangeListener([shared = state] { shared->Changed(); });
     thread = std::thread([this] { Run(); });
 }
 
@@ -55,6 +64,8 @@ void FerryTaskSaver::Stop()
     if (!thread.joinable())
         return;
     queue.SetUnfinishedListener(nullptr);
+    if (drops)
+        drops->SetChangeListener(nullptr);
     {
         std::lock_guard<std::mutex> held(state->lock);
         state->stopping = true;
@@ -95,7 +106,7 @@ void FerryTaskSaver::Run()
         state->dirty = false;
         state->writing = true;
         held.unlock();
-        const bool written = queue.SaveTasks(path);
+        const bool written = Save();
         if (!written)
             wxLogError("Can't write the task file %s", path);
         held.lock();
@@ -106,4 +117,17 @@ void FerryTaskSaver::Run()
     }
     state->running = false;
     state->signal.notify_all();
+}
+
+// Jobs and drops are copied as one step with routing, so that a file being
+// routed counts either as a job or as a drop's rest, never both or neither.
+bool FerryTaskSaver::Save()
+{
+    if (!drops)
+        return queue.SaveTasks(path);
+    std::unique_lock<std::mutex> routing = drops->HoldRouting();
+    const std::vector<FerryTaskFile::StoredJob> jobs = queue.StoredJobs();
+    const std::vector<AddFileItem> pending = drops->Pending();
+    routing.unlock();
+    return FerryPendingDrops::Save(path, jobs, pending);
 }

@@ -4,6 +4,7 @@
 #include "uploader/FerryAddFileThread.h"
 #include "uploader/FerryFTPThread.h"
 #include "uploader/FerryLogin.h"
+#include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryTaskSaver.h"
 #include "uploader/MyFTP.h"
 #include "uploader/window/FerryBucket.h"
@@ -33,7 +34,9 @@ FerryUploader::FerryUploader(wxWindow* parent, wxConfigBase& config, FerryJobQue
     // Routing ends on the add-file thread, but the worker belongs to the
     // GUI thread.
     router.SetWorkerStarter([this] { jobQueueDlg->CallAfter([this] { StartFTPThread(); }); });
+    router.KeepProgressIn(drops);
     saver = std::make_unique<FerryTaskSaver>(queue, taskFilePath, TaskSaveDelay);
+    saver->KeepDrops(drops);
 }
 
 FerryUploader::~FerryUploader()
@@ -60,6 +63,11 @@ void FerryUploader::Start()
         bucket->Hide();
     if (queue.LoadTasks(taskFilePath) > 0)
         StartFTPThread();
+    // What an exit cut short of the drops is routed now, before new drops.
+    for (AddFileItem& drop : FerryPendingDrops::Load(taskFilePath))
+        drops.Append(std::move(drop));
+    if (drops.Count() > 0)
+        StartAddFileThread();
     saver->Start();
 }
 
@@ -72,7 +80,7 @@ void FerryUploader::Shutdown()
         return;
     saver->Stop();
     saver.reset();
-    queue.SaveTasks(taskFilePath);
+    FerryPendingDrops::Save(taskFilePath, queue.StoredJobs(), drops.Pending());
 }
 
 void FerryUploader::QueueDrop(const wxArrayString& paths, const wxString& share, bool dirChosen)
