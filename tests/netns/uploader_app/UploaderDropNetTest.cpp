@@ -136,6 +136,7 @@ TEST_F(UploaderDropNetTest, APipeDroppedAsAFileFailsItsJobAndBlocksNothing)
     ExpectArrived("public/" + UploaderNet::Today() + "/after.txt", bytes);
     for (const std::string& command : UploaderNet::server->CommandLog())
         EXPECT_EQ(command.find("live"), std::string::npos) << command;
+    queue.Remove({static_cast<int>(before)});
 }
 
 // Runs last: it ends the uploader as the program's exit does.
