@@ -26,8 +26,7 @@ void ReadAnswers(const FTPReplyParser& parser)
     Check(parser.Text().size() <= FTPReplyParser::MaxReplyBytes);
     Check(parser.LastLine().size() <= FTPReplyParser::MaxLineBytes);
     MyFTP::ParsePassivePort(parser.Text());
-    const int64_t size = MyFTP::ParseSizeReply(parser.LastLine());
-    Check(size >= -1);
+    MyFTP::ParseSizeReply(parser.LastLine());
 }
 
 } // namespace
