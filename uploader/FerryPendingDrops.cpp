@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/StoredPassword.h"
+#include "uploader/StoredText.h"
 
 #include <wx/tokenzr.h>
 
@@ -17,14 +18,6 @@ std::string Utf8(const wxString& text)
 {
     const wxScopedCharBuffer bytes = text.utf8_str();
     return std::string(bytes.data(), bytes.length());
-}
-
-// Files written by hand in another encoding read as Latin-1 rather than as
-// nothing.
-wxString FromStored(const std::string& bytes)
-{
-    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    return text.empty() && !bytes.empty() ? wxString(bytes.data(), wxConvISO8859_1, bytes.size()) : text;
 }
 
 // A whole decimal number; anything else is 0.
@@ -92,20 +85,20 @@ AddFileItem ReadDrop(const IniGroups::Entries& entries)
     };
     AddFileItem drop;
     drop.dirChosen = Number(value("dirchosen")) != 0;
-    drop.share = FromStored(value("share"));
-    drop.login.account = FromStored(value("account"));
-    drop.login.password = StoredPassword::Decode(FromStored(value("password")));
-    drop.login.ip = FromStored(value("ip"));
-    drop.login.mac = FromStored(value("mac"));
+    drop.share = StoredText(value("share"));
+    drop.login.account = StoredText(value("account"));
+    drop.login.password = StoredPassword::Decode(StoredText(value("password")));
+    drop.login.ip = StoredText(value("ip"));
+    drop.login.mac = StoredText(value("mac"));
     drop.login.port = static_cast<int>(Number(value("port")));
-    wxStringTokenizer shares(FromStored(value("sharelist")), ";", wxTOKEN_STRTOK);
+    wxStringTokenizer shares(StoredText(value("sharelist")), ";", wxTOKEN_STRTOK);
     while (shares.HasMoreTokens())
         drop.shareList.push_back(shares.GetNextToken());
     for (const std::string& path : NumberedPaths(entries))
-        drop.paths.Add(FromStored(path));
+        drop.paths.Add(StoredText(path));
     // The progress belongs to the first name; without it, none counts.
     if (!value("path-0").empty())
-        drop.routedUpTo = FromStored(value("routedupto"));
+        drop.routedUpTo = StoredText(value("routedupto"));
     return drop;
 }
 

@@ -113,6 +113,27 @@ TEST_F(FerryPendingDropsTest, HandMadeOrDamagedDropGroupsGiveWhatTheyHold)
     }
 }
 
+// Bytes that decode past the last Unicode character could not be written
+// back: the text reads as Latin-1 and survives a save.
+TEST_F(FerryPendingDropsTest, TextsThatAreNoUnicodeReadAsLatin1AndSurviveASave)
+{
+    const std::string beyond = "\xf4\xaf\x9e\x8b";
+    std::ofstream(path, std::ios::binary) << "[Info]\nTask_Num=1\n[Task-0]\nFileName=/a" + beyond +
+                                                 "\n[Drop-0]\nIP=1" + beyond + "\nPath-0=/b" + beyond + "\n";
+    const wxString latin1(beyond.data(), wxConvISO8859_1, beyond.size());
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<FerryTask> jobs = FerryTaskFile::Load(File());
+        const std::vector<AddFileItem> drops = FerryPendingDrops::Load(File());
+        ASSERT_EQ(jobs.size(), 1u);
+        ASSERT_EQ(drops.size(), 1u);
+        EXPECT_EQ(jobs[0].file.GetFullPath(), "/a" + latin1);
+        EXPECT_EQ(drops[0].login.ip, "1" + latin1);
+        EXPECT_EQ(drops[0].paths[0], "/b" + latin1);
+        std::vector<FerryTaskFile::StoredJob> stored{{FerryTaskFile::MakeStoredForm(jobs[0]), jobs[0].ip}};
+        ASSERT_TRUE(FerryPendingDrops::Save(File(), stored, drops));
+    }
+}
+
 // A drop is kept from the moment it is accepted: a crash before it is
 // routed loses it no more than an exit does.
 TEST_F(FerryPendingDropsTest, TheSaverKeepsTheDropsAsTheyComeAndGo)
