@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Fuzzes the device-answer parsers and the answer dispatch, SECONDS (default
-# 60) in all, half each, with clang's libFuzzer under AddressSanitizer and
-# UndefinedBehaviorSanitizer, in its own build folder build-fuzz. Any finding
-# fails the script.
+# Fuzzes the device-answer parsers, the answer dispatch, the FTP reply reader
+# and the task-file reader, SECONDS (default 60) in all, shared between them,
+# with clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer,
+# in its own build folder build-fuzz. Any finding fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build_dir=build-fuzz
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all"
-targets=(answer_parsers answer_dispatch)
+targets=(answer_parsers answer_dispatch ftp_replies task_file)
 
 cc=$(command -v clang-14 || command -v clang)
 cxx=$(command -v clang++-14 || command -v clang++)
@@ -88,18 +88,52 @@ sequences = {
 for name, data in sequences.items():
     with open(os.path.join(out, "answer_dispatch", name), "wb") as f:
         f.write(data)
+
+# The reply reader's first byte sets the piece size of what follows.
+replies = {
+    "login": b"\x07220 Ready\r\n331 Password\r\n230 In\r\n",
+    "multi": b"\x02211-Features:\r\n SIZE\r\n 211 inside\r\n211 End\r\n",
+    "passive": b"\x10227 Entering Passive Mode (192,0,2,20,195,80).\r\n",
+    "size": b"\x00213 1234\r\n213 77 bytes\n550 No\r\n",
+}
+for name, data in replies.items():
+    with open(os.path.join(out, "ftp_replies", name), "wb") as f:
+        f.write(data)
+
+task_file = (
+    "[Info]\nTask_Num=2\n"
+    "[Task-0]\nFileName=/home/u/a.jpg\nAccount=anna\nPassword=c2VjcmV0\n"
+    "Destination=photo/2026-12-12/a.jpg\nIP=192.0.2.20\nMAC=00:11:22:33:44:55\nPort=21\n"
+    "[Task-1]\nFileName=\" /home/u/b c\"\nDestination=public/b\\tc\nPort=x\n"
+    "[Drop-0]\nDirChosen=1\nShare=Media\nAccount=anna\nPassword=c2VjcmV0\nIP=192.0.2.20\n"
+    "MAC=00:11:22:33:44:55\nPort=21\nShareList=public,rw;photo,rw;\nRoutedUpTo=/home/u/Trip/day1/a.jpg\n"
+    "Path-0=/home/u/Trip\nPath-1=/home/u/notes.txt\n"
+    "[Drop-1]\nPath-0=/x.mp3\nPath-7=/y.jpg\n"
+)
+with open(os.path.join(out, "task_file", "queue"), "w", encoding="utf-8") as f:
+    f.write(task_file)
 PY
 
-# A datagram is at most the packet size; the dispatch's inputs hold a few.
-declare -A max_len=([answer_parsers]=4312 [answer_dispatch]=12288)
-# The time is split; a target given 0 would run without end, so each gets 1.
-first=$(( seconds / 2 > 0 ? seconds / 2 : 1 ))
-declare -A budget=([answer_parsers]=$first [answer_dispatch]=$(( seconds - first > 0 ? seconds - first : 1 )))
+# A datagram is at most the packet size; the dispatch's inputs hold a few;
+# a reply is read up to 64 KiB, and a task file of a few tasks and drops.
+declare -A max_len=([answer_parsers]=4312 [answer_dispatch]=12288 [ftp_replies]=70000 [task_file]=8192)
+declare -A dict=([answer_parsers]=answer_keys [answer_dispatch]=answer_keys [ftp_replies]=ftp_replies
+  [task_file]=task_file)
+# The time is shared; a target given 0 would run without end, so each gets
+# at least 1 second.
+share=$(( seconds / ${#targets[@]} > 0 ? seconds / ${#targets[@]} : 1 ))
+declare -A budget
+left=$seconds
+for target in "${targets[@]}"; do
+  budget[$target]=$share
+  left=$(( left - share ))
+done
+(( left > 0 )) && budget[answer_dispatch]=$(( share + left ))
 for target in "${targets[@]}"; do
   echo "== $target for ${budget[$target]}s"
   "$build_dir/bin/${target}_fuzz" \
     -max_total_time="${budget[$target]}" -max_len="${max_len[$target]}" -timeout=10 -rss_limit_mb=2048 \
-    -dict=tests/fuzz/answer_keys.dict -artifact_prefix="$build_dir/$target-" \
+    -dict="tests/fuzz/${dict[$target]}.dict" -artifact_prefix="$build_dir/$target-" \
     -print_final_stats=1 \
     "$build_dir/fuzz-corpus/$target" "$seeds/$target"
 done

@@ -16,4 +16,10 @@ struct AddFileItem {
     bool dirChosen = false;
     FerryLogin login;
     std::vector<wxString> shareList;  // "name,permission" entries
+
+    // How far routing came before it was cut short (an exit): the names
+    // before routedPaths are done, and of the folder named at routedPaths
+    // the files up to routedUpTo in listing order. The rest is routed later.
+    size_t routedPaths = 0;
+    wxString routedUpTo;
 };

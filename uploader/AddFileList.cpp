@@ -7,6 +7,7 @@ void AddFileList::Append(AddFileItem item)
         items.push_back(std::move(item));
     }
     arrived.notify_all();
+    Changed();
 }
 
 std::optional<AddFileItem> AddFileList::CopyFirst(std::chrono::milliseconds limit)
@@ -21,9 +22,13 @@ std::optional<AddFileItem> AddFileList::CopyFirst(std::chrono::milliseconds limi
 
 void AddFileList::RemoveFirst()
 {
-    std::lock_guard<std::mutex> held(AddFileListLock);
-    if (!items.empty())
+    {
+        std::lock_guard<std::mutex> held(AddFileListLock);
+        if (items.empty())
+            return;
         items.pop_front();
+    }
+    Changed();
 }
 
 void AddFileList::Wake()
@@ -39,4 +44,41 @@ size_t AddFileList::Count() const
 {
     std::lock_guard<std::mutex> held(AddFileListLock);
     return items.size();
+}
+
+std::vector<AddFileItem> AddFileList::Pending() const
+{
+    std::lock_guard<std::mutex> held(AddFileListLock);
+    return std::vector<AddFileItem>(items.begin(), items.end());
+}
+
+std::unique_lock<std::mutex> AddFileList::HoldRouting()
+{
+    return std::unique_lock<std::mutex>(routing);
+}
+
+void AddFileList::Advance(size_t routedPaths, const wxString& routedUpTo)
+{
+    std::lock_guard<std::mutex> held(AddFileListLock);
+    if (items.empty())
+        return;
+    items.front().routedPaths = routedPaths;
+    items.front().routedUpTo = routedUpTo;
+}
+
+void AddFileList::SetChangeListener(std::function<void()> listener)
+{
+    std::lock_guard<std::mutex> held(AddFileListLock);
+    changeListener = std::move(listener);
+}
+
+void AddFileList::Changed()
+{
+    std::function<void()> listener;
+    {
+        std::lock_guard<std::mutex> held(AddFileListLock);
+        listener = changeListener;
+    }
+    if (listener)
+        listener();
 }

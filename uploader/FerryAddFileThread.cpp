@@ -28,8 +28,9 @@ wxThread::ExitCode FerryAddFileThread::Entry()
         const std::optional<AddFileItem> drop = drops.CopyFirst(idlePoll);
         if (!drop)
             continue;
-        router.AddFiles(*drop, &stopping);
-        drops.RemoveFirst();
+        // A drop cut short stays first in the list, its progress kept there.
+        if (router.AddFiles(*drop, [this] { return Stopping(); }))
+            drops.RemoveFirst();
     }
     return 0;
 }

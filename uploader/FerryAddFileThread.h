@@ -18,7 +18,9 @@ public:
     FerryAddFileThread(AddFileList& drops, FerryRouter& router,
                        std::chrono::milliseconds idlePoll = std::chrono::seconds(1));
 
-    // The thread ends after the file it is routing; a waiting thread wakes.
+    // The thread ends after the file it is routing (or amid the listing of
+    // a folder); a waiting thread wakes. What is left of the drop stays in
+    // the list.
     void RequestStop();
     // RequestStop, then waits for the thread and reaps it, also when it has
     // ended already (the toolkit's Delete leaves an ended thread unjoined,

@@ -94,6 +94,8 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
         return -1;
     }
     UploadSource file(task.file.GetFullPath());
+    if (!file.IsOpen())
+        wxLogWarning("Can't upload %s: %s", task.file.GetFullPath(), file.Problem());
     if (!file.IsOpen() || !queue.SetSize(ticket, file.Size()))
     {
         queue.FailJob(ticket);

@@ -461,16 +461,26 @@ std::vector<FerryTaskFile::StoredJob> FerryJobQueue::StoredJobs(uint64_t& genera
 // the task file unwritable the upload goes on, as it did before.
 bool FerryJobQueue::SaveTasks(const wxString& path) const
 {
-    std::lock_guard<std::mutex> file(fileLock);
+    std::unique_lock<std::mutex> file = HoldTaskFile();
     uint64_t generation = 0;
     const std::vector<FerryTaskFile::StoredJob> jobs = StoredJobs(generation);
     const bool written = FerryTaskFile::Save(path, jobs);
+    MarkStored(generation);
+    return written;
+}
+
+std::unique_lock<std::mutex> FerryJobQueue::HoldTaskFile() const
+{
+    return std::unique_lock<std::mutex>(fileLock);
+}
+
+void FerryJobQueue::MarkStored(uint64_t generation) const
+{
     {
         Lock held(lock);
         savedGeneration = std::max(savedGeneration, generation);
     }
     workArrived.notify_all();
-    return written;
 }
 
 size_t FerryJobQueue::LoadTasks(const wxString& path)

@@ -152,6 +152,12 @@ public:
     // What the task file keeps of them; cheap to copy under the lock.
     std::vector<FerryTaskFile::StoredJob> StoredJobs() const;
     bool SaveTasks(const wxString& path) const;
+    // A writer that puts more beside the jobs takes these steps as SaveTasks
+    // does: the task file held from the copy of the jobs to the write, then
+    // the jobs of that copy counted as stored (which a waiting worker reads).
+    std::unique_lock<std::mutex> HoldTaskFile() const;
+    std::vector<FerryTaskFile::StoredJob> StoredJobs(uint64_t& generation) const;
+    void MarkStored(uint64_t generation) const;
     // Appends the stored jobs as Queued; returns how many.
     size_t LoadTasks(const wxString& path);
 
@@ -183,7 +189,6 @@ private:
     void Append(FerryTask job, std::shared_ptr<const FerryTaskFile::StoredForm> stored, bool fromTaskFile,
                 Outcome& outcome);
     void AddJobs(std::vector<FerryTask> jobs, bool fromTaskFile);
-    std::vector<FerryTaskFile::StoredJob> StoredJobs(uint64_t& generation) const;
     void MarkRow(uint64_t id, Outcome& outcome);
     void MarkRefill(Outcome& outcome);
     void MarkProgress(Entry& entry, Outcome& outcome);

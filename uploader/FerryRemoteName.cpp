@@ -112,12 +112,12 @@ wxString WithoutControls(const wxString& text)
 wxString SafeFolderName(const wxString& tag)
 {
     wxString safe(tag);
-    bool leading = true;
     for (auto c = safe.begin(); c != safe.end(); ++c) {
-        leading = leading && *c == '.';
-        if (leading || IsControl(*c) || IsInvalidInName(*c))
+        if (IsControl(*c) || IsInvalidInName(*c))
             *c = '_';
     }
+    if (safe == "." || safe == "..")
+        safe.Replace(".", "_");
     return safe;
 }
 

@@ -11,8 +11,9 @@ namespace FerryRemoteName {
 wxString WithoutControls(const wxString& text);
 
 // A tag made into one folder name: control characters and the characters a
-// share does not allow in names become "_", and leading dots too, so that a
-// tag can neither add folder levels nor name "." or "..".
+// share does not allow in names become "_", so that a tag cannot add folder
+// levels; a tag that is "." or ".." becomes underscores. Other dots stay
+// (".38 Special" is a performer).
 wxString SafeFolderName(const wxString& tag);
 
 // The hidden name a job uploads under, in the destination's folder, until

@@ -1,5 +1,6 @@
 #include "uploader/FerryRouter.h"
 
+#include "uploader/AddFileList.h"
 #include "uploader/FerryJobQueue.h"
 #include "uploader/FerryRemoteName.h"
 #include "uploader/GetMediaKind.h"
@@ -20,9 +21,9 @@ namespace {
 const char* const TorrentBase = "admin/download/torrent";
 const char* const PublicBase = "public";
 
-bool Stopped(const std::atomic<bool>* stop)
+bool Stopped(const FerryRouter::StopCheck& stop)
 {
-    return stop && stop->load();
+    return stop && stop();
 }
 
 // The literal word when any share entry (name and permission) contains it.
@@ -45,13 +46,17 @@ wxString WithoutTrailingSlashes(const wxString& path)
 // to folders are not followed (a link loop would never end) and special
 // files are left out (reading a pipe would block the upload), as are names
 // that do not convert to text (they could be neither opened nor named).
-std::vector<wxString> FilesBelow(const wxString& folder)
+// None when the stop check ends the listing: a huge tree must not hold up
+// an exit.
+std::optional<std::vector<wxString>> FilesBelow(const wxString& folder, const FerryRouter::StopCheck& stop)
 {
     std::vector<wxString> files;
     std::error_code error;
     fs::recursive_directory_iterator walk(std::string(folder.fn_str()), fs::directory_options::skip_permission_denied,
                                           error);
     for (const fs::recursive_directory_iterator end; !error && walk != end; walk.increment(error)) {
+        if (Stopped(stop))
+            return std::nullopt;
         std::error_code ignored;
         if (!walk->is_regular_file(ignored))
             continue;
@@ -86,14 +91,17 @@ void FerryRouter::SetWorkerStarter(std::function<void()> start)
     startWorker = std::move(start);
 }
 
-void FerryRouter::AddFiles(const AddFileItem& drop, const std::atomic<bool>* stop)
+void FerryRouter::KeepProgressIn(AddFileList& drops)
 {
-    if (drop.dirChosen)
-        AddFolderDrop(drop, stop);
-    else
-        AddLooseFiles(drop, stop);
+    progress = &drops;
+}
+
+bool FerryRouter::AddFiles(const AddFileItem& drop, const StopCheck& stop)
+{
+    const bool done = drop.dirChosen ? AddFolderDrop(drop, stop) : AddLooseFiles(drop, stop);
     if (startWorker)
         startWorker();
+    return done;
 }
 
 void FerryRouter::AppendMiscToList(const FerryLogin& login, const wxString& base, bool dated, const wxString& sub,
@@ -120,60 +128,88 @@ void FerryRouter::AppendMiscToList(const FerryLogin& login, const wxString& base
     queue.AddJob(std::move(job));
 }
 
-void FerryRouter::AddFolderDrop(const AddFileItem& drop, const std::atomic<bool>* stop)
+bool FerryRouter::AddFolderDrop(const AddFileItem& drop, const StopCheck& stop)
 {
     const wxString share = FerryRemoteName::WithoutControls(drop.share);
-    for (const wxString& path : drop.paths) {
+    for (size_t i = drop.routedPaths; i < drop.paths.size(); ++i) {
         if (Stopped(stop))
-            return;
-        if (wxDirExists(path))
-            AddFolder(drop, path, stop);
-        else
-            AppendMiscToList(drop.login, share, true, wxString(), wxFileName(path));
+            return false;
+        const wxString& path = drop.paths[i];
+        if (!wxDirExists(path)) {
+            Routed([&] { AppendMiscToList(drop.login, share, true, wxString(), wxFileName(path)); }, i + 1, wxString());
+            continue;
+        }
+        if (!AddFolder(drop, i, stop))
+            return false;
+        Routed([] {}, i + 1, wxString());
     }
+    return true;
 }
 
 // Each file keeps its place in the dropped tree: the folder's own name, then
-// the folders between it and the file.
-void FerryRouter::AddFolder(const AddFileItem& drop, const wxString& folder, const std::atomic<bool>* stop)
+// the folders between it and the file. A folder taken up again starts after
+// the last file routed before.
+bool FerryRouter::AddFolder(const AddFileItem& drop, size_t index, const StopCheck& stop)
 {
     const wxString share = FerryRemoteName::WithoutControls(drop.share);
-    const wxString root = WithoutTrailingSlashes(folder);
+    const wxString root = WithoutTrailingSlashes(drop.paths[index]);
     const wxString ownName = root.AfterLast('/');
-    for (const wxString& file : FilesBelow(root)) {
+    const std::optional<std::vector<wxString>> files = FilesBelow(root, stop);
+    if (!files)
+        return false;
+    const wxString after = index == drop.routedPaths ? drop.routedUpTo : wxString();
+    auto file = after.empty() ? files->begin() : std::upper_bound(files->begin(), files->end(), after);
+    for (; file != files->end(); ++file) {
         if (Stopped(stop))
-            return;
+            return false;
         // Paths here use "/" only; a backslash is part of a name.
-        const wxString sub = (ownName + file.Mid(root.length())).BeforeLast('/') + "/";
-        AppendMiscToList(drop.login, share, true, sub, wxFileName(file));
+        const wxString sub = (ownName + file->Mid(root.length())).BeforeLast('/') + "/";
+        Routed([&] { AppendMiscToList(drop.login, share, true, sub, wxFileName(*file)); }, index, *file);
     }
+    return true;
 }
 
-void FerryRouter::AddLooseFiles(const AddFileItem& drop, const std::atomic<bool>* stop)
+bool FerryRouter::AddLooseFiles(const AddFileItem& drop, const StopCheck& stop)
 {
     const Bases bases{BaseFor(drop.shareList, "photo"), BaseFor(drop.shareList, "video"),
                       BaseFor(drop.shareList, "music")};
-    for (const wxString& path : drop.paths) {
+    for (size_t i = drop.routedPaths; i < drop.paths.size(); ++i) {
         if (Stopped(stop))
-            return;
-        const wxFileName file(path);
+            return false;
+        const wxFileName file(drop.paths[i]);
+        wxString base = PublicBase;
+        bool dated = true;
         switch (GetMediaKind(file)) {
         case MediaKindTorrent:
-            AppendMiscToList(drop.login, TorrentBase, false, wxString(), file);
+            base = TorrentBase;
+            dated = false;
             break;
         case MediaKindImage:
-            AppendMiscToList(drop.login, bases.photo, true, wxString(), file);
+            base = bases.photo;
             break;
         case MediaKindAudio:
-            AppendMiscToList(drop.login, MusicFolder(bases.music, file), false, wxString(), file);
+            base = MusicFolder(bases.music, file);
+            dated = false;
             break;
         case MediaKindVideo:
-            AppendMiscToList(drop.login, bases.video, true, wxString(), file);
+            base = bases.video;
             break;
         default:
-            AppendMiscToList(drop.login, PublicBase, true, wxString(), file);
+            break;
         }
+        Routed([&] { AppendMiscToList(drop.login, base, dated, wxString(), file); }, i + 1, wxString());
     }
+    return true;
+}
+
+void FerryRouter::Routed(const std::function<void()>& makeJob, size_t routedPaths, const wxString& routedUpTo)
+{
+    std::unique_lock<std::mutex> held;
+    if (progress)
+        held = progress->HoldRouting();
+    makeJob();
+    if (progress)
+        progress->Advance(routedPaths, routedUpTo);
 }
 
 wxString FerryRouter::MusicFolder(const wxString& musicBase, const wxFileName& file)

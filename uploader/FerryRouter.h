@@ -5,9 +5,11 @@
 #include <wx/datetime.h>
 #include <wx/filename.h>
 
-#include <atomic>
 #include <functional>
+#include <optional>
+#include <vector>
 
+class AddFileList;
 class FerryJobQueue;
 class MediaTagReader;
 
@@ -27,8 +29,17 @@ public:
     // Called once a drop is routed, to start the FTP worker.
     void SetWorkerStarter(std::function<void()> start);
 
-    // A set stop flag ends the routing between two files.
-    void AddFiles(const AddFileItem& drop, const std::atomic<bool>* stop = nullptr);
+    // The list whose first drop is the one being routed: its progress is
+    // kept there, file by file, so that a drop cut short can be taken up
+    // where it stopped.
+    void KeepProgressIn(AddFileList& drops);
+
+    // Asked between two files, and while a folder is listed.
+    using StopCheck = std::function<bool()>;
+
+    // Routes the drop from where its progress says; true when it is routed
+    // completely, false when the stop check cut it short.
+    bool AddFiles(const AddFileItem& drop, const StopCheck& stop = StopCheck());
 
     // One job: base, "/", the date folder and "/" when dated, sub (empty or
     // ending with "/"), the file's name. The login comes from the drop.
@@ -38,12 +49,15 @@ public:
 private:
     struct Bases;
 
-    void AddFolderDrop(const AddFileItem& drop, const std::atomic<bool>* stop);
-    void AddFolder(const AddFileItem& drop, const wxString& folder, const std::atomic<bool>* stop);
-    void AddLooseFiles(const AddFileItem& drop, const std::atomic<bool>* stop);
+    bool AddFolderDrop(const AddFileItem& drop, const StopCheck& stop);
+    bool AddFolder(const AddFileItem& drop, size_t index, const StopCheck& stop);
+    bool AddLooseFiles(const AddFileItem& drop, const StopCheck& stop);
     wxString MusicFolder(const wxString& musicBase, const wxFileName& file);
+    // Makes one job and moves the drop's progress past it, as one step.
+    void Routed(const std::function<void()>& makeJob, size_t routedPaths, const wxString& routedUpTo);
 
     FerryJobQueue& queue;
+    AddFileList* progress = nullptr;
     MediaTagReader& tags;
     std::function<wxDateTime()> clock;
     std::function<void()> startWorker;

@@ -4,6 +4,7 @@
 #include "platform/StoredPassword.h"
 #include "uploader/FerryRemoteName.h"
 #include "uploader/IniGroups.h"
+#include "uploader/StoredText.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,14 +21,6 @@ std::string Utf8(const wxString& text)
 {
     const wxScopedCharBuffer bytes = text.utf8_str();
     return std::string(bytes.data(), bytes.length());
-}
-
-// Files written by hand in another encoding read as Latin-1 rather than as
-// nothing.
-wxString FromStored(const std::string& bytes)
-{
-    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    return text.empty() && !bytes.empty() ? wxString(bytes.data(), wxConvISO8859_1, bytes.size()) : text;
 }
 
 // A whole decimal number, blanks around it allowed; anything else is 0.
@@ -64,21 +57,21 @@ FerryTask ReadTask(const IniGroups::Entries& entries)
         return found == entries.end() ? std::string() : found->second;
     };
     FerryTask job;
-    job.file.Assign(FromStored(value("filename")));
+    job.file.Assign(StoredText(value("filename")));
     job.size = job.file.GetSize().GetValue();
-    job.account = FromStored(value("account"));
-    job.password = StoredPassword::Decode(FromStored(value("password")));
-    job.ip = FromStored(value("ip"));
-    job.mac = FromStored(value("mac"));
+    job.account = StoredText(value("account"));
+    job.password = StoredPassword::Decode(StoredText(value("password")));
+    job.ip = StoredText(value("ip"));
+    job.mac = StoredText(value("mac"));
     job.port = static_cast<int>(Number(value("port")));
-    job.destination = FerryRemoteName::WithoutControls(FromStored(value("destination")));
+    job.destination = FerryRemoteName::WithoutControls(StoredText(value("destination")));
     job.status = FerryTask::Queued;
     // Only a name this program makes may be resumed or renamed, whatever
     // the file says.
-    const wxString upload = FromStored(value("upload"));
+    const wxString upload = StoredText(value("upload"));
     if (FerryRemoteName::IsUploadName(upload)) {
         job.upload = upload;
-        const wxString storedAs = FromStored(value("storedas"));
+        const wxString storedAs = StoredText(value("storedas"));
         if (FerryRemoteName::IsPlainName(storedAs))
             job.storedAs = storedAs;
     }
@@ -95,7 +88,7 @@ void ApplyRenamed(const IniGroups& file, std::vector<FerryTask>& jobs)
         if (job.upload.empty())
             continue;
         const auto found = renamed->find(FerryRemoteName::UploadToken(job.upload).ToStdString());
-        const wxString name = found == renamed->end() ? wxString() : FromStored(found->second);
+        const wxString name = found == renamed->end() ? wxString() : StoredText(found->second);
         if (FerryRemoteName::IsPlainName(name))
             job.storedAs = name;
     }

@@ -1,6 +1,8 @@
 #include "uploader/FerryTaskSaver.h"
 
+#include "uploader/AddFileList.h"
 #include "uploader/FerryJobQueue.h"
+#include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryTaskFile.h"
 
 #include <wx/log.h>
@@ -41,6 +43,11 @@ FerryTaskSaver::~FerryTaskSaver()
     Stop();
 }
 
+void FerryTaskSaver::KeepDrops(AddFileList& pending)
+{
+    drops = &pending;
+}
+
 void FerryTaskSaver::Start()
 {
     if (thread.joinable())
@@ -55,6 +62,8 @@ void FerryTaskSaver::Start()
                             [file = path](const wxString& upload, const wxString& storedAs) {
                                 return FerryTaskFile::AppendStoredAs(file, upload, storedAs);
                             });
+    if (drops)
+        drops->SetChangeListener([shared = state] { shared->Changed(false); });
     thread = std::thread([this] { Run(); });
 }
 
@@ -64,6 +73,8 @@ void FerryTaskSaver::Stop()
         return;
     queue.SetUnfinishedListener(nullptr);
     queue.SetTaskFileKeeper(nullptr, nullptr);
+    if (drops)
+        drops->SetChangeListener(nullptr);
     {
         std::lock_guard<std::mutex> held(state->lock);
         state->stopping = true;
@@ -105,7 +116,7 @@ void FerryTaskSaver::Run()
         state->urgent = false;
         state->writing = true;
         held.unlock();
-        const bool written = queue.SaveTasks(path);
+        const bool written = Save();
         if (!written)
             wxLogError("Can't write the task file %s", path);
         held.lock();
@@ -116,4 +127,21 @@ void FerryTaskSaver::Run()
     }
     state->running = false;
     state->signal.notify_all();
+}
+
+// Jobs and drops are copied as one step with routing, so that a file being
+// routed counts either as a job or as a drop's rest, never both or neither.
+bool FerryTaskSaver::Save()
+{
+    if (!drops)
+        return queue.SaveTasks(path);
+    std::unique_lock<std::mutex> file = queue.HoldTaskFile();
+    std::unique_lock<std::mutex> routing = drops->HoldRouting();
+    uint64_t generation = 0;
+    const std::vector<FerryTaskFile::StoredJob> jobs = queue.StoredJobs(generation);
+    const std::vector<AddFileItem> pending = drops->Pending();
+    routing.unlock();
+    const bool written = FerryPendingDrops::Save(path, jobs, pending);
+    queue.MarkStored(generation);
+    return written;
 }

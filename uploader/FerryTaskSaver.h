@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+class AddFileList;
 class FerryJobQueue;
 
 // Keeps the task file current while the program runs: whenever the set of
@@ -21,6 +22,9 @@ public:
     FerryTaskSaver(const FerryTaskSaver&) = delete;
     FerryTaskSaver& operator=(const FerryTaskSaver&) = delete;
 
+    // The drops not yet routed are kept with the jobs, and a drop that is
+    // added or finished changes the file too. Call before Start.
+    void KeepDrops(AddFileList& drops);
     // Starts listening to the queue. Call after the stored jobs are loaded.
     void Start();
     // Writes a change still waiting, then ends the thread.
@@ -37,8 +41,10 @@ private:
     struct State;
 
     void Run();
+    bool Save();
 
     FerryJobQueue& queue;
+    AddFileList* drops = nullptr;
     const wxString path;
     const std::chrono::milliseconds delay;
     std::shared_ptr<State> state;

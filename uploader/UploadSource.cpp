@@ -1,19 +1,18 @@
 #include "uploader/UploadSource.h"
 
+#include "platform/OpenRegularFile.h"
+
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-UploadSource::UploadSource(const wxString& path) : fd(open(path.fn_str(), O_RDONLY | O_CLOEXEC))
+UploadSource::UploadSource(const wxString& path)
 {
     struct stat about;
+    std::string why;
+    fd = OpenRegularFile(std::string(path.fn_str()), about, why);
     if (fd < 0)
-        return;
-    if (fstat(fd, &about) != 0 || !S_ISREG(about.st_mode))
     {
-        close(fd);
-        fd = -1;
+        problem = wxString(why.c_str());
         return;
     }
     size = static_cast<uint64_t>(about.st_size);

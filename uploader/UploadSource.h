@@ -8,7 +8,8 @@
 
 // The local file of an upload, opened for reading (and its size read)
 // before anything is sent, so that a file that vanished or cannot be read
-// never truncates the server's copy. Only regular files open.
+// never truncates the server's copy. Only regular files open; a named pipe
+// or a device is refused without waiting on it.
 class UploadSource
 {
 public:
@@ -18,6 +19,8 @@ public:
     UploadSource& operator=(const UploadSource&) = delete;
 
     bool IsOpen() const { return fd >= 0; }
+    // Why the file did not open.
+    wxString Problem() const { return problem; }
     uint64_t Size() const { return size; }
     bool Seek(uint64_t offset);
     // Steps back over bytes that were read but not sent.
@@ -28,4 +31,5 @@ public:
 private:
     int fd = -1;
     uint64_t size = 0;
+    wxString problem;
 };

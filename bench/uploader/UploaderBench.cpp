@@ -1,7 +1,10 @@
 // The uploader with 50,000 jobs: routing a drop until every job is listed,
-// the worker's way through the queue, writing and reading the task file, and
-// the memory the queue holds, and how long a save holds the queue's lock. Goals: the task file written in under a second,
-// the resident size under 200 MB.
+// the worker's way through the queue, writing and reading the task file, the
+// memory the queue holds, how long a save holds the queue's lock, and how
+// long an exit waits for a drop being routed. Goals: the task file written
+// in under a second, the resident size under 200 MB.
+#include "uploader/AddFileList.h"
+#include "uploader/FerryAddFileThread.h"
 #include "uploader/FerryJobQueue.h"
 #include "uploader/FerryRouter.h"
 #include "uploader/FerryTaskFile.h"
@@ -12,11 +15,13 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -113,6 +118,36 @@ void BM_RouteFolderDropOf50000Files(benchmark::State& state)
     RouteDrop(state, drop);
 }
 
+// The exit's wait for the add-file thread while it routes a folder drop of
+// 50,000 files, from the stop request to the thread's end, with the rest of
+// the drop kept. Goal: well under 2 seconds.
+void BM_StopAmidAFolderDropOf50000Files(benchmark::State& state)
+{
+    AddFileItem drop = LooseDrop();
+    drop.paths.clear();
+    drop.paths.Add(DropFolder());
+    drop.share = "public";
+    drop.dirChosen = true;
+    NoTags tags;
+    for (auto _ : state) {
+        FerryJobQueue queue;
+        FerryRouter router(queue, tags);
+        AddFileList drops;
+        router.KeepProgressIn(drops);
+        drops.Append(drop);
+        FerryAddFileThread thread(drops, router);
+        thread.Create();
+        thread.Run();
+        while (queue.Count() < 1000)
+            std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        thread.Stop();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["routed"] = static_cast<double>(queue.Count());
+        state.counters["kept_drops"] = static_cast<double>(drops.Count());
+    }
+}
+
 void FillQueue(FerryJobQueue& queue)
 {
     NoTags tags;
@@ -174,6 +209,7 @@ void BM_LoadTaskFileOf50000Jobs(benchmark::State& state)
 
 BENCHMARK(BM_RouteLooseDropOf50000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RouteFolderDropOf50000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StopAmidAFolderDropOf50000Files)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UploadThrough50000Jobs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CopyOut50000UnfinishedJobs)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveTaskFileOf50000Jobs)->Unit(benchmark::kMillisecond)->Iterations(5);

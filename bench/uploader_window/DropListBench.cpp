@@ -1,7 +1,8 @@
 // A drop of 50,000 loose files on the drop window, timed until the job queue
 // window lists every job: the drop target, the add-file thread's routing and
 // the list's coalesced refreshes together. Goal: under 3 seconds. No FTP
-// worker runs, so nothing leaves the machine.
+// worker runs, so nothing leaves the machine. Then the tools on a selection
+// of 50,000 rows.
 #include "shell/LodestarConfig.h"
 #include "tests/support/TempDir.h"
 #include "uploader/AddFileList.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -98,6 +100,39 @@ void BM_DropUntilListed(benchmark::State& state)
     state.counters["jobs"] = DropSize;
 }
 BENCHMARK(BM_DropUntilListed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Select All over 50,000 listed jobs, then Pause and then Remove: how long
+// each tool holds the window. Goal: well under 0.1 second each.
+void BM_SelectAllThenTool(benchmark::State& state)
+{
+    const int tool = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        FerryJobQueue queue;
+        std::vector<FerryTask> jobs(DropSize);
+        for (int i = 0; i < DropSize; ++i) {
+            jobs[i].file = wxFileName(wxString::Format("/tmp/bench/f%d.jpg", i));
+            jobs[i].destination = wxString::Format("photo/f%d.jpg", i);
+        }
+        queue.AddJobs(std::move(jobs));
+        auto* dlg = new FerryJobQueueDlg(nullptr, queue, [] { return nullptr; });
+        dlg->RefreshJobList();
+        dlg->JobList()->SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        wxCommandEvent click(wxEVT_BUTTON, tool);
+        click.SetEventObject(dlg->Tool(tool));
+        const auto start = std::chrono::steady_clock::now();
+        dlg->ProcessWindowEvent(click);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        dlg->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    state.counters["rows"] = DropSize;
+}
+BENCHMARK(BM_SelectAllThenTool)
+    ->Arg(FerryJobQueueDlg::ID_Pause)
+    ->Arg(FerryJobQueueDlg::ID_Remove)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 class BenchApp : public wxApp {
 public:

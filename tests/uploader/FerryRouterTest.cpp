@@ -1,3 +1,4 @@
+#include "uploader/AddFileList.h"
 #include "uploader/FerryJobQueue.h"
 #include "uploader/FerryRouter.h"
 #include "uploader/GetMediaKind.h"
@@ -130,8 +131,9 @@ TEST_F(FerryRouterTest, LooseFilesGoByKindSharesAndTags)
         {"c.mp3", {"public,rw"}, {"AC/DC", ""}, "public/AC_DC/c.mp3"},
         {"c.mp3", {"music,rw"}, {"Artist", "Album"}, "music/Artist/Album/c.mp3"},
         {"c.mp3", {"music,rw"}, {"", "Album"}, "music/Album/c.mp3"},
-        {"c.mp3", {"music,rw"}, {"..", "../.."}, "music/__/___../c.mp3"},
-        {"c.mp3", {"music,rw"}, {".hidden", "a\\b"}, "music/_hidden/a_b/c.mp3"},
+        {"c.mp3", {"music,rw"}, {"..", "../.."}, "music/__/.._../c.mp3"},
+        {"c.mp3", {"music,rw"}, {".38 Special", "."}, "music/.38 Special/_/c.mp3"},
+        {"c.mp3", {"music,rw"}, {"...", "a\\b"}, "music/.../a_b/c.mp3"},
         {"c.mp3", {"music,rw"}, {"x\r\nDELE y", wxString("z\0w", 3)}, "music/x__DELE y/z_w/c.mp3"},
         {"d.pdf", {"music,rw"}, {}, "public/2012-05-31/d.pdf"},
         {"README", {}, {}, "public/2012-05-31/README"},
@@ -212,11 +214,57 @@ TEST_F(FerryRouterTest, EachJobTakesTheDateWhenItIsMade)
     EXPECT_EQ(queue.GetToday(), Day(1, wxDateTime::Jun));
 }
 
-TEST_F(FerryRouterTest, StopFlagEndsTheRoutingBetweenFiles)
+TEST_F(FerryRouterTest, AStopIsSeenBetweenFilesAndAmidTheListingOfAFolder)
 {
-    std::atomic<bool> stop{true};
-    router.AddFiles(Drop({"/drop/a.jpg", "/drop/b.jpg"}), &stop);
+    router.AddFiles(Drop({"/drop/a.jpg", "/drop/b.jpg"}), [] { return true; });
     EXPECT_EQ(queue.Count(), 0u);
+
+    const wxString big = Folder("Big");
+    for (int i = 0; i < 300; ++i)
+        Make("Big/sub" + std::to_string(i % 7) + "/f" + std::to_string(i));
+    int asked = 0;
+    EXPECT_FALSE(router.AddFiles(FolderDrop({big}, "public"), [&asked] { return ++asked >= 10; }));
+    EXPECT_EQ(asked, 10) << "the listing stops at once, not after the whole tree";
+    EXPECT_EQ(queue.Count(), 0u);
+}
+
+// Routing cut short after any number of jobs and taken up again from the
+// progress the drop list kept gives every job once, in the same order.
+TEST_F(FerryRouterTest, ADropTakenUpAgainGoesOnWhereItStopped)
+{
+    const wxString first = Folder("Pics/Trip");
+    for (const char* file : {"a.jpg", "day1/b.jpg", "day1/c.jpg", "day2/d.jpg"})
+        Make(std::string("Pics/Trip/") + file);
+    const wxString loose = Make("Pics/notes.txt");
+    const wxString second = Folder("Pics/Home");
+    Make("Pics/Home/e.jpg");
+    const AddFileItem drops[] = {
+        FolderDrop({first, loose, second}, "Media"),
+        Drop({"/drop/a.jpg", "/drop/b.mkv", "/drop/c.pdf"}, {"photo,rw", "video,rw"}),
+    };
+    for (const AddFileItem& drop : drops) {
+        const auto destinations = [](const FerryJobQueue& jobs) {
+            std::vector<wxString> all;
+            for (size_t row = 0; row < jobs.Count(); ++row)
+                all.push_back(jobs.GetJob(row)->destination);
+            return all;
+        };
+        FerryJobQueue whole;
+        FerryRouter(whole, tags).AddFiles(drop);
+        const std::vector<wxString> expected = destinations(whole);
+        ASSERT_GE(expected.size(), 3u);
+        for (size_t cut = 0; cut <= expected.size(); ++cut) {
+            FerryJobQueue jobs;
+            FerryRouter route(jobs, tags);
+            AddFileList list;
+            route.KeepProgressIn(list);
+            list.Append(drop);
+            const bool done = route.AddFiles(*list.CopyFirst({}), [&] { return jobs.Count() >= cut; });
+            EXPECT_EQ(done, cut == expected.size()) << cut;
+            route.AddFiles(list.Pending().front());
+            EXPECT_EQ(destinations(jobs), expected) << "cut after " << cut;
+        }
+    }
 }
 
 } // namespace

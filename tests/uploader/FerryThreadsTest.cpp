@@ -2,6 +2,7 @@
 // ThreadSanitizer by scripts/sanitize.sh.
 #include "uploader/AddFileList.h"
 #include "uploader/FerryAddFileThread.h"
+#include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryRouter.h"
 #include "uploader/FerryTaskFile.h"
 #include "uploader/FerryTaskSaver.h"
@@ -14,6 +15,11 @@
 
 #include <wx/log.h>
 
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -173,6 +179,96 @@ TEST(FerryThreadsTest, AddFileThreadRoutesDropsInOrderAndEndsAtOnceWhenStopped)
     EXPECT_EQ(queue.GetJob(1)->file.GetFullName(), "1-1.jpg");
     EXPECT_EQ(queue.GetJob(2)->file.GetFullName(), "2-0.jpg");
     EXPECT_EQ(started, 2);
+}
+
+// How often each file stands in a task file: as a job, or in what is left of
+// a drop (routed anew to see which files that is).
+std::map<wxString, int> FilesIn(const wxString& taskFile, const wxDateTime& day)
+{
+    std::map<wxString, int> seen;
+    for (const FerryTask& job : FerryTaskFile::Load(taskFile))
+        ++seen[job.file.GetFullPath()];
+    FerryJobQueue rest;
+    NoTags tags;
+    FerryRouter router(rest, tags);
+    router.SetClock([day] { return day; });
+    for (const AddFileItem& drop : FerryPendingDrops::Load(taskFile))
+        router.AddFiles(drop);
+    for (size_t row = 0; row < rest.Count(); ++row)
+        ++seen[rest.GetJob(row)->file.GetFullPath()];
+    return seen;
+}
+
+// While a folder drop is routed, every task file written holds each of its
+// files exactly once; an exit in the middle keeps the rest, and a new start
+// routes just that.
+TEST(FerryThreadsTest, EveryTaskFileWrittenDuringADropHoldsEachFileOnce)
+{
+    wxLogNull quiet;
+    TempDir dir{"ferry-threads-drop"};
+    const std::string root = dir.Path() + "/Tree";
+    std::map<wxString, int> all;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string file = root + "/d" + std::to_string(i % 10) + "/f" + std::to_string(i);
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream{file};
+        all[wxString::FromUTF8(file)] = 1;
+    }
+    const wxString taskFile = wxString::FromUTF8(dir.Path() + "/FerryTask.conf");
+    const wxString snapshot = wxString::FromUTF8(dir.Path() + "/snapshot.conf");
+
+    FerryJobQueue queue;
+    NoTags tags;
+    FerryRouter router(queue, tags);
+    AddFileList drops;
+    router.KeepProgressIn(drops);
+    // Dates are made once: the C library's time-zone setup is not known to
+    // the thread checker.
+    const wxDateTime day(31, wxDateTime::May, 2012);
+    // The 1500th job waits until the exit has asked the thread to stop.
+    std::mutex gate;
+    std::condition_variable opened;
+    bool stopAsked = false;
+    std::atomic<int> jobs{0};
+    router.SetClock([&] {
+        if (++jobs == 1500) {
+            std::unique_lock<std::mutex> held(gate);
+            opened.wait(held, [&] { return stopAsked; });
+        }
+        return day;
+    });
+    FerryTaskSaver saver(queue, taskFile, std::chrono::milliseconds(0));
+    saver.KeepDrops(drops);
+    saver.Start();
+    AddFileItem drop = LooseDrop(0, 0);
+    drop.paths.Add(wxString::FromUTF8(root));
+    drop.share = "public";
+    drop.dirChosen = true;
+    drops.Append(drop);
+    auto* adder = new FerryAddFileThread(drops, router, std::chrono::hours(1));
+    ASSERT_EQ(adder->Create(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(adder->Run(), wxTHREAD_NO_ERROR);
+
+    while (jobs < 1500) {
+        std::error_code missing;
+        if (std::filesystem::copy_file(std::string(taskFile.fn_str()), std::string(snapshot.fn_str()),
+                                       std::filesystem::copy_options::overwrite_existing, missing)) {
+            ASSERT_EQ(FilesIn(snapshot, day), all);
+        }
+    }
+    adder->RequestStop();
+    {
+        std::lock_guard<std::mutex> held(gate);
+        stopAsked = true;
+    }
+    opened.notify_all();
+    adder->Stop();
+    delete adder;
+    saver.Stop();
+    EXPECT_EQ(queue.Count(), 1500u);
+    ASSERT_TRUE(FerryPendingDrops::Save(taskFile, queue.StoredJobs(), drops.Pending()));
+    EXPECT_EQ(FilesIn(taskFile, day), all);
+    EXPECT_EQ(FerryTaskFile::Load(taskFile).size(), 1500u);
 }
 
 // Under ThreadSanitizer an ended thread that is never joined is reported.

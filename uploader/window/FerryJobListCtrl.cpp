@@ -54,10 +54,11 @@ std::vector<int> FerryJobListCtrl::SelectedItems() const
     return items;
 }
 
+// All rows in one step: row by row, each would report its deselection.
 void FerryJobListCtrl::ClearSelection()
 {
-    for (int item : SelectedItems())
-        SetItemState(item, 0, wxLIST_STATE_SELECTED);
+    if (GetItemCount() > 0)
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
 }
 
 const FerryJobQueue::Row* FerryJobListCtrl::RowAt(long item) const

@@ -188,16 +188,22 @@ void FerryJobQueueDlg::RefreshJobList()
     jobList->ShowRows(changes.rowCount, changes.refill ? nullptr : &changes.rows);
 }
 
+// Select All marks every row at once, without a selection event per row,
+// so tens of thousands of rows may be marked: each row is looked at a
+// bounded number of times.
 std::vector<int> FerryJobQueueDlg::CollectSelection() const
 {
     const std::vector<int> marked = jobList->SelectedItems();
+    std::vector<bool> taken(marked.empty() ? 0 : static_cast<size_t>(marked.back()) + 1);
     std::vector<int> rows;
+    rows.reserve(marked.size());
     for (int row : selectedRows)
-        if (std::binary_search(marked.begin(), marked.end(), row) &&
-            std::find(rows.begin(), rows.end(), row) == rows.end())
+        if (std::binary_search(marked.begin(), marked.end(), row) && !taken[static_cast<size_t>(row)]) {
+            taken[static_cast<size_t>(row)] = true;
             rows.push_back(row);
+        }
     for (int row : marked)
-        if (std::find(rows.begin(), rows.end(), row) == rows.end())
+        if (!taken[static_cast<size_t>(row)])
             rows.push_back(row);
     return rows;
 }

@@ -4,6 +4,7 @@
 #include "uploader/FerryAddFileThread.h"
 #include "uploader/FerryFTPThread.h"
 #include "uploader/FerryLogin.h"
+#include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryTaskSaver.h"
 #include "uploader/MyFTP.h"
 #include "uploader/window/FerryBucket.h"
@@ -33,7 +34,9 @@ FerryUploader::FerryUploader(wxWindow* parent, wxConfigBase& config, FerryJobQue
     // Routing ends on the add-file thread, but the worker belongs to the
     // GUI thread.
     router.SetWorkerStarter([this] { jobQueueDlg->CallAfter([this] { StartFTPThread(); }); });
+    router.KeepProgressIn(drops);
     saver = std::make_unique<FerryTaskSaver>(queue, taskFilePath, TaskSaveDelay);
+    saver->KeepDrops(drops);
 }
 
 FerryUploader::~FerryUploader()
@@ -61,9 +64,14 @@ void FerryUploader::Start()
     // The keeper listens before the worker runs: a job waits for the task
     // file to hold its upload name before its first byte goes out.
     const size_t loaded = queue.LoadTasks(taskFilePath);
+    // What an exit cut short of the drops is routed now, before new drops.
+    for (AddFileItem& drop : FerryPendingDrops::Load(taskFilePath))
+        drops.Append(std::move(drop));
     saver->Start();
     if (loaded > 0)
         StartFTPThread();
+    if (drops.Count() > 0)
+        StartAddFileThread();
 }
 
 void FerryUploader::Shutdown()
@@ -75,7 +83,7 @@ void FerryUploader::Shutdown()
         return;
     saver->Stop();
     saver.reset();
-    queue.SaveTasks(taskFilePath);
+    FerryPendingDrops::Save(taskFilePath, queue.StoredJobs(), drops.Pending());
 }
 
 void FerryUploader::QueueDrop(const wxArrayString& paths, const wxString& share, bool dirChosen)

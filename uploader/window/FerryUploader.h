@@ -46,11 +46,13 @@ public:
     // on top unless "/Ferry/x" is stored.
     static Placement ReadPlacement(const wxConfigBase& config);
 
-    // Loads the stored jobs and starts the worker for them; shows the drop
-    // window when an uploader login is stored.
+    // Loads the stored jobs and starts the worker for them, and routes what
+    // is left of drops an exit cut short; shows the drop window when an
+    // uploader login is stored.
     void Start();
     // Stops the threads (an upload in progress is left Paused, to resume at
-    // the next start) and writes the task file.
+    // the next start; the rest of a drop being routed is kept) and writes
+    // the task file.
     void Shutdown();
 
     // What the main window shows and hides.

@@ -15,6 +15,8 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 
+#include <sys/stat.h>
+
 std::unique_ptr<SimFtpServer> UploaderNet::server;
 
 namespace {
@@ -162,6 +164,30 @@ TEST_F(UploaderDropNetTest, DropsDuringTheDevicesReachabilityTestGoToItsShares)
     for (size_t i = 0; i < taken; ++i)
         ExpectArrived(sent[i].remote, contents[i]);
     ASSERT_TRUE(device.SetText("http", "serve"));
+}
+
+// A named pipe dropped as a file would block whoever opens it until some
+// program writes to it: its job fails without a word to the server, and
+// the files after it are uploaded.
+TEST_F(UploaderDropNetTest, APipeDroppedAsAFileFailsItsJobAndBlocksNothing)
+{
+    const std::string pipe = files.Path() + "/live.mp3";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string after = files.Path() + "/after.txt";
+    const std::string bytes = UploaderNet::MakeFile(after, 5000, 77);
+    FerryJobQueue& queue = app.uploader->Queue();
+    const size_t before = queue.Count();
+    ASSERT_TRUE(Drop({pipe, after}));
+    ASSERT_TRUE(AppUnderTest::PumpUntil(
+        [&] {
+            return queue.Count() == before + 2 && queue.GetRow(before)->status == FerryTask::Error &&
+                   queue.GetRow(before + 1)->status == FerryTask::Completed;
+        },
+        60000));
+    ExpectArrived("public/" + UploaderNet::Today() + "/after.txt", bytes);
+    for (const std::string& command : UploaderNet::server->CommandLog())
+        EXPECT_EQ(command.find("live"), std::string::npos) << command;
+    queue.Remove({static_cast<int>(before)});
 }
 
 // Runs last: it ends the uploader as the program's exit does.

@@ -153,6 +153,41 @@ TEST_F(FerryJobQueueDlgTest, ChangesFromAnotherThreadArriveAsOneWakeUp)
     EXPECT_EQ(list->GetItemCount(), 2000);
 }
 
+// Select All marks every row in one step, without an event per row; the
+// tools then take the whole selection, and dropping it sends no event per
+// row either (each would have been handled on its own).
+TEST_F(FerryJobQueueDlgTest, SelectAllOfFiftyThousandRowsThenPauseOrRemove)
+{
+    std::vector<FerryTask> jobs;
+    for (int i = 0; i < 50000; ++i)
+        jobs.push_back(Job(wxString::Format("file%05d.dat", i)));
+    queue.AddJobs(std::move(jobs));
+    dlg->RefreshJobList();
+    StartUpload();
+    Select({7, 3});
+    list->SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Use(FerryJobQueueDlg::ID_Pause);
+    EXPECT_EQ(list->OnGetItemText(0, FerryJobListCtrl::StatusColumn), "Paused");
+    EXPECT_EQ(list->GetSelectedItemCount(), 50000);
+
+    struct SelectionEvents : wxEventFilter {
+        int count = 0;
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() == wxEVT_LIST_ITEM_DESELECTED || event.GetEventType() == wxEVT_LIST_ITEM_SELECTED)
+                ++count;
+            return Event_Skip;
+        }
+    } events;
+    wxEvtHandler::AddFilter(&events);
+    Use(FerryJobQueueDlg::ID_Remove);
+    wxEvtHandler::RemoveFilter(&events);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(queue.Count(), 0u);
+    EXPECT_TRUE(dlg->SelectedRows().empty());
+    EXPECT_LE(events.count, 1);
+}
+
 TEST_F(FerryJobQueueDlgTest, PauseStopsOnlyTheUploadingJob)
 {
     AddFive();

@@ -1,8 +1,24 @@
 #include "uploader/window/FerryUploader.h"
 
+#include "discovery/NAS.h"
+#include "tests/shell/GuiTest.h"
+#include "tests/support/TempDir.h"
+#include "uploader/FerryPendingDrops.h"
+#include "uploader/window/DnDFile.h"
+#include "uploader/window/FerryBucket.h"
+#include "uploader/window/ShareQueryDlg.h"
+
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 #include <wx/sstream.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -26,6 +42,91 @@ TEST(FerryUploaderPlacement, TheStoredPlaceCountsOnlyWithItsX)
         EXPECT_EQ(place.y, c.y) << c.stored;
         EXPECT_EQ(place.onTop, c.onTop) << c.stored;
     }
+}
+
+// The uploader as the program runs it, started on a task file and shut down
+// as the program's exit does. No uploader login is stored, so the worker's
+// jobs fail without a connection: nothing leaves the machine.
+class FerryUploaderRunTest : public GuiTest {
+protected:
+    static constexpr int DropSize = 20000;
+
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        if (IsSkipped())
+            return;
+        device.AddShare("public,rw");
+        for (int i = 0; i < DropSize; ++i) {
+            const std::string file = folder + "/day" + std::to_string(i % 100) + "/IMG_" + std::to_string(i) + ".jpg";
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+            std::ofstream{file};
+            files.insert(wxString::FromUTF8(file));
+        }
+    }
+
+    std::unique_ptr<FerryUploader> StartUploader()
+    {
+        auto uploader =
+            std::make_unique<FerryUploader>(nullptr, config, [this] { return &device; }, taskFile);
+        uploader->Start();
+        return uploader;
+    }
+
+    // As the program's exit: the uploader first, then its windows.
+    static void Exit(std::unique_ptr<FerryUploader>& uploader)
+    {
+        uploader->Shutdown();
+        wxTheApp->ProcessPendingEvents();
+        uploader->Bucket()->Destroy();
+        uploader->JobQueueDlg()->Destroy();
+        wxTheApp->ProcessIdle();
+        uploader.reset();
+    }
+
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        return done();
+    }
+
+    wxLogNull quiet;
+    TempDir home{"ferry-uploader"};
+    const std::string folder = home.Path() + "/Holiday";
+    const wxString taskFile = wxString::FromUTF8(home.Path() + "/FerryTask.conf");
+    std::set<wxString> files;
+    wxStringInputStream noLogin{wxString()};
+    wxFileConfig config{noLogin};
+    NAS device;
+};
+
+TEST_F(FerryUploaderRunTest, AnExitAmidAHugeFolderDropKeepsTheRestAndTheNextStartRoutesIt)
+{
+    std::unique_ptr<FerryUploader> first = StartUploader();
+    ModalAnswerer answerer;
+    answerer.Then([](wxDialog& chooser) {
+        wxCommandEvent ok(wxEVT_BUTTON, ShareQueryDlg::ID_OK);
+        chooser.ProcessWindowEvent(ok);
+    });
+    wxArrayString dropped;
+    dropped.Add(wxString::FromUTF8(folder));
+    ASSERT_TRUE(first->Bucket()->DropTarget()->OnDropFiles(10, 10, dropped));
+    ASSERT_TRUE(WaitFor([&] { return first->Queue().Count() >= 1000; }));
+    Exit(first);
+
+    ASSERT_EQ(FerryPendingDrops::Load(taskFile).size(), 1u) << "the exit came while the drop was being routed";
+    std::unique_ptr<FerryUploader> second = StartUploader();
+    FerryJobQueue& queue = second->Queue();
+    ASSERT_TRUE(WaitFor([&] { return queue.Count() >= DropSize; }));
+    std::set<wxString> jobs;
+    for (size_t row = 0; row < queue.Count(); ++row)
+        jobs.insert(queue.GetJob(row)->file.GetFullPath());
+    EXPECT_EQ(queue.Count(), static_cast<size_t>(DropSize)) << "no file became two jobs";
+    EXPECT_TRUE(jobs == files) << "every file of the drop became a job";
+    Exit(second);
+    EXPECT_TRUE(FerryPendingDrops::Load(taskFile).empty());
 }
 
 } // namespace

@@ -1,0 +1,151 @@
+#include "uploader/FerryPendingDrops.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/StoredPassword.h"
+#include "uploader/StoredText.h"
+
+#include <wx/tokenzr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string Utf8(const wxString& text)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
+// A whole decimal number; anything else is 0.
+long Number(const std::string& text)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(begin, &end, 10);
+    return errno == 0 && end != begin && *end == '\0' ? value : 0;
+}
+
+void AppendEntry(std::string& text, const std::string& key, const wxString& value)
+{
+    text += key + "=" + IniGroups::Escape(Utf8(value)) + "\n";
+}
+
+void AppendDrop(std::string& text, size_t number, const AddFileItem& drop)
+{
+    text += "[Drop-" + std::to_string(number) + "]\n";
+    text += std::string("DirChosen=") + (drop.dirChosen ? "1" : "0") + "\n";
+    AppendEntry(text, "Share", drop.share);
+    AppendEntry(text, "Account", drop.login.account);
+    AppendEntry(text, "Password", StoredPassword::Encode(drop.login.password));
+    AppendEntry(text, "IP", drop.login.ip);
+    AppendEntry(text, "MAC", drop.login.mac);
+    text += "Port=" + std::to_string(drop.login.port) + "\n";
+    wxString shares;
+    for (const wxString& entry : drop.shareList)
+        shares += entry + ";";
+    AppendEntry(text, "ShareList", shares);
+    if (!drop.routedUpTo.empty())
+        AppendEntry(text, "RoutedUpTo", drop.routedUpTo);
+    for (size_t i = drop.routedPaths; i < drop.paths.size(); ++i)
+        AppendEntry(text, "Path-" + std::to_string(i - drop.routedPaths), drop.paths[i]);
+}
+
+// The non-empty "Path-N" values in the order of N; a gap or a repeated
+// number in a hand-made group loses nothing.
+std::vector<std::string> NumberedPaths(const IniGroups::Entries& entries)
+{
+    const std::string prefix = "path-";
+    std::vector<std::pair<unsigned long, std::string>> numbered;
+    for (const auto& [key, value] : entries) {
+        if (value.empty() || key.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string digits = key.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        numbered.emplace_back(std::stoul(digits), value);
+    }
+    std::sort(numbered.begin(), numbered.end());
+    std::vector<std::string> paths;
+    paths.reserve(numbered.size());
+    for (auto& entry : numbered)
+        paths.push_back(std::move(entry.second));
+    return paths;
+}
+
+AddFileItem ReadDrop(const IniGroups::Entries& entries)
+{
+    const auto value = [&entries](const std::string& key) {
+        const auto found = entries.find(key);
+        return found == entries.end() ? std::string() : found->second;
+    };
+    AddFileItem drop;
+    drop.dirChosen = Number(value("dirchosen")) != 0;
+    drop.share = StoredText(value("share"));
+    drop.login.account = StoredText(value("account"));
+    drop.login.password = StoredPassword::Decode(StoredText(value("password")));
+    drop.login.ip = StoredText(value("ip"));
+    drop.login.mac = StoredText(value("mac"));
+    drop.login.port = static_cast<int>(Number(value("port")));
+    wxStringTokenizer shares(StoredText(value("sharelist")), ";", wxTOKEN_STRTOK);
+    while (shares.HasMoreTokens())
+        drop.shareList.push_back(shares.GetNextToken());
+    for (const std::string& path : NumberedPaths(entries))
+        drop.paths.Add(StoredText(path));
+    // The progress belongs to the first name; without it, none counts.
+    if (!value("path-0").empty())
+        drop.routedUpTo = StoredText(value("routedupto"));
+    return drop;
+}
+
+std::string ReadWholeFile(const wxString& path)
+{
+    std::ifstream in(std::string(path.fn_str()), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+namespace FerryPendingDrops {
+
+std::string Format(const std::vector<AddFileItem>& drops)
+{
+    std::string text;
+    size_t number = 0;
+    for (const AddFileItem& drop : drops) {
+        if (drop.routedPaths < drop.paths.size())
+            AppendDrop(text, number++, drop);
+    }
+    return text;
+}
+
+std::vector<AddFileItem> Read(const IniGroups& file)
+{
+    std::vector<AddFileItem> drops;
+    for (size_t number = 0;; ++number) {
+        const IniGroups::Entries* entries = file.Find("Drop-" + std::to_string(number));
+        if (!entries)
+            break;
+        AddFileItem drop = ReadDrop(*entries);
+        if (!drop.paths.empty())
+            drops.push_back(std::move(drop));
+    }
+    return drops;
+}
+
+bool Save(const wxString& path, const std::vector<FerryTaskFile::StoredJob>& jobs,
+          const std::vector<AddFileItem>& drops)
+{
+    return WriteFileAtomically(std::string(path.fn_str()), FerryTaskFile::Format(jobs) + Format(drops));
+}
+
+std::vector<AddFileItem> Load(const wxString& path)
+{
+    return Read(IniGroups::Parse(ReadWholeFile(path)));
+}
+
+} // namespace FerryPendingDrops

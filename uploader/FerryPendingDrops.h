@@ -1,0 +1,33 @@
+#pragma once
+
+#include "uploader/AddFileItem.h"
+#include "uploader/FerryTaskFile.h"
+#include "uploader/IniGroups.h"
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+// Drops that an exit cut short, kept in the task file beside the jobs so
+// that every dropped file is uploaded in the end: one group "[Drop-N]" per
+// drop (N from 0 without gaps) with its login, share list, chosen share,
+// the names not yet routed ("Path-0", "Path-1", ...) and, for a folder
+// that was half routed, the last file routed ("RoutedUpTo"). A reader that
+// knows only the jobs' groups passes them by.
+namespace FerryPendingDrops {
+
+// The groups of what is left of these drops.
+std::string Format(const std::vector<AddFileItem>& drops);
+// The drops a task file holds, in order, each to be routed from its start
+// but for a half-routed folder's files up to RoutedUpTo.
+std::vector<AddFileItem> Read(const IniGroups& file);
+
+// The jobs and the drops, replacing the file atomically. False when it could
+// not be written; the old file then stands.
+bool Save(const wxString& path, const std::vector<FerryTaskFile::StoredJob>& jobs,
+          const std::vector<AddFileItem>& drops);
+// A missing or unreadable file gives none.
+std::vector<AddFileItem> Load(const wxString& path);
+
+} // namespace FerryPendingDrops
