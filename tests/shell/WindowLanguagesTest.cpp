@@ -21,6 +21,7 @@
 #include "uploader/FerryJobQueue.h"
 #include "uploader/window/FerryJobQueueDlg.h"
 #include "uploader/window/ShareQueryDlg.h"
+#include "wizard/LodestarInitWiz_Final.h"
 #include "wizard/LodestarInitWiz_PageBase.h"
 
 #include <wx/app.h>
@@ -262,19 +263,24 @@ protected:
         controller->SnapshotCurrent();
         main->Show();
         const auto& pages = main->WizardPages();
-        for (size_t index = 0; index < pages.size(); ++index) {
-            LodestarInitWiz_PageBase* page = pages[index];
-            page->Show();
-            wxTheApp->ProcessIdle();
-            const wxString name = wxString::Format("wizard page %zu", index + 1);
-            wxArrayString faults;
-            CheckControls(page, code + " " + name, faults);
-            SaveShot(page, code, name);
-            for (const wxString& fault : faults)
-                ADD_FAILURE() << fault;
-            page->Hide();
-        }
+        for (size_t index = 0; index < pages.size(); ++index)
+            CheckWizardPage(pages[index], code, wxString::Format("wizard page %zu", index + 1));
+        // The last page as a setup the device reported failed ends it.
+        main->finalPage->ShowOutcome(false);
+        CheckWizardPage(main->finalPage, code, "wizard page after a failed setup");
         delete main;
+    }
+
+    void CheckWizardPage(LodestarInitWiz_PageBase* page, const wxString& code, const wxString& name)
+    {
+        page->Show();
+        wxTheApp->ProcessIdle();
+        wxArrayString faults;
+        CheckControls(page, code + " " + name, faults);
+        SaveShot(page, code, name);
+        for (const wxString& fault : faults)
+            ADD_FAILURE() << fault;
+        page->Hide();
     }
 
     const LanguageGuard english;
