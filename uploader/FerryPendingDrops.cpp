@@ -7,32 +7,14 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 namespace {
 
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    return std::string(bytes.data(), bytes.length());
-}
-
-// A whole decimal number; anything else is 0.
-long Number(const std::string& text)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(begin, &end, 10);
-    return errno == 0 && end != begin && *end == '\0' ? value : 0;
-}
-
 void AppendEntry(std::string& text, const std::string& key, const wxString& value)
 {
-    text += key + "=" + IniGroups::Escape(Utf8(value)) + "\n";
+    text += key + "=" + IniGroups::Escape(StoredBytes(value)) + "\n";
 }
 
 void AppendDrop(std::string& text, size_t number, const AddFileItem& drop)
@@ -84,13 +66,13 @@ AddFileItem ReadDrop(const IniGroups::Entries& entries)
         return found == entries.end() ? std::string() : found->second;
     };
     AddFileItem drop;
-    drop.dirChosen = Number(value("dirchosen")) != 0;
+    drop.dirChosen = StoredNumber(value("dirchosen")) != 0;
     drop.share = StoredText(value("share"));
     drop.login.account = StoredText(value("account"));
     drop.login.password = StoredPassword::Decode(StoredText(value("password")));
     drop.login.ip = StoredText(value("ip"));
     drop.login.mac = StoredText(value("mac"));
-    drop.login.port = static_cast<int>(Number(value("port")));
+    drop.login.port = static_cast<int>(StoredNumber(value("port")));
     wxStringTokenizer shares(StoredText(value("sharelist")), ";", wxTOKEN_STRTOK);
     while (shares.HasMoreTokens())
         drop.shareList.push_back(shares.GetNextToken());

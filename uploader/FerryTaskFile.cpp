@@ -13,40 +13,21 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 namespace {
-
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    return std::string(bytes.data(), bytes.length());
-}
-
-// A whole decimal number, blanks around it allowed; anything else is 0.
-long Number(const std::string& text)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(begin, &end, 10);
-    while (end && (*end == ' ' || *end == '\t'))
-        ++end;
-    return errno == 0 && end != begin && end && *end == '\0' ? value : 0;
-}
 
 void AppendEntry(std::string& text, const char* key, const wxString& value)
 {
     text += key;
     text += '=';
-    text += IniGroups::Escape(Utf8(value));
+    text += IniGroups::Escape(StoredBytes(value));
     text += '\n';
 }
 
 // A hand-made or damaged file may claim more tasks than it holds.
 long TaskCount(const IniGroups& file)
 {
-    const long claimed = Number(file.Value("Info", "Task_Num"));
+    const long claimed = StoredNumber(file.Value("Info", "Task_Num"));
     return std::clamp(claimed, 0L, static_cast<long>(file.GroupCount()));
 }
 
@@ -63,7 +44,7 @@ FerryTask ReadTask(const IniGroups::Entries& entries)
     job.password = StoredPassword::Decode(StoredText(value("password")));
     job.ip = StoredText(value("ip"));
     job.mac = StoredText(value("mac"));
-    job.port = static_cast<int>(Number(value("port")));
+    job.port = static_cast<int>(StoredNumber(value("port")));
     job.destination = FerryRemoteName::WithoutControls(StoredText(value("destination")));
     job.status = FerryTask::Queued;
     // Only a name this program makes may be resumed or renamed, whatever
@@ -183,7 +164,7 @@ bool AppendStoredAs(const wxString& path, const wxString& upload, const wxString
     if (fd < 0)
         return false;
     std::string text = "\n[Renamed]\n" + FerryRemoteName::UploadToken(upload).ToStdString() + "=";
-    text += IniGroups::Escape(Utf8(storedAs)) + "\n";
+    text += IniGroups::Escape(StoredBytes(storedAs)) + "\n";
     const bool written = AppendAll(fd, text);
     return close(fd) == 0 && written;
 }

@@ -1,6 +1,8 @@
 #include "uploader/StoredText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -22,4 +24,21 @@ wxString StoredText(const std::string& bytes)
     if ((!text.empty() || bytes.empty()) && IsUnicode(text))
         return text;
     return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+}
+
+std::string StoredBytes(const wxString& text)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
+long StoredNumber(const std::string& text)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(begin, &end, 10);
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    return errno == 0 && end != begin && *end == '\0' ? value : 0;
 }

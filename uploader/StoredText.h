@@ -9,3 +9,9 @@
 // hand in another encoding reads as something rather than as nothing, and
 // no text holds a character that cannot be written back.
 wxString StoredText(const std::string& bytes);
+
+// The bytes a text is stored as (UTF-8).
+std::string StoredBytes(const wxString& text);
+
+// A whole decimal number, blanks after it allowed; anything else is 0.
+long StoredNumber(const std::string& text);
