@@ -7,22 +7,21 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
-
 bool WriteAll(int fd, const std::string& data)
 {
     size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
             return false;
-        }
         done += static_cast<size_t>(n);
     }
     return true;
 }
+
+namespace {
 
 std::string FolderOf(const std::string& path)
 {

@@ -9,3 +9,7 @@
 // is created with the given mode (the user alone by default).
 // False when any step fails; the old file then stays as it was.
 bool WriteFileAtomically(const std::string& path, const std::string& data, mode_t mode = 0600);
+
+// Writes all of data to an open file, going on after a write that a signal
+// cut short; false when the file takes no more.
+bool WriteAll(int fd, const std::string& data);

@@ -12,7 +12,6 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace {
 
@@ -73,20 +72,6 @@ void ApplyRenamed(const IniGroups& file, std::vector<FerryTask>& jobs)
         if (FerryRemoteName::IsPlainName(name))
             job.storedAs = name;
     }
-}
-
-bool AppendAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 std::string ReadWholeFile(const wxString& path)
@@ -165,7 +150,7 @@ bool AppendStoredAs(const wxString& path, const wxString& upload, const wxString
         return false;
     std::string text = "\n[Renamed]\n" + FerryRemoteName::UploadToken(upload).ToStdString() + "=";
     text += IniGroups::Escape(StoredBytes(storedAs)) + "\n";
-    const bool written = AppendAll(fd, text);
+    const bool written = WriteAll(fd, text);
     return close(fd) == 0 && written;
 }
 

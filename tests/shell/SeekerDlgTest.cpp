@@ -1,8 +1,6 @@
 #include "discovery/NAS.h"
-#include "shell/Lodestar_MainDlg.h"
-#include "shell/Lodestar_SeekerDlg.h"
 #include "tests/shell/FakeSystemTray.h"
-#include "tests/shell/WindowTestSupport.h"
+#include "tests/shell/MainWindowTest.h"
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
@@ -24,24 +22,8 @@ wxString ShownTitle(wxDialog& dialog)
     return text ? wxString::FromUTF8(text) : wxString();
 }
 
-class SeekerDlgTest : public WindowTest {
+class SeekerDlgTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        mainDlg = new Lodestar_MainDlg(*controller);
-        seeker = new Lodestar_SeekerDlg(mainDlg, *controller);
-        mainDlg->SetSeeker(seeker);
-    }
-
-    void TearDown() override
-    {
-        delete mainDlg;
-        WindowTest::TearDown();
-    }
-
     NAS& AddDevice(const wxString& key, const char* name, const char* ip1, const char* ip2, uint8_t status)
     {
         NAS& device = controller->allDevices[key];
@@ -85,8 +67,6 @@ protected:
         seeker->GetDeviceList()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     }
 
-    Lodestar_MainDlg* mainDlg = nullptr;
-    Lodestar_SeekerDlg* seeker = nullptr;
 };
 
 TEST_F(SeekerDlgTest, ListsEveryDeviceWithStatusAndReachableAddress)

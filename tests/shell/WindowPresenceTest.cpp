@@ -2,11 +2,9 @@
 // back: they hide only while a notification area can bring them back, and
 // are minimised otherwise. The shared test display has no window manager,
 // so a minimised window stays on it; tests/shell/wm sees the minimising.
-#include "shell/Lodestar_MainDlg.h"
-#include "shell/Lodestar_SeekerDlg.h"
 #include "shell/WindowPresence.h"
 #include "tests/shell/FakeSystemTray.h"
-#include "tests/shell/WindowTestSupport.h"
+#include "tests/shell/MainWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +13,7 @@
 
 namespace {
 
-class WindowPresenceTest : public WindowTest {
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        mainDlg = new Lodestar_MainDlg(*controller);
-        seeker = new Lodestar_SeekerDlg(mainDlg, *controller);
-        mainDlg->SetSeeker(seeker);
-    }
-
-    void TearDown() override
-    {
-        delete mainDlg;
-        WindowTest::TearDown();
-    }
-
-    Lodestar_MainDlg* mainDlg = nullptr;
-    Lodestar_SeekerDlg* seeker = nullptr;
-};
+class WindowPresenceTest : public MainWindowTest {};
 
 TEST_F(WindowPresenceTest, TheDesktopHasANotificationAreaWhileATrayHoldsItsSelection)
 {
