@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the program among simulated devices, on a private X server,
-# in English and German (FOLDER/en, FOLDER/de):
+# in English and German (FOLDER/en, FOLDER/de), or in the languages named
+# after the folder (FOLDER/<code> each):
 #   program-main.png, program-device-list.png  the program itself at start:
 #     the main window showing a device, the device list with those it found
 #   every window, saved by the window_shots driver, which runs the program
@@ -9,7 +10,7 @@
 #   dialog, the message boxes' information and warning signs, the drop
 #   window, the share chooser and the job queue window
 #
-#   scripts/screenshots.sh FOLDER
+#   scripts/screenshots.sh FOLDER [LANGUAGE...]     e.g. FOLDER fr
 #
 # The program runs only inside the test network of tests/netns/harness.py
 # (needs root, or sudo), never on the machine's own network. Build first
@@ -18,12 +19,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 FOLDER" >&2
+if [ $# -lt 1 ]; then
+  echo "usage: $0 FOLDER [LANGUAGE...]" >&2
   exit 2
 fi
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
+shift
+languages=("$@")
+[ ${#languages[@]} -gt 0 ] || languages=(en de)
+for lang in "${languages[@]}"; do
+  if [ "$lang" != en ] && [ ! -f "locale/$lang.po" ]; then
+    echo "$0: no catalog locale/$lang.po" >&2
+    exit 2
+  fi
+done
 bin="$root/${BUILD_DIR:-build}/bin"
 for tool in lodestar window_shots; do
   if [ ! -x "$bin/$tool" ]; then
@@ -129,7 +139,15 @@ language_folder() {
 device=(--set total_vol_size=1953514584 --set total_used_size=412316860
         --set 'pkg_installed=["eMule","pyLoad","SMART","WordPress","gallery"]')
 
-for lang in en de; do
+# A text as the language's catalog translates it.
+translated() {
+  local lang=$1 text=$2
+  [ "$lang" != en ] || { echo "$text"; return; }
+  awk -v id="msgid \"$text\"" '$0 == id { getline; sub(/^msgstr "/, ""); sub(/"$/, ""); print; exit }' \
+    "locale/$lang.po"
+}
+
+for lang in "${languages[@]}"; do
   folder=$(language_folder "$lang")
   mkdir -p "$out/$lang"
   chmod 777 "$out/$lang"
@@ -140,8 +158,7 @@ for lang in en de; do
 
   # Models that are never chosen by themselves: the device list comes up
   # with every device in it, under its title in that language.
-  seeker_title="NAS Seeker"
-  [ "$lang" != de ] || seeker_title="NAS-Suche"
+  seeker_title=$(translated "$lang" "NAS Seeker")
   harness "$work/home-list-$lang" --adapters 2 --devices-per-adapter 2 --set mod_id=Avocet-31 \
     -- "$work/shoot.sh" "$folder/lodestar" "$seeker_title" "$out/$lang/program-device-list.png"
 
@@ -149,6 +166,6 @@ for lang in en de; do
     -- "$folder/window_shots"
 done
 
-echo "Screenshots in $out/en and $out/de:"
-(cd "$out/en" && ls *.png | tr '\n' ' ')
+echo "Screenshots in $out/{$(IFS=,; echo "${languages[*]}")}:"
+(cd "$out/${languages[0]}" && ls *.png | tr '\n' ' ')
 echo

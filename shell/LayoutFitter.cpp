@@ -76,6 +76,9 @@ wxRect OwnRect(const std::vector<wxRect>& rects, size_t index)
     return wxRect(wxPoint(own.x, own.y), wxPoint(right - 1, bottom - 1));
 }
 
+// Room kept between a label's text and the control it names.
+constexpr int LabelGap = 8;
+
 // A text box of several lines keeps its width and wraps; a one-line label
 // is as wide as its text.
 bool IsTextBox(wxStaticText* label)
@@ -97,6 +100,35 @@ int NamedControl(const std::vector<wxWindow*>& controls, const std::vector<wxRec
             named = static_cast<int>(i);
     }
     return named >= 0 && !wxDynamicCast(controls[named], wxListCtrl) ? named : -1;
+}
+
+// The height the theme gives a one-line field in the field's font and
+// style. It is measured on a new field: once on the screen, a GTK entry asks
+// for about the height it was given plus its frame, so a field fitted by its
+// own wish would grow at every fit, and a kept window at every opening.
+int OneLineFieldHeight(wxTextCtrl* field)
+{
+    auto* probe = new wxTextCtrl(field->GetParent(), wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                 field->GetWindowStyle());
+    probe->SetFont(field->GetFont());
+    const int height = probe->GetBestSize().y;
+    delete probe;
+    return height;
+}
+
+// A control's extent across: a one-line label reaches up to the control it
+// names and keeps its gap before it, however long its text is in this
+// language; a label created with a text that already runs into the control
+// gets the least gap.
+Span Across(const std::vector<wxWindow*>& controls, const std::vector<wxRect>& rects, size_t index,
+            const wxRect& own, int need)
+{
+    auto* label = wxDynamicCast(controls[index], wxStaticText);
+    const int named = label && !IsTextBox(label) ? NamedControl(controls, rects, index) : -1;
+    if (named < 0)
+        return {own.x, own.GetRight() + 1, need};
+    const int gap = std::max(LabelGap, rects[named].x - own.GetRight() - 1);
+    return {own.x, rects[named].x, need + gap};
 }
 
 } // namespace
@@ -163,8 +195,9 @@ wxSize LayoutFitter::NeededSize(wxWindow* control)
         best.IncTo(label->GetTextExtent(label->GetLabelText()));
         return best;
     }
-    if (wxDynamicCast(control, wxTextCtrl))
-        return wxSize(size.x, std::max(size.y, control->GetBestSize().y));
+    if (auto* field = wxDynamicCast(control, wxTextCtrl))
+        return wxSize(size.x,
+                      std::max(size.y, field->IsMultiLine() ? field->GetBestSize().y : OneLineFieldHeight(field)));
     // Lists, bars and panels take the room they were given; a panel has
     // already grown to its content.
     if (wxDynamicCast(control, wxListCtrl) || wxDynamicCast(control, wxGauge) || wxDynamicCast(control, wxPanel))
@@ -237,7 +270,7 @@ void LayoutFitter::FitNow(wxWindow* window)
     for (size_t i = 0; i < controls.size(); ++i) {
         const wxRect own = OwnRect(rects, i);
         needs.push_back(NeededSize(controls[i]));
-        across.push_back({own.x, own.GetRight() + 1, needs.back().x});
+        across.push_back(Across(controls, rects, i, own, needs.back().x));
         down.push_back({own.y, own.GetBottom() + 1, needs.back().y});
     }
     std::map<int, int> x = Stretch(across, extent.x);

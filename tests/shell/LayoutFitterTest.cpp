@@ -2,6 +2,7 @@
 
 #include "tests/shell/GuiTest.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
@@ -69,6 +70,42 @@ TEST_F(LayoutFitterTest, FittingAgainChangesNothing)
     for (wxWindow* control : dialog->GetChildren())
         EXPECT_EQ(control->GetRect(), fitted[i++]) << control->GetLabel();
     EXPECT_EQ(dialog->GetClientSize(), size);
+}
+
+// A window kept and shown again is fitted at every showing, as GTK has
+// realised it; a GTK entry on the screen asks for more height than the theme
+// gives a new one.
+TEST_F(LayoutFitterTest, AFormShownAgainAndAgainKeepsItsSizeAndOneLineFields)
+{
+    Build("Server", "A short note.");
+    LayoutFitter::Fit(dialog);
+    const auto showAndFit = [this] {
+        dialog->Show();
+        wxTheApp->Yield(true);
+        LayoutFitter::Fit(dialog);
+    };
+    showAndFit();
+    const wxSize size = dialog->GetClientSize();
+    for (int opening = 0; opening < 3; ++opening) {
+        dialog->Hide();
+        showAndFit();
+        EXPECT_EQ(dialog->GetClientSize(), size) << "opening " << opening + 2;
+    }
+    const wxTextCtrl fresh(dialog, wxID_ANY);
+    EXPECT_EQ(firstField->GetSize().y, std::max(20, fresh.GetBestSize().y))
+        << "a field drawn lower than the theme's gets the theme's height, no more";
+}
+
+// A label created with a text longer than its place, as a translation may
+// be, runs into the control it names; the fit moves that control away.
+TEST_F(LayoutFitterTest, ALabelThatRunsIntoItsFieldGetsAGapBeforeIt)
+{
+    Build("Server", "A short note.");
+    auto* label = new wxStaticText(dialog, wxID_ANY, "Nouveau mot de passe administrateur :", wxPoint(10, 150));
+    auto* value = new wxStaticText(dialog, wxID_ANY, "Non", wxPoint(60, 150));
+    LayoutFitter::Fit(dialog);
+    EXPECT_GE(value->GetPosition().x, 10 + label->GetTextExtent(label->GetLabel()).x + label->GetTextExtent(" ").x);
+    EXPECT_EQ(value->GetPosition().y, label->GetPosition().y) << "the value stays on the label's row";
 }
 
 TEST(LayoutFitterWrap, BreaksBetweenWordsAtTheWidth)

@@ -1,5 +1,6 @@
 // Every window opened in every shipped language: texts fit their controls,
-// controls get the size the theme needs, no two controls overlap and all
+// controls get the size the theme needs, one-line fields stay one line high,
+// a label keeps a gap before what it names, no two controls overlap and all
 // lie inside their window.
 
 #include "discovery/NAS.h"
@@ -21,6 +22,7 @@
 #include "uploader/FerryJobQueue.h"
 #include "uploader/window/FerryJobQueueDlg.h"
 #include "uploader/window/ShareQueryDlg.h"
+#include "wizard/LodestarInitWiz_Confirm.h"
 #include "wizard/LodestarInitWiz_Final.h"
 #include "wizard/LodestarInitWiz_PageBase.h"
 
@@ -57,19 +59,36 @@ wxString Describe(wxWindow* control)
     return control->GetClassInfo()->GetClassName() + wxString(" \"") + control->GetLabel() + "\"";
 }
 
+// A label of several lines that wraps at its width.
+bool IsTextBox(wxStaticText* label)
+{
+    return label->HasFlag(wxST_NO_AUTORESIZE) && label->GetSize().y >= 2 * label->GetCharHeight();
+}
+
+// The height the theme gives a one-line field in the window's font, from a
+// field that was never resized (a GTK entry that was asks for the height it
+// was given).
+int OneLineFieldHeight(wxWindow* parent)
+{
+    auto* probe = new wxTextCtrl(parent, wxID_ANY, "Ag");
+    const int height = probe->GetBestSize().y;
+    delete probe;
+    return height;
+}
+
 // Whether the control's text, or what the theme needs to draw it, fits the
-// size it was given.
-bool ContentFits(wxWindow* control)
+// size it was given; oneLine is the theme's height of a one-line field.
+bool ContentFits(wxWindow* control, int oneLine)
 {
     const wxSize size = control->GetSize();
     if (auto* label = wxDynamicCast(control, wxStaticText)) {
-        if (label->HasFlag(wxST_NO_AUTORESIZE) && size.y >= 2 * label->GetCharHeight())
+        if (IsTextBox(label))
             return LayoutFitter::WrappedHeight(label, label->GetLabelText(), size.x) <= size.y;
         const wxSize text = label->GetTextExtent(label->GetLabelText());
         return text.x <= size.x && text.y <= size.y;
     }
-    if (wxDynamicCast(control, wxTextCtrl))
-        return control->GetBestSize().y <= size.y;
+    if (auto* field = wxDynamicCast(control, wxTextCtrl))
+        return (field->IsMultiLine() ? field->GetBestSize().y : oneLine) <= size.y;
     if (auto* list = wxDynamicCast(control, wxListCtrl)) {
         int columns = 0;
         for (int column = 0; column < list->GetColumnCount(); ++column) {
@@ -90,9 +109,41 @@ bool ContentFits(wxWindow* control)
     return true;
 }
 
+// A one-line field with no room for a second line.
+bool FieldIsOneLine(wxWindow* control, int oneLine)
+{
+    auto* field = wxDynamicCast(control, wxTextCtrl);
+    return !field || field->IsMultiLine() || field->GetSize().y < oneLine + field->GetCharHeight();
+}
+
+// A one-line label and the nearest control to its right on its row: the
+// label's text ends at least a space before that control starts.
+bool GapAfterLabel(wxWindow* control, const std::vector<wxWindow*>& shown, wxString& named)
+{
+    auto* label = wxDynamicCast(control, wxStaticText);
+    if (!label || IsTextBox(label) || label->GetLabelText().empty())
+        return true;
+    const wxRect rect = label->GetRect();
+    wxWindow* next = nullptr;
+    for (wxWindow* other : shown) {
+        const wxRect otherRect = other->GetRect();
+        if (other == control || otherRect.x <= rect.x || otherRect.y > rect.GetBottom() ||
+            otherRect.GetBottom() < rect.y)
+            continue;
+        if (!next || otherRect.x < next->GetPosition().x)
+            next = other;
+    }
+    if (!next)
+        return true;
+    named = Describe(next);
+    const int textEnd = rect.x + label->GetTextExtent(label->GetLabelText()).x;
+    return next->GetPosition().x - textEnd >= label->GetTextExtent(" ").x;
+}
+
 void CheckControls(wxWindow* parent, const wxString& path, wxArrayString& faults)
 {
     const wxRect client(parent->GetClientSize());
+    const int oneLine = OneLineFieldHeight(parent);
     std::vector<wxWindow*> shown;
     for (wxWindow* child : parent->GetChildren())
         if (!child->IsTopLevel() && child->IsShown())
@@ -102,8 +153,13 @@ void CheckControls(wxWindow* parent, const wxString& path, wxArrayString& faults
         const wxRect rect = shown[i]->GetRect();
         if (!client.Contains(rect))
             faults.push_back(name + " lies outside its window");
-        if (!ContentFits(shown[i]))
+        if (!ContentFits(shown[i], oneLine))
             faults.push_back(name + wxString::Format(" is %dx%d, too small for its text", rect.width, rect.height));
+        if (!FieldIsOneLine(shown[i], oneLine))
+            faults.push_back(name + wxString::Format(" is %d high, taller than one line", rect.height));
+        wxString named;
+        if (!GapAfterLabel(shown[i], shown, named))
+            faults.push_back(name + " runs into " + named);
         for (size_t j = i + 1; j < shown.size(); ++j)
             if (rect.Intersects(shown[j]->GetRect()))
                 faults.push_back(name + " overlaps " + Describe(shown[j]));
@@ -178,6 +234,7 @@ protected:
         file.Write(code + "\n");
         file.Close();
         const LanguageSetup::Choice choice = LanguageSetup::Apply(languageFolder.Path());
+        language = code;
         if (code != "en") {
             EXPECT_NE(choice.language, wxLANGUAGE_ENGLISH) << code << " is shipped but cannot be chosen";
         }
@@ -216,7 +273,22 @@ protected:
              }},
             {"system settings", [this] {
                  auto* dialog = new Lodestar_ConfigDlg(nullptr, *settingsPort, [](LoginPrompt&) { return false; });
+                 // Kept and opened again as the menu does: it comes back
+                 // at the size it had the first time.
+                 wxSize first;
+                 {
+                     ModalAnswerer answers;
+                     answers.Then([&first](wxDialog& shown) {
+                         first = shown.GetSize();
+                         shown.EndModal(1);
+                     });
+                     dialog->ShowForCurrentDevice();
+                 }
+                 dialog->LoadFromDevice(*controller->currentDevice);
                  dialog->Show();
+                 const wxSize again = dialog->GetSize();
+                 EXPECT_EQ(again, first) << language << " System Settings was " << first.x << "x" << first.y
+                                         << " and is " << again.x << "x" << again.y << " when opened again";
                  return Opened{dialog, dialog};
              }},
             {"network drive", [this] {
@@ -265,6 +337,10 @@ protected:
         const auto& pages = main->WizardPages();
         for (size_t index = 0; index < pages.size(); ++index)
             CheckWizardPage(pages[index], code, wxString::Format("wizard page %zu", index + 1));
+        // The summary of a setup that erases the disks, with its warning.
+        controller->editDevice->SetRAIDType("RAID1");
+        CheckWizardPage(main->confirmPage, code, "wizard confirm page with the erase warning");
+        EXPECT_TRUE(main->confirmPage->GetWarningText()->IsShown()) << code;
         // The last page as a setup the device reported failed ends it.
         main->finalPage->ShowOutcome(false);
         CheckWizardPage(main->finalPage, code, "wizard page after a failed setup");
@@ -288,6 +364,7 @@ protected:
     std::unique_ptr<RecordingNetworkDrives> drives;
     std::unique_ptr<ControllerSettingsPort> settingsPort;
     SilentLoginPort loginPort;
+    wxString language;
     wxString user, password, chosenShare;
     bool remember = false, guest = false;
     FerryJobQueue queue;
