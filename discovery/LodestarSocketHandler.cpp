@@ -70,14 +70,16 @@ bool IsAwaitedCode(unsigned char code)
            || code == WizardSettingsAnswer;
 }
 
-// What the repeat filter keeps of a datagram: a digest, not its bytes.
-void DigestOf(const unsigned char* data, size_t size, std::string& digest)
+// What the repeat filter keeps of a datagram: a digest, not its bytes. False
+// when none could be made; the datagram then counts as new.
+bool DigestOf(const unsigned char* data, size_t size, std::string& digest)
 {
     unsigned char bytes[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(data, size, bytes, &length, EVP_sha256(), nullptr) != 1)
-        length = 0;
+    if (EVP_Digest(data, size, bytes, &length, EVP_sha256(), nullptr) != 1 || length == 0)
+        return false;
     digest.assign(reinterpret_cast<const char*>(bytes), length);
+    return true;
 }
 
 bool IsExcludedModel(const wxString& model)
@@ -375,9 +377,8 @@ bool LodestarSocketHandler::PrepareConfiguration(Answer& answer)
 // does then, without a parse.
 bool LodestarSocketHandler::IsRepeat(const unsigned char* data, size_t size, DatagramSocket* socket)
 {
-    if (storedAnswers.empty())
+    if (storedAnswers.empty() || !DigestOf(data, size, repeatProbe))
         return false;
-    DigestOf(data, size, repeatProbe);
     const auto found = storedAnswers.find(repeatProbe);
     if (found == storedAnswers.end())
         return false;
@@ -405,7 +406,8 @@ void LodestarSocketHandler::RememberStored(const Answer& answer)
     if (answer.record.status == StatusUnreachable || answer.record.GetCustomer() == ForeignCustomer)
         return;
     std::string digest;
-    DigestOf(answer.bytes.data(), answer.bytes.size(), digest);
+    if (!DigestOf(answer.bytes.data(), answer.bytes.size(), digest))
+        return;
     StoredAnswer& stored = storedAnswers[digest];
     stored.key = answer.key;
     stored.socket = answer.socket;
