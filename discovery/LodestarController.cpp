@@ -12,6 +12,7 @@
 #include "platform/ConnectProbe.h"
 #include "platform/DatagramSocket.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <wx/confbase.h>
@@ -144,8 +145,23 @@ bool LodestarController::SendAuth(const wxString& user, const wxString& password
     AuthPacket packet;
     if (!packet.Build(localInterface.mac, *currentDevice, user, password, shareRequest, ftpRequest))
         return false;
+    loginAnswerExpected = true;
+    loginAnswerDevice = currentDevice->GetMAC1String();
+    loginAnswerAddresses.clear();
+    for (const wxString& address : {currentDevice->GetIP1(), currentDevice->GetIP2()})
+        if (address != NoAddress && IsReachable(address))
+            loginAnswerAddresses.push_back(InetAddr(address));
     Broadcast(packet);
     return true;
+}
+
+bool LodestarController::IsAwaitedLoginAnswer(uint32_t sender) const
+{
+    if (!loginAnswerExpected || !currentDevice || currentDevice->GetMAC1String() != loginAnswerDevice)
+        return false;
+    return loginAnswerAddresses.empty()
+           || std::find(loginAnswerAddresses.begin(), loginAnswerAddresses.end(), sender)
+                  != loginAnswerAddresses.end();
 }
 
 bool LodestarController::SendWizConfig(NAS& settings)
@@ -157,6 +173,8 @@ bool LodestarController::SendWizConfig(NAS& settings)
         WIZ_ConfigPacket packet;
         if (!packet.Build(settings, localInterface.mac))
             return false;
+        // The setup's answer shares the result field with a login's.
+        EndLoginWait();
         Broadcast(packet, socket.get());
         return true;
     }

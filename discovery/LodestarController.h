@@ -68,7 +68,15 @@ public:
     // device); nothing is sent then.
     bool SendConfiguration(NAS& current, NAS& settings);
     bool SendConfigNetwork(NAS& settings);
+    // A sent login is awaited until EndLoginWait(), a setup request or the
+    // next login.
     bool SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest);
+    void EndLoginWait() { loginAnswerExpected = false; }
+    // Whether a login answer from this IPv4 address (network order) answers
+    // the awaited login: the current device is still the one it went to, and
+    // the answer came from one of its addresses. A device on no local subnet
+    // answers through a router or relay, from an address not its own.
+    bool IsAwaitedLoginAnswer(uint32_t sender) const;
     // False when the request cannot be built or the device's socket is gone,
     // so nothing was sent.
     bool SendWizConfig(NAS& settings);
@@ -108,6 +116,11 @@ public:
     std::unique_ptr<NAS> editDevice;
     // MAC1 text of the device whose configuration answer is awaited.
     wxString configAnswerDevice;
+    // The login awaited, and the MAC1 text and addresses of the device it
+    // went to.
+    bool loginAnswerExpected = false;
+    wxString loginAnswerDevice;
+    std::vector<uint32_t> loginAnswerAddresses;
 
 private:
     void Broadcast(const BeaconPacket& packet, DatagramSocket* only = nullptr);

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <ctime>
 #include <iterator>
+#include <openssl/evp.h>
 #include <poll.h>
+#include <utility>
 #include <unordered_set>
 #include <wx/confbase.h>
 #include <wx/evtloop.h>
@@ -48,6 +50,8 @@ const wxString ForeignCustomer = "bramble";
 const wxString NoAddress = "0.0.0.0";
 const wxString NoIdentifier = "00:00:00:00:00:00";
 const wxString SelectedGroup = "/Selected";
+// The queue place of configuration answers: one waits at a time.
+const wxString ConfigurationSlot = "configuration";
 const int StatusConfigFailed = 2;
 const int StatusUnreachable = 4;
 const int StatusOnline = 1;
@@ -64,6 +68,18 @@ bool IsAwaitedCode(unsigned char code)
 {
     return code == NetworkSettingsAnswer || code == ProgressAnswer || code == LoginAnswer
            || code == WizardSettingsAnswer;
+}
+
+// What the repeat filter keeps of a datagram: a digest, not its bytes. False
+// when none could be made; the datagram then counts as new.
+bool DigestOf(const unsigned char* data, size_t size, std::string& digest)
+{
+    unsigned char bytes[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(data, size, bytes, &length, EVP_sha256(), nullptr) != 1 || length == 0)
+        return false;
+    digest.assign(reinterpret_cast<const char*>(bytes), length);
+    return true;
 }
 
 bool IsExcludedModel(const wxString& model)
@@ -165,7 +181,7 @@ void LodestarSocketHandler::OnUDPHandler(DatagramSocket& socket)
     {
         // A socket reports nothing before its first request went out.
         if (socket.IsNotifying())
-            HandleDatagram(buffer, static_cast<size_t>(size), &socket);
+            HandleDatagram(buffer, static_cast<size_t>(size), &socket, socket.LastSender());
     }
 }
 
@@ -184,7 +200,8 @@ void LodestarSocketHandler::Poll(int timeoutMs)
 }
 
 // A datagram shorter than the header is dropped before any of it is read.
-void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t size, DatagramSocket* socket)
+void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t size, DatagramSocket* socket,
+                                           uint32_t sender)
 {
     BeaconHeader header;
     if (!BeaconPacket::PeekHeader(data, size, header) || header.magic != BeaconPacket::ProtocolMagic
@@ -192,7 +209,7 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
         return;
     if (IsAwaitedCode(header.code))
     {
-        TakeAwaitedAnswer(header.code, data, std::min(size, PacketSize));
+        TakeAwaitedAnswer(header.code, data, std::min(size, PacketSize), sender);
         return;
     }
     if (header.code == DiscoveryAnswer && IsRepeat(data, std::min(size, PacketSize), socket))
@@ -207,7 +224,7 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
     answer.bytes.assign(data, data + std::min(size, PacketSize));
     answer.socket = socket;
     answer.epoch = controller.SelectionEpoch();
-    if (answer.code != DiscoveryAnswer || PrepareDiscovery(answer))
+    if (answer.code == DiscoveryAnswer ? PrepareDiscovery(answer) : PrepareConfiguration(answer))
         Enqueue(incoming);
     if (!incoming.empty() && spare.size() < MaxSpareAnswers)
         spare.splice(spare.end(), incoming);
@@ -227,6 +244,9 @@ void LodestarSocketHandler::Answer::Clear()
     key.clear();
     rememberedMac.clear();
     test.reset();
+    testWanted = false;
+    testRunning = false;
+    urgent = false;
     device.clear();
     shared = true;
     started = false;
@@ -247,7 +267,7 @@ void LodestarSocketHandler::TakeSpare(AnswerList& into)
 void LodestarSocketHandler::Enqueue(AnswerList& incoming)
 {
     Answer& answer = incoming.front();
-    answer.device = answer.key;
+    answer.device = answer.code == DiscoveryAnswer ? answer.key : ConfigurationSlot;
     const auto waiting = FindWaiting(answer.device);
     if (waiting != pending.end())
     {
@@ -255,18 +275,19 @@ void LodestarSocketHandler::Enqueue(AnswerList& incoming)
         // so a flood of answers does not become a flood of connects.
         if (waiting->test && answer.code == DiscoveryAnswer && answer.record.status == StatusUnreachable
             && answer.record.GetURL() == waiting->record.GetURL())
+        {
             answer.test = std::move(waiting->test);
+            answer.testRunning = std::exchange(waiting->testRunning, false);
+        }
         Forget(waiting);
     }
-    else if (pending.size() >= MaxPendingAnswers)
-        return;
     const AnswerList::iterator added = incoming.begin();
     pending.splice(pending.end(), incoming, added);
-    const size_t ofDevice = added->device.empty() ? 1 : ++perDevice[added->device];
+    const size_t ofDevice = ++perDevice[added->device];
     if (added->shared)
         ++sharedPending;
     if (ofDevice == 1 && NeedsTest(*added))
-        added->test = controller.TestConnection(added->record);
+        RequestTest(*added);
     if (!advancing && ofDevice == 1 && (!added->shared || sharedPending == 1) && Run(*added))
         Forget(added);
     UpdateTimer();
@@ -294,7 +315,7 @@ LodestarSocketHandler::AnswerList::iterator LodestarSocketHandler::Forget(Answer
         --sharedPending;
     const AnswerList::iterator next = std::next(answer);
     // The test ends now, not when the answer is next taken.
-    answer->test.reset();
+    DropTest(*answer);
     if (spare.size() < MaxSpareAnswers)
         spare.splice(spare.end(), pending, answer);
     else
@@ -330,6 +351,23 @@ bool LodestarSocketHandler::PrepareDiscovery(Answer& answer)
     if (answer.version == 2)
         controller.ChooseActiveIP(record);
     answer.shared = MayTouchSelection(record.mac1, record.GetModID());
+    answer.urgent = IsRemembered(record.mac1);
+    return true;
+}
+
+// Only while a configuration answer is awaited, and only from the device the
+// request went to: a refused or foreign answer leaves the gate open and costs
+// no queue place.
+bool LodestarSocketHandler::PrepareConfiguration(Answer& answer)
+{
+    NAS& record = answer.record;
+    if (!configAnswerExpected || !ConfigurationRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), record)
+        || record.GetMAC1String() != controller.configAnswerDevice)
+        return false;
+    answer.key = ChooseKey(record, answer.version);
+    if (answer.version == 2)
+        controller.ChooseActiveIP(record);
+    answer.urgent = true;
     return true;
 }
 
@@ -339,9 +377,8 @@ bool LodestarSocketHandler::PrepareDiscovery(Answer& answer)
 // does then, without a parse.
 bool LodestarSocketHandler::IsRepeat(const unsigned char* data, size_t size, DatagramSocket* socket)
 {
-    if (storedAnswers.empty())
+    if (storedAnswers.empty() || !DigestOf(data, size, repeatProbe))
         return false;
-    repeatProbe.assign(reinterpret_cast<const char*>(data), size);
     const auto found = storedAnswers.find(repeatProbe);
     if (found == storedAnswers.end())
         return false;
@@ -350,7 +387,7 @@ bool LodestarSocketHandler::IsRepeat(const unsigned char* data, size_t size, Dat
     if (stored.epoch != controller.SelectionEpoch())
     {
         storedAnswers.clear();
-        storedBytes.clear();
+        storedDigests.clear();
         return false;
     }
     const auto device = controller.allDevices.find(stored.key);
@@ -368,22 +405,25 @@ void LodestarSocketHandler::RememberStored(const Answer& answer)
     // A test or the customer marker may decide differently another time.
     if (answer.record.status == StatusUnreachable || answer.record.GetCustomer() == ForeignCustomer)
         return;
-    StoredAnswer& stored = storedAnswers[std::string(answer.bytes.begin(), answer.bytes.end())];
+    std::string digest;
+    if (!DigestOf(answer.bytes.data(), answer.bytes.size(), digest))
+        return;
+    StoredAnswer& stored = storedAnswers[digest];
     stored.key = answer.key;
     stored.socket = answer.socket;
     stored.epoch = answer.epoch;
     std::copy(answer.record.mac1, answer.record.mac1 + MacSize, stored.mac1);
     stored.model = answer.record.GetModID();
-    storedBytes[answer.key] = std::string(answer.bytes.begin(), answer.bytes.end());
+    storedDigests[answer.key] = std::move(digest);
 }
 
 void LodestarSocketHandler::ForgetStored(const wxString& key)
 {
-    const auto bytes = storedBytes.find(key);
-    if (bytes == storedBytes.end())
+    const auto digest = storedDigests.find(key);
+    if (digest == storedDigests.end())
         return;
-    storedAnswers.erase(bytes->second);
-    storedBytes.erase(bytes);
+    storedAnswers.erase(digest->second);
+    storedDigests.erase(digest);
 }
 
 // Whether the answer may become the current device, as the remembered one or
@@ -395,14 +435,75 @@ bool LodestarSocketHandler::MayTouchSelection(const uint8_t* mac1, const wxStrin
     if (!config)
         return false;
     if (config->HasGroup(SelectedGroup))
-        return MatchesMac(config->Read("/Selected/MAC1", wxString()), mac1);
+        return IsRemembered(mac1);
     return observer.IsAutoSelectOn() && !IsExcludedModel(model);
+}
+
+bool LodestarSocketHandler::IsRemembered(const uint8_t* mac1) const
+{
+    wxConfigBase* config = controller.GetConfig();
+    return config && config->HasGroup(SelectedGroup) && MatchesMac(config->Read("/Selected/MAC1", wxString()), mac1);
 }
 
 bool LodestarSocketHandler::NeedsTest(const Answer& answer) const
 {
     return answer.code == DiscoveryAnswer && answer.stage == Stage::Start && answer.record.status == StatusUnreachable
-           && !answer.test;
+           && !answer.test && !answer.testWanted;
+}
+
+// Those that wait keep their turn; an urgent test passes them.
+void LodestarSocketHandler::RequestTest(Answer& answer)
+{
+    answer.testWanted = true;
+    ++waitingTests;
+    const size_t slots = MaxRunningTests + (answer.urgent ? UrgentTestSlots : 0);
+    if (runningTests < slots && (answer.urgent || waitingTests == 1))
+        StartTest(answer);
+}
+
+void LodestarSocketHandler::StartTest(Answer& answer)
+{
+    answer.testWanted = false;
+    --waitingTests;
+    answer.test = controller.TestConnection(answer.record);
+    answer.testRunning = true;
+    ++runningTests;
+}
+
+bool LodestarSocketHandler::TestEnded(Answer& answer)
+{
+    if (!answer.test->IsDone())
+        return false;
+    if (std::exchange(answer.testRunning, false))
+        --runningTests;
+    return true;
+}
+
+void LodestarSocketHandler::DropTest(Answer& answer)
+{
+    if (std::exchange(answer.testWanted, false))
+        --waitingTests;
+    if (std::exchange(answer.testRunning, false))
+        --runningTests;
+    answer.test.reset();
+}
+
+// Tests of answers held behind others are looked at too: an ended test's
+// slot is free whether or not its answer can move on yet.
+void LodestarSocketHandler::ScheduleTests()
+{
+    if (waitingTests == 0)
+        return;
+    for (Answer& answer : pending)
+        if (answer.testRunning)
+            TestEnded(answer);
+    for (const bool urgent : {true, false})
+    {
+        const size_t slots = MaxRunningTests + (urgent ? UrgentTestSlots : 0);
+        for (auto it = pending.begin(); it != pending.end() && waitingTests > 0 && runningTests < slots; ++it)
+            if (it->testWanted && it->urgent == urgent)
+                StartTest(*it);
+    }
 }
 
 bool LodestarSocketHandler::IsForeignCustomer(const NAS& record) const
@@ -433,6 +534,7 @@ void LodestarSocketHandler::Advance()
     if (advancing)
         return;
     advancing = true;
+    ScheduleTests();
     std::unordered_set<wxString> busyDevices;
     bool sharedBusy = false;
     for (auto it = pending.begin(); it != pending.end();)
@@ -460,7 +562,7 @@ bool LodestarSocketHandler::Run(Answer& answer)
     advancing = true;
     answer.started = true;
     if (NeedsTest(answer))
-        answer.test = controller.TestConnection(answer.record);
+        RequestTest(answer);
     const bool finished = Step(answer);
     advancing = outer;
     return finished;
@@ -501,7 +603,7 @@ bool LodestarSocketHandler::StepDiscovery(Answer& answer)
     case Stage::CurrentTest:
         if (answer.stage == Stage::CurrentTest)
         {
-            if (answer.test && !answer.test->IsDone())
+            if (answer.testWanted || (answer.test && !TestEnded(answer)))
                 return false;
             FinishRemembered(answer);
         }
@@ -517,9 +619,11 @@ bool LodestarSocketHandler::StepDiscovery(Answer& answer)
 // Online, unless the device list was emptied meanwhile.
 bool LodestarSocketHandler::WaitForTest(Answer& answer, const wxString& key)
 {
+    if (answer.testWanted)
+        return false;
     if (!answer.test)
         return true;
-    if (!answer.test->IsDone())
+    if (!TestEnded(answer))
         return false;
     const auto stored = controller.allDevices.find(key);
     if (answer.test->Result() && stored != controller.allDevices.end())
@@ -540,7 +644,8 @@ bool LodestarSocketHandler::FollowRemembered(Answer& answer)
         return false;
     answer.shown = *controller.currentDevice;
     controller.GiveActiveIP(answer.record);
-    answer.test = controller.TestConnection(answer.record);
+    answer.urgent = true;
+    RequestTest(answer);
     return true;
 }
 
@@ -606,21 +711,15 @@ bool LodestarSocketHandler::StepConfiguration(Answer& answer)
 {
     if (answer.stage == Stage::Start)
     {
-        // The gate waits for the answer of the device the request went to; a
-        // refused or foreign answer leaves it open.
-        NAS& record = answer.record;
-        if (!configAnswerExpected
-            || !ConfigurationRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), record)
-            || record.GetMAC1String() != controller.configAnswerDevice)
+        // One answer uses the gate up: the same answer heard on a second
+        // adapter changes nothing.
+        if (!configAnswerExpected)
             return true;
         configAnswerExpected = false;
-        answer.key = ChooseKey(record, answer.version);
-        if (answer.version == 2)
-            controller.ChooseActiveIP(record);
-        controller.allDevices[answer.key] = record;
+        controller.allDevices[answer.key] = answer.record;
         ForgetStored(answer.key);
-        if (record.status != StatusConfigFailed)
-            answer.test = controller.TestConnection(record);
+        if (answer.record.status != StatusConfigFailed)
+            RequestTest(answer);
         answer.stage = Stage::StoredTest;
     }
     if (!WaitForTest(answer, answer.key))
@@ -630,7 +729,8 @@ bool LodestarSocketHandler::StepConfiguration(Answer& answer)
     return true;
 }
 
-void LodestarSocketHandler::TakeAwaitedAnswer(unsigned char code, const unsigned char* data, size_t size)
+void LodestarSocketHandler::TakeAwaitedAnswer(unsigned char code, const unsigned char* data, size_t size,
+                                              uint32_t sender)
 {
     switch (code)
     {
@@ -641,7 +741,7 @@ void LodestarSocketHandler::TakeAwaitedAnswer(unsigned char code, const unsigned
         HandleProgress(data, size);
         return;
     case LoginAnswer:
-        HandleLogin(data, size);
+        HandleLogin(data, size, sender);
         return;
     default:
         HandleWizardSettings(data, size);
@@ -711,11 +811,13 @@ wxString LodestarSocketHandler::StageText(int stage) const
     }
 }
 
-void LodestarSocketHandler::HandleLogin(const unsigned char* data, size_t size)
+// The answer carries nothing of the device but where it came from: it counts
+// only while the login waits, from the device the login went to.
+void LodestarSocketHandler::HandleLogin(const unsigned char* data, size_t size, uint32_t sender)
 {
     NAS scratch;
     NAS* current = controller.currentDevice;
-    if (!current || !AuthRespPacket().Parse(data, size, scratch))
+    if (!current || !controller.IsAwaitedLoginAnswer(sender) || !AuthRespPacket().Parse(data, size, scratch))
         return;
     current->SetShareList(scratch.GetShareList());
     current->isAdmin = scratch.isAdmin;

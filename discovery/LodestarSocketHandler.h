@@ -25,34 +25,43 @@ class wxEventLoopSource;
 //
 // An answer that needs a reachability test waits until its test has ended;
 // the sockets are still drained meanwhile and the GUI thread never blocks.
-// What waits is bounded per device, so that no device can crowd out another:
-// the answers of one device take effect in the order they came, one at a
-// time, and of those that have not started only the latest is kept (it
-// replaces the one before). Answers of other devices do not wait for it,
-// except those that may touch the current device, the remembered device or
-// the automatic choice, and configuration answers: those take effect in the
-// order they came among themselves. A device's test starts as soon as its
-// answer arrives when no other answer of that device is under way, so many
-// unreachable devices cost one time limit, not one each.
+// What waits is bounded per device, so that no device can crowd out another,
+// however many devices answer: the answers of one device take effect in the
+// order they came, one at a time, and of those that have not started only the
+// latest is kept (it replaces the one before). Answers of other devices do
+// not wait for it, except those that may touch the current device, the
+// remembered device or the automatic choice: those take effect in the order
+// they came among themselves. A configuration answer is queued only while one
+// is awaited, and only from the device it is awaited from; its repeats
+// replace each other.
 //
-// Login, network-settings, progress and wizard-settings answers are what a
-// window waits for with a tick limit; they take effect the moment they
-// arrive, whatever tests are under way. The remembered device's answer
+// Tests run side by side, so many unreachable devices cost a few time limits,
+// not one each; but sockets are a limited resource, so at most
+// MaxRunningTests run at a time and the others wait for a free slot, in the
+// order they came. The remembered device's tests and the awaited
+// configuration answer's go first, with a few slots of their own.
+//
+// Login, network-settings, progress and wizard answers are what a window
+// waits for with a tick limit; they take effect the moment they arrive,
+// whatever tests are under way, and only while the window waits for them,
+// from the device its request went to. The remembered device's answer
 // changes the current device only once its test has ended, in one step, so
-// that until then the device keeps what it showed (its shares among it),
-// and what was written into it meanwhile stays.
+// that until then the device keeps what it showed (its shares among it), and
+// what was written into it meanwhile stays.
 class LodestarSocketHandler : public wxEvtHandler
 {
 public:
     // A longer datagram is cut to the protocol's packet size.
     static constexpr size_t PacketSize = BeaconPacket::BufferSize;
-    // Bounds on what a flood of datagrams can cost: answers waiting behind a
-    // reachability test beyond this many are dropped (a device never holds
-    // more than two of them), and one wake of the event loop reads at most
-    // this many datagrams before it lets the window draw (the socket stays
-    // readable, so the loop comes back).
-    static constexpr size_t MaxPendingAnswers = 1024;
+    // One wake of the event loop reads at most this many datagrams before it
+    // lets the window draw (the socket stays readable, so the loop comes
+    // back).
     static constexpr int MaxDatagramsPerWake = 64;
+    // Reachability tests under way at a time, and the slots beyond them that
+    // only the remembered device's and the awaited configuration answer's
+    // tests may take.
+    static constexpr size_t MaxRunningTests = 128;
+    static constexpr size_t UrgentTestSlots = 8;
     // Handled answers kept for the next ones to be read into, so that in a
     // steady stream an answer's texts reuse storage instead of allocating.
     static constexpr size_t MaxSpareAnswers = 64;
@@ -72,11 +81,14 @@ public:
     // Reads the datagrams waiting on the socket, a bounded number at a time,
     // and dispatches each one.
     void OnUDPHandler(DatagramSocket& socket);
-    // One datagram as it came on a socket (null for none).
-    void HandleDatagram(const unsigned char* data, size_t size, DatagramSocket* socket);
+    // One datagram as it came on a socket (null for none) from the sender's
+    // IPv4 address (network order; 0 for none).
+    void HandleDatagram(const unsigned char* data, size_t size, DatagramSocket* socket, uint32_t sender = 0);
     // Moves on the answers that wait for reachability tests.
     void CheckTests();
     bool HasPendingAnswers() const { return !pending.empty(); }
+    size_t PendingAnswers() const { return pending.size(); }
+    size_t RunningTests() const { return runningTests; }
 
     // Without an event loop: waits up to timeoutMs for input on the sockets,
     // then handles whatever came and whatever tests have ended.
@@ -112,6 +124,11 @@ private:
         // "/Selected/MAC1" as read when the answer was recognised.
         wxString rememberedMac;
         std::unique_ptr<ReachabilityTest> test;
+        // Waiting for a slot to start its test in; holding one.
+        bool testWanted = false;
+        bool testRunning = false;
+        // Its tests go before the others.
+        bool urgent = false;
         // The device whose answers it queues behind (the key a discovery
         // answer was stored under; empty for configuration answers).
         wxString device;
@@ -140,6 +157,7 @@ private:
 
     bool IsAddressedHere(const BeaconHeader& header) const;
     bool PrepareDiscovery(Answer& answer);
+    bool PrepareConfiguration(Answer& answer);
     bool IsForeignCustomer(const NAS& record) const;
     wxString ChooseKey(NAS& record, unsigned char version) const;
 
@@ -147,7 +165,16 @@ private:
     void RememberStored(const Answer& answer);
     void ForgetStored(const wxString& key);
     bool MayTouchSelection(const uint8_t* mac1, const wxString& model) const;
+    bool IsRemembered(const uint8_t* mac1) const;
     bool NeedsTest(const Answer& answer) const;
+    // The answer's record is tested as soon as a slot is free.
+    void RequestTest(Answer& answer);
+    void StartTest(Answer& answer);
+    // Whether the answer's test has ended; its slot is free then.
+    bool TestEnded(Answer& answer);
+    void DropTest(Answer& answer);
+    // Gives the free slots to the answers waiting for them.
+    void ScheduleTests();
     // Moves a cleared spare answer, or a new one, to the end of `into`.
     void TakeSpare(AnswerList& into);
     // Moves the answer `incoming` holds to the pending ones, unless it is
@@ -161,10 +188,10 @@ private:
     bool StepDiscovery(Answer& answer);
     bool StepConfiguration(Answer& answer);
     // The answers a window waits for, taken as they come.
-    void TakeAwaitedAnswer(unsigned char code, const unsigned char* data, size_t size);
+    void TakeAwaitedAnswer(unsigned char code, const unsigned char* data, size_t size, uint32_t sender);
     void HandleNetworkSettings(const unsigned char* data, size_t size);
     void HandleProgress(const unsigned char* data, size_t size);
-    void HandleLogin(const unsigned char* data, size_t size);
+    void HandleLogin(const unsigned char* data, size_t size, uint32_t sender);
     void HandleWizardSettings(const unsigned char* data, size_t size);
     // A progress report or setup answer of the device the running setup was
     // sent to.
@@ -184,16 +211,18 @@ private:
     wxString customerMarker;
     AnswerList pending;
     AnswerList spare;
-    // The bytes of the datagram a repeat is looked up by.
+    // The digest of the datagram a repeat is looked up by.
     std::string repeatProbe;
     // Answers in pending per device key, and how many of them are shared.
     std::unordered_map<wxString, size_t> perDevice;
     size_t sharedPending = 0;
-    // Byte for byte, the answers the map's entries were stored from (only
-    // those a repeat of which can change nothing but the discovery time),
-    // and by device key, the bytes of each.
+    size_t runningTests = 0;
+    size_t waitingTests = 0;
+    // By the digest of their bytes, the answers the map's entries were
+    // stored from (only those a repeat of which can change nothing but the
+    // discovery time), and by device key, the digest of each.
     std::unordered_map<std::string, StoredAnswer> storedAnswers;
-    std::unordered_map<wxString, std::string> storedBytes;
+    std::unordered_map<wxString, std::string> storedDigests;
     bool advancing = false;
     std::vector<std::unique_ptr<SocketWatch>> watches;
     std::vector<wxEventLoopSource*> sources;

@@ -63,8 +63,13 @@ ssize_t DatagramSocket::Receive(void* buffer, size_t capacity)
     if (fd < 0)
         return -1;
     ssize_t n;
+    sockaddr_in from{};
+    socklen_t size;
     do
-        n = recv(fd, buffer, capacity, 0);
-    while (n < 0 && errno == EINTR);
+    {
+        size = sizeof from;
+        n = recvfrom(fd, buffer, capacity, 0, reinterpret_cast<sockaddr*>(&from), &size);
+    } while (n < 0 && errno == EINTR);
+    lastSender = n >= 0 && from.sin_family == AF_INET ? from.sin_addr.s_addr : 0;
     return n;
 }

@@ -34,6 +34,8 @@ public:
     bool SendTo(const std::string& host, uint16_t port, const void* data, size_t size);
     // Reads one waiting datagram, cut at capacity; -1 when none is waiting.
     ssize_t Receive(void* buffer, size_t capacity);
+    // The IPv4 address (network order) the datagram last read came from.
+    uint32_t LastSender() const { return lastSender; }
 
 private:
     bool Open(uint16_t port);
@@ -43,4 +45,5 @@ private:
     int fd = -1;
     int error = 0;
     bool notifying = false;
+    uint32_t lastSender = 0;
 };

@@ -19,6 +19,11 @@ bool ControllerLoginPort::SendAuth(const wxString& user, const wxString& passwor
     return controller.SendAuth(user, password, shareRequest, ftpRequest);
 }
 
+void ControllerLoginPort::EndLoginWait()
+{
+    controller.EndLoginWait();
+}
+
 int ControllerLoginPort::LoginResult() const
 {
     return controller.currentDevice ? controller.currentDevice->result : NoAnswer;

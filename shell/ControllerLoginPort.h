@@ -12,6 +12,7 @@ public:
     explicit ControllerLoginPort(LodestarController& controller);
 
     bool SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest) override;
+    void EndLoginWait() override;
     int LoginResult() const override;
     void SetLoginResult(int result) override;
     wxArrayString ShareList() const override;

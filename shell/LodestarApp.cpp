@@ -41,6 +41,8 @@ namespace {
 
 const wxString NoAddress = "0.0.0.0";
 const wxString Loopback = "127.0.0.1";
+// The usual soft limit of open files.
+constexpr size_t DefaultOpenFiles = 1024;
 
 // The uploader's account belongs to one device; these keys go when another
 // device is remembered.
@@ -77,9 +79,10 @@ LodestarApp::~LodestarApp() = default;
 bool LodestarApp::OnInit()
 {
     configAnswerExpected = false;
-    // Room for a reachability test of every answer that may wait, and for
-    // the windows, files and transfers beside them.
-    OpenFileLimit::Raise(4 * LodestarSocketHandler::MaxPendingAnswers);
+    // Room for the reachability tests under way beside the usual share of
+    // windows, files and transfers.
+    OpenFileLimit::Raise(LodestarSocketHandler::MaxRunningTests + LodestarSocketHandler::UrgentTestSlots
+                         + DefaultOpenFiles);
     LanguageSetup::Apply(ExecutableDir());
     if (!CheckResourceDir() || !CheckSingleInstance())
         return false;

@@ -213,6 +213,7 @@ bool Lodestar_PopLogin::SharesLackPermissions() const
 void Lodestar_PopLogin::StopWaiting()
 {
     timer.Stop();
+    port.EndLoginWait();
 }
 
 void Lodestar_PopLogin::ShowWarning(const wxString& text)

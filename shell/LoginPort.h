@@ -15,6 +15,9 @@ public:
     // was sent: no device, or entries too long for the request.
     virtual bool SendAuth(const wxString& user, const wxString& password, bool shareRequest,
                           bool ftpRequest) = 0;
+    // The pop-up no longer waits: a login answer that comes later is no
+    // answer to anything.
+    virtual void EndLoginWait() = 0;
 
     // The current device's login result: -1 while no answer has come,
     // 0 accepted, 1 no such user, 2 incorrect password. -1 without a device.

@@ -73,7 +73,7 @@ void LodestarInitWiz_Start::OnTimer(wxTimerEvent&)
     const int result = current ? current->result : NoAnswer;
     switch (result) {
     case Accepted:
-        timer.Stop();
+        StopWaiting();
         if (current->isAdmin) {
             EnableButtons(true);
             if (nextPage)
@@ -105,12 +105,14 @@ void LodestarInitWiz_Start::AnswerRefused(wxTextCtrl* focus, const wxString& mes
 
 void LodestarInitWiz_Start::BackToIdle(const wxString& message)
 {
-    timer.Stop();
+    StopWaiting();
     Warn(message);
     EnableButtons(true);
 }
 
+// A login answer that comes once the page no longer waits answers nothing.
 void LodestarInitWiz_Start::StopWaiting()
 {
     timer.Stop();
+    Controller().EndLoginWait();
 }

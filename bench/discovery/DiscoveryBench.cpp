@@ -1,8 +1,13 @@
 // Parses of the discovery answer and builds of the full-settings request per
 // second: the two packets a busy network or a settings apply stress most.
+// Also what the dispatch keeps per device when 20,000 devices answer with
+// datagrams of 4.3 KB.
 #include "discovery/Base64.h"
 #include "discovery/ConfigurationPacket.h"
 #include "discovery/DiscoverRespPacket.h"
+#include "discovery/DispatchObserver.h"
+#include "discovery/LodestarController.h"
+#include "discovery/LodestarSocketHandler.h"
 #include "discovery/NAS.h"
 
 #include <benchmark/benchmark.h>
@@ -11,8 +16,14 @@
 #include <openssl/x509.h>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,9 +32,9 @@ namespace
 
 const uint8_t AdapterMac[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
 
-std::vector<uint8_t> DiscoveryAnswer()
+std::vector<uint8_t> DiscoveryAnswer(const std::string& padding = std::string())
 {
-    const std::string text =
+    const std::string text = padding +
         "DEV_ID:2.1.0\tMOD_ID:Heron-2\tURL:http://192.168.1.20\tERROR:none\tIP_2:33554442\t"
         "MAC_2:135458@3359830\tDHCP_2:1\tMask_2:255\tGateway_2:16777226\tDeviceNum:2\tWebGUIPort:80\t"
         "DualPortMode:0\tPPPoE_Enable:0\tHDD_Exist:1\tNAS_ID:135458@3359829\thdAmount:2\ttotalVolSize:1.8T\t"
@@ -115,5 +126,85 @@ void BuildFullSettingsRequest(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BuildFullSettingsRequest);
+
+} // namespace
+
+namespace
+{
+
+// A device list and no window: the dispatch alone.
+class QuietObserver : public DispatchObserver
+{
+public:
+    void FillDeviceList() override {}
+    bool IsAutoSelectOn() const override { return false; }
+    void UpdateInfo() override {}
+    void ShowMainWindow() override {}
+    void OnNetworkSetSucceeded(const NAS&) override {}
+    void OnNetworkSetFailed() override {}
+    bool HasWizardPages() const override { return false; }
+    bool IsPasswordChangeRequested() const override { return false; }
+    void SetProgress(int) override {}
+    void SetStatusText(const wxString&) override {}
+    void ResetProgressTicks() override {}
+    void UpdateDeviceIP(const wxString&, const wxString&) override {}
+};
+
+// One adapter, lsa0 192.168.1.1/24, whose MAC the answers carry.
+std::unique_ptr<LodestarController> ControllerOfOneAdapter(const std::filesystem::path& root)
+{
+    const std::filesystem::path dir = root / "sys/class/net/lsa0";
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(root / "proc/net");
+    std::ofstream(dir / "ifindex") << "2\n";
+    std::ofstream(dir / "type") << "1\n";
+    std::ofstream(dir / "address") << "00:1a:2b:3c:4d:5e\n";
+    std::ofstream(dir / "carrier") << "1\n";
+    std::ofstream(root / "proc/net/route") << "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n";
+    return std::make_unique<LodestarController>(AdapterScanner(root.string(), [] {
+        return std::vector<InterfaceAddress>{{"lsa0", "192.168.1.1", "255.255.255.0"}};
+    }));
+}
+
+// Heap bytes the dispatch and the device map hold per device once 20,000
+// distinct devices have answered with 4.3 KB datagrams (an unknown field
+// fills them up), each device once and then once more.
+void MemoryPerDevice(benchmark::State& state)
+{
+    const size_t devices = 20000;
+    const size_t datagramSize = 4300;
+    std::vector<uint8_t> datagram = DiscoveryAnswer("PAD:");
+    datagram.insert(datagram.begin() + 12 + 45 + 4, datagramSize - datagram.size(), 'x');
+    datagram[10] = static_cast<uint8_t>(datagram.size() >> 8);
+    datagram[11] = static_cast<uint8_t>(datagram.size());
+    const std::string identifier = "NAS_ID:135458@3359829";
+    const auto at = std::search(datagram.begin(), datagram.end(), identifier.begin(), identifier.end());
+    const size_t lowDigits = static_cast<size_t>(at - datagram.begin()) + identifier.size() - 6;
+    char folder[] = "/tmp/discovery_bench.XXXXXX";
+    const std::filesystem::path root = mkdtemp(folder);
+    for (auto _ : state)
+    {
+        auto controller = ControllerOfOneAdapter(root);
+        QuietObserver observer;
+        LodestarSocketHandler handler(*controller, observer);
+        const size_t before = mallinfo2().uordblks;
+        for (int round = 0; round < 2; ++round)
+            for (size_t device = 0; device < devices; ++device)
+            {
+                // Distinct MAC1 and device identifier.
+                datagram[16] = static_cast<uint8_t>(device >> 8);
+                datagram[17] = static_cast<uint8_t>(device);
+                char digits[7];
+                std::snprintf(digits, sizeof digits, "%06zu", device);
+                std::copy(digits, digits + 6, datagram.begin() + static_cast<std::ptrdiff_t>(lowDigits));
+                handler.HandleDatagram(datagram.data(), datagram.size(), nullptr);
+            }
+        const size_t after = mallinfo2().uordblks;
+        state.counters["devices"] = static_cast<double>(controller->allDevices.size());
+        state.counters["bytes_per_device"] = static_cast<double>(after - before) / devices;
+    }
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(MemoryPerDevice)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

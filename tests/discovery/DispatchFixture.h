@@ -6,6 +6,7 @@
 // opens a socket.
 
 #include "discovery/DispatchObserver.h"
+#include "discovery/InetAddr.h"
 #include "discovery/LodestarController.h"
 #include "discovery/LodestarSocketHandler.h"
 #include "platform/AdapterScanner.h"
@@ -185,9 +186,10 @@ protected:
         controller.reset();
     }
 
-    void Feed(const std::vector<uint8_t>& datagram)
+    // From the dotted sender address, or from none.
+    void Feed(const std::vector<uint8_t>& datagram, const std::string& from = std::string())
     {
-        handler->HandleDatagram(datagram.data(), datagram.size(), nullptr);
+        handler->HandleDatagram(datagram.data(), datagram.size(), nullptr, from.empty() ? 0 : InetAddr(from));
     }
 
     void Remember(const std::string& mac)

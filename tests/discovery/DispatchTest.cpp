@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <wx/filefn.h>
 
 namespace
@@ -51,6 +52,18 @@ protected:
         controller->setupAnswerExpected = true;
     }
     const NAS& At(const std::string& key) const { return controller->allDevices.at(key); }
+
+    // The login pop-up has sent a login to the current device, which is
+    // this one, at this address.
+    void AwaitLoginOf(const std::string& mac, const std::string& ip)
+    {
+        const answer::Mac bytes = MacOf(mac);
+        std::copy(bytes.begin(), bytes.end(), controller->currentDevice->mac1);
+        controller->currentDevice->ip1 = ip;
+        controller->currentDevice->result = -1;
+        ASSERT_TRUE(controller->SendAuth("admin", "pw", true, false));
+    }
+    void FeedLogin(const std::string& text, const std::string& from) { Feed(answer::Login(text, MacOf(Mac0)), from); }
 };
 
 } // namespace
@@ -337,10 +350,10 @@ TEST_F(Dispatch, RememberedDeviceAnsweringLeavesTheLoginResultAlone)
     for (const Case& c : cases)
     {
         Remember(DeviceMac);
-        controller->currentDevice->result = -1;
+        AwaitLoginOf(DeviceMac, "192.0.2.10");
         controller->currentDevice->isAdmin = 0;
         if (*c.login)
-            Feed(answer::Login(c.login, MacOf(Mac0)));
+            FeedLogin(c.login, "192.0.2.10");
         Feed(Discovery(Device(DeviceMac, "192.0.2.10")));
         EXPECT_EQ(controller->currentDevice->GetIP1(), "192.0.2.10") << c.login;
         EXPECT_EQ(controller->currentDevice->result, c.result) << c.login;
@@ -414,6 +427,7 @@ TEST_F(Dispatch, AwaitedAnswersAreTakenWhileTheRememberedDevicesTestRuns)
          {"OnNetworkSetSucceeded 192.0.2.30"}, -1},
     };
     Remember(DeviceMac);
+    AwaitLoginOf(DeviceMac, "192.0.2.10");
     AwaitSetupOf(DeviceMac);
     controller->networkAnswerExpected = true;
     controller->networkAnswerDevice = wxString(DeviceMac);
@@ -425,7 +439,7 @@ TEST_F(Dispatch, AwaitedAnswersAreTakenWhileTheRememberedDevicesTestRuns)
     {
         observer.calls.clear();
         controller->currentDevice->result = -1;
-        Feed(c.datagram);
+        Feed(c.datagram, "192.0.2.10");
         EXPECT_TRUE(handler->HasPendingAnswers()) << c.what;
         EXPECT_EQ(observer.calls, c.calls) << c.what;
         EXPECT_EQ(controller->currentDevice->result, c.result) << c.what;
@@ -437,13 +451,13 @@ TEST_F(Dispatch, AwaitedAnswersAreTakenWhileTheRememberedDevicesTestRuns)
 TEST_F(Dispatch, WritesDuringTheRememberedDevicesTestOutlastItsAnswer)
 {
     Remember(DeviceMac);
+    AwaitLoginOf(DeviceMac, "192.0.2.10");
     config->Write("/Ferry/ShareList", "public,rw;");
     connects.heldHosts = {"192.0.2.20"};
     answer::Device moved = Device(DeviceMac, "192.0.2.20");
     moved.hostName = "moved";
     Feed(Discovery(moved));
-    controller->currentDevice->result = -1;
-    Feed(answer::Login("ERRCODE:0\tSHARELIST:a,rw;b,r;\tISADMIN:Yes", MacOf(Mac0)));
+    FeedLogin("ERRCODE:0\tSHARELIST:a,rw;b,r;\tISADMIN:Yes", "192.0.2.10");
     controller->currentDevice->dns1 = "192.0.2.53";
     controller->currentDevice->SetAuthToken("t0k");
 
@@ -592,7 +606,7 @@ TEST_F(Dispatch, OneDevicesWaitingAnswersNeitherPileUpNorHoldOthersBack)
     AwaitSetupOf(DeviceMac);
     connects.held = true;
     const std::string addresses[] = {"192.0.2.10", "192.0.2.20", "192.0.2.30"};
-    for (size_t i = 0; i < LodestarSocketHandler::MaxPendingAnswers + 100; ++i)
+    for (size_t i = 0; i < 1500; ++i)
     {
         answer::Device unreachable = Device(DeviceMac, addresses[std::min<size_t>(i, 2)]);
         unreachable.status = 4;
@@ -666,27 +680,82 @@ TEST_F(Dispatch, FirstSuitableAnswerIsChosenEvenWhenItsTestEndsLater)
     EXPECT_EQ(observer.calls, (std::vector<std::string>{"ShowMainWindow", "FillDeviceList", "FillDeviceList"}));
 }
 
-// A flood of answers behind waiting tests costs a bounded queue: what
-// arrives once it is full is dropped.
-TEST_F(Dispatch, AnswersBehindPendingTestsAreBounded)
+// A crowd of devices whose tests all wait loses no answer: each device
+// holds its own place, the tests under way stay bounded and the others wait
+// for a slot; the remembered device and the awaited configuration answer are
+// tested at once, however long the line.
+TEST_F(Dispatch, ACrowdOfWaitingTestsLosesNoAnswerAndKeepsTestsBounded)
 {
-    Remember(DeviceMac);
+    const size_t crowd = 1500;
+    const size_t limit = LodestarSocketHandler::MaxRunningTests + LodestarSocketHandler::UrgentTestSlots;
+    Remember(OtherMac);
+    controller->currentDevice->ip1 = "192.0.2.11";
     connects.held = true;
-    const size_t flood = LodestarSocketHandler::MaxPendingAnswers + 10;
-    for (size_t i = 0; i < flood; ++i)
+    for (size_t i = 0; i < crowd; ++i)
     {
         char mac[18];
-        std::snprintf(mac, sizeof mac, "02:4c:11:00:%02zx:%02zx", i >> 8, i & 0xff);
+        std::snprintf(mac, sizeof mac, "02:4c:11:07:%02zx:%02zx", i >> 8, i & 0xff);
         answer::Device unreachable = Device(mac, "192.0.2.10");
         unreachable.status = 4;
         Feed(Discovery(unreachable));
     }
-    EXPECT_EQ(connects.attempts.size(), LodestarSocketHandler::MaxPendingAnswers);
+    EXPECT_EQ(controller->allDevices.size(), crowd);
+    EXPECT_EQ(connects.attempts.size(), LodestarSocketHandler::MaxRunningTests);
+
+    connects.heldHosts = {"192.0.2.10"};
+    connects.held = false;
+    connects.results["192.0.2.11"] = {ConnectAttempt::Outcome::Connected, 0};
+    Feed(Discovery(Device(OtherMac, "192.0.2.11")));
+    EXPECT_EQ(controller->currentDevice->status, 1) << "the remembered device is followed at once";
+    EXPECT_EQ(Count("UpdateInfo"), 1u);
+    configAnswerExpected = true;
+    controller->configAnswerDevice = DeviceMac;
+    Feed(answer::Settings(0x04, Device(DeviceMac, "192.0.2.12"), 2, MacOf(Mac0)));
+    EXPECT_FALSE(configAnswerExpected);
+    EXPECT_TRUE(Stored(NasIdOf(DeviceMac)));
+    EXPECT_EQ(connects.attempts.back().host, "192.0.2.12") << "the awaited answer's test passes the line";
+
+    connects.heldHosts.clear();
+    for (int pass = 0; pass < 100 && handler->HasPendingAnswers(); ++pass)
+    {
+        handler->CheckTests();
+        EXPECT_LE(handler->RunningTests(), limit);
+    }
+    EXPECT_FALSE(handler->HasPendingAnswers());
+    EXPECT_EQ(handler->RunningTests(), 0u);
+    EXPECT_EQ(controller->allDevices.size(), crowd + 2);
+    EXPECT_EQ(Count("FillDeviceList"), crowd + 2);
+}
+
+// Configuration answers take a queue place only while one is awaited, from
+// the device it is awaited from, and repeats of it replace one another.
+TEST_F(Dispatch, ConfigurationAnswersNeitherPileUpNorQueueUnasked)
+{
+    Remember(OtherMac);
+    connects.held = true;
+    answer::Device remembered = Device(OtherMac, "192.0.2.11");
+    remembered.status = 4;
+    Feed(Discovery(remembered));
+    ASSERT_EQ(handler->PendingAnswers(), 1u);
+    const Bytes awaited = answer::Settings(0x04, Device(DeviceMac, "192.0.2.10"), 2, MacOf(Mac0));
+    for (int i = 0; i < 1000; ++i)
+        Feed(awaited);
+    EXPECT_EQ(handler->PendingAnswers(), 1u) << "none is awaited";
+
+    configAnswerExpected = true;
+    controller->configAnswerDevice = DeviceMac;
+    for (int i = 0; i < 1000; ++i)
+    {
+        Feed(awaited);
+        Feed(answer::Settings(0x04, Device(OtherMac, "192.0.2.11"), 2, MacOf(Mac0)));
+    }
+    EXPECT_EQ(handler->PendingAnswers(), 2u);
 
     connects.held = false;
     handler->CheckTests();
     EXPECT_FALSE(handler->HasPendingAnswers());
-    EXPECT_EQ(controller->allDevices.size(), LodestarSocketHandler::MaxPendingAnswers);
+    EXPECT_FALSE(configAnswerExpected);
+    EXPECT_TRUE(Stored(NasIdOf(DeviceMac)));
 }
 
 // Answers still waiting when the user rediscovers belong to the emptied list.
@@ -848,16 +917,56 @@ TEST_F(Dispatch, ProgressBeforeTheWizardPagesExistIsIgnored)
 
 TEST_F(Dispatch, LoginAnswerUpdatesTheCurrentDevice)
 {
+    AwaitLoginOf(DeviceMac, "192.0.2.10");
     controller->currentDevice->AddShare("old,r");
-    Feed(answer::Login("ERRCODE:3\tSHARELIST:\tISADMIN:Yes", MacOf(Mac0)));
+    FeedLogin("ERRCODE:3\tSHARELIST:\tISADMIN:Yes", "192.0.2.10");
     EXPECT_EQ(controller->currentDevice->result, 3);
     EXPECT_EQ(controller->currentDevice->isAdmin, 1);
     EXPECT_EQ(controller->currentDevice->GetShareList(), std::vector<wxString>{"old,r"});
 
-    Feed(answer::Login("ERRCODE:0\tSHARELIST:a,rw;b,r;\tISADMIN:yes", MacOf(Mac0)));
+    FeedLogin("ERRCODE:0\tSHARELIST:a,rw;b,r;\tISADMIN:yes", "192.0.2.10");
     EXPECT_EQ(controller->currentDevice->result, 0);
     EXPECT_EQ(controller->currentDevice->isAdmin, 0);
     EXPECT_EQ(controller->currentDevice->GetShareList(), (std::vector<wxString>{"a,rw", "b,r"}));
+}
+
+// A login answer names no device: it counts only while the login waits, for
+// the device the login went to, and only from that device's address (another
+// program on this computer hears the same answers, a late one may be meant
+// for the device picked before).
+TEST_F(Dispatch, LoginAnswerCountsOnlyForTheLoginItAnswers)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> meanwhile;
+        std::string from;
+        bool taken;
+    };
+    NAS other;
+    const answer::Mac otherMac = MacOf(OtherMac);
+    std::copy(otherMac.begin(), otherMac.end(), other.mac1);
+    other.ip1 = "192.0.2.11";
+    const Case cases[] = {
+        {"awaited", [] {}, "192.0.2.10", true},
+        {"from another address", [] {}, "192.0.2.11", false},
+        {"the wait ended", [this] { controller->EndLoginWait(); }, "192.0.2.10", false},
+        {"another device picked", [&] { controller->SelectNAS(other); }, "192.0.2.10", false},
+        {"the device list refreshed", [this] { controller->ClearSelection(); }, "192.0.2.10", false},
+    };
+    for (const Case& c : cases)
+    {
+        controller->currentDevice = &controller->currentRecord;
+        AwaitLoginOf(DeviceMac, "192.0.2.10");
+        c.meanwhile();
+        controller->currentRecord.result = -1;
+        controller->currentRecord.isAdmin = 0;
+        controller->currentRecord.SetShareList({"old,r"});
+        FeedLogin("ERRCODE:0\tSHARELIST:a,rw;\tISADMIN:Yes", c.from);
+        EXPECT_EQ(controller->currentRecord.result, c.taken ? 0 : -1) << c.what;
+        EXPECT_EQ(controller->currentRecord.isAdmin, c.taken ? 1 : 0) << c.what;
+        EXPECT_EQ(controller->currentRecord.GetShareList(), std::vector<wxString>{c.taken ? "a,rw" : "old,r"}) << c.what;
+    }
 }
 
 TEST_F(Dispatch, WizardAnswerGivesItsResultToTheCurrentDevice)

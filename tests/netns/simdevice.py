@@ -149,6 +149,9 @@ DEFAULTS = {
     # "applied" record (fixed part under fixed_* keys).
     "wizard_mac": None,
     "wizard_requests": [],
+    # Wizard: a login answer with this ERRCODE sent the moment a setup
+    # request comes (null: none), as a late or another program's login.
+    "login_during_setup": None,
     # Port 80: "serve" (listening), "refuse" (closed) or "drop" (connects
     # go unanswered, as behind a firewall that drops them), and the value
     # of the cookie "authtok" its answers set (empty: no cookie).
@@ -941,7 +944,11 @@ class Device:
             reports = [list(r) for r in s["progress"]]
             interval = s["progress_interval_ms"] / 1000.0
             answer_last = s["wizard_answer_last"]
+            login_code = s["login_during_setup"]
             self.follow_address(s, old_ip)
+        if login_code is not None:
+            login = [("ERRCODE", str(login_code)), ("SHARELIST", "public,rw;"), ("ISADMIN", "Yes")]
+            self.answer(persona, ANS_AUTH, header_mac, build_text(login), source)
         threading.Thread(target=self.run_wizard, daemon=True,
                          args=(persona, header_mac, body, reports, interval, answer_last, source)).start()
 

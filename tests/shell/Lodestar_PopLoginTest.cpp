@@ -23,8 +23,10 @@ public:
     bool SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest) override
     {
         requests.push_back({ user, password, shareRequest, ftpRequest });
+        awaited = sendable;
         return sendable;
     }
+    void EndLoginWait() override { awaited = false; }
     int LoginResult() const override { return result; }
     void SetLoginResult(int value) override { result = value; }
     wxArrayString ShareList() const override { return shares; }
@@ -39,6 +41,8 @@ public:
     std::vector<Request> requests;
     // False plays a request that could not be built, so nothing went out.
     bool sendable = true;
+    // Whether a login answer would be taken now.
+    bool awaited = false;
     int result = 0;
     wxArrayString shares;
 };
@@ -154,9 +158,11 @@ TEST_F(PopLoginTest, EveryRefusalIsShownAndTheInputsComeBack)
             for (int tick = 1; tick < c.ticks; ++tick)
                 d.Tick();
             EXPECT_TRUE(d.IsWaiting()) << c.answer;
+            EXPECT_TRUE(device.awaited) << c.answer;
             EXPECT_TRUE(warnings.empty()) << c.answer;
             d.Tick();
             EXPECT_FALSE(d.IsWaiting()) << c.answer;
+            EXPECT_FALSE(device.awaited) << "a later answer answers nothing: " << c.answer;
             EXPECT_TRUE(AllInputsEnabled(d, true)) << c.answer;
             Click(d, Login::CancelButtonId);
         });

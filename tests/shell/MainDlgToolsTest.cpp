@@ -41,6 +41,7 @@ public:
         ++requests;
         return true;
     }
+    void EndLoginWait() override {}
     int LoginResult() const override { return result; }
     void SetLoginResult(int value) override { result = value; }
     wxArrayString ShareList() const override { return wxArrayString(1, "music,rw"); }

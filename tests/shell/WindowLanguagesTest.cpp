@@ -49,6 +49,7 @@ namespace {
 class SilentLoginPort : public LoginPort {
 public:
     bool SendAuth(const wxString&, const wxString&, bool, bool) override { return true; }
+    void EndLoginWait() override {}
     int LoginResult() const override { return -1; }
     void SetLoginResult(int) override {}
     wxArrayString ShareList() const override { return {}; }

@@ -79,6 +79,7 @@ TEST_F(StartPageTest, LoginWaitsWithButtonsOffAndKeepsThePasswordForTheSetup)
 {
     LogIn("admin", "s3cret");
     EXPECT_TRUE(page->IsWaiting());
+    EXPECT_TRUE(controller->loginAnswerExpected);
     EXPECT_EQ(controller->currentRecord.result, -1);
     EXPECT_FALSE(page->GetButton(Page::ID_Login)->IsEnabled());
     EXPECT_FALSE(page->GetButton(Page::ID_Cancel)->IsEnabled());
@@ -110,6 +111,7 @@ TEST_F(StartPageTest, EachAnswerEndsTheWaitItsOwnWay)
         TickOnce();
         EXPECT_EQ(messages.back(), c.message) << c.result;
         EXPECT_FALSE(page->IsWaiting()) << c.result;
+        EXPECT_FALSE(controller->loginAnswerExpected) << "a later login answer answers nothing: " << c.result;
         EXPECT_TRUE(page->IsShown()) << c.result;
         EXPECT_TRUE(page->GetButton(Page::ID_Login)->IsEnabled()) << c.result;
         EXPECT_TRUE(page->GetButton(Page::ID_Cancel)->IsEnabled()) << c.result;
@@ -144,6 +146,7 @@ TEST_F(StartPageTest, SilenceOrAMeaninglessAnswerTimesOutAtTheTwentyFirstTick)
         EXPECT_TRUE(answerer.Titles().empty()) << answer;
         TickOnce();
         EXPECT_FALSE(page->IsWaiting()) << answer;
+        EXPECT_FALSE(controller->loginAnswerExpected) << answer;
         EXPECT_EQ(messages.back(), "The NAS is not responding. Please check on it.") << answer;
         EXPECT_TRUE(page->GetButton(Page::ID_Login)->IsEnabled()) << answer;
     }

@@ -36,20 +36,21 @@ TEST_F(Swarm, EveryAnswerOfOneDiscoveryIsStored)
 }
 
 // Every device of the swarm says it is unreachable and all but the first sit
-// at addresses where no host answers: their tests run side by side, so the
-// whole discovery costs about one failed connect, and the caller is never
-// held for long.
-TEST_F(Swarm, ManyUnreachableDevicesCostOneTimeLimitAndNeverBlock)
+// at addresses where no host answers: their tests run side by side, as many
+// at a time as there are slots, so the whole discovery costs one time limit
+// per slotful of devices, and the caller is never held for long.
+TEST_F(Swarm, ManyUnreachableDevicesCostFewTimeLimitsAndNeverBlock)
 {
     const size_t expected = SwarmSize();
     ASSERT_GT(expected, 0u);
+    const size_t rounds = (expected + LodestarSocketHandler::MaxRunningTests - 1) / LodestarSocketHandler::MaxRunningTests;
     observer.autoSelect = false;
     ASSERT_TRUE(sim.Device(0, 0).SetNumber("status", 4));
     const auto start = Clock::now();
     controller->SendDiscover();
     ASSERT_TRUE(PumpUntil([&] { return controller->allDevices.size() >= expected && !handler->HasPendingAnswers(); },
-                          2 * ReachabilityTest::LimitSeconds * 1000));
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(ReachabilityTest::LimitSeconds + 2));
+                          static_cast<int>(rounds + 1) * ReachabilityTest::LimitSeconds * 1000));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(rounds * ReachabilityTest::LimitSeconds + 2));
     EXPECT_LT(longestPoll, std::chrono::milliseconds(500));
     EXPECT_EQ(Count("FillDeviceList"), expected);
     const NAS& first = controller->allDevices.at(sim.Device(0, 0).Describe().nasId);

@@ -229,6 +229,38 @@ TEST_F(SetupNetTest, ASilentDeviceTimesOutAndTheUserCanLeave)
     AppUnderTest::Pump(300);
 }
 
+// A login answer is no setup answer: one that arrives while the device
+// stays silent after the setup request (late, or another program's) neither
+// ends the wait nor passes for a result.
+TEST_F(SetupNetTest, ALoginAnswerDuringTheWaitLeavesThePageWaitingUntilItTimesOut)
+{
+    struct Case {
+        const char* what;
+        int loginCode;
+    };
+    const Case cases[] = { { "accepted", 0 }, { "no such user", 1 }, { "incorrect password", 2 } };
+    for (const Case& c : cases) {
+        SetUp();
+        device.SetFlag("silent", true);
+        device.Set("misbehave_codes", "[74, 9]");
+        device.SetNumber("login_during_setup", c.loginCode);
+        messages.clear();
+        WalkToTheSetup();
+        ASSERT_TRUE(AppUnderTest::PumpUntil([&] { return RequestCount() == 1; })) << c.what;
+        AppUnderTest::Pump(1000);
+        LodestarInitWiz_GoSetup& page = *main.goSetupPage;
+        EXPECT_EQ(app.controller.currentDevice->result, -1) << c.what;
+        EXPECT_TRUE(page.IsWaiting()) << c.what;
+        answerer.Then(Remember());
+        for (int tick = 0; tick <= LodestarInitWiz_GoSetup::TickLimit && page.IsWaiting(); ++tick)
+            page.Tick();
+        EXPECT_EQ(messages, std::vector<wxString>{ "The NAS is not responding. Please check on it." }) << c.what;
+        EXPECT_FALSE(FinalShown()) << c.what;
+        Click(&page, Page::ID_Cancel);
+        AppUnderTest::Pump(300);
+    }
+}
+
 TEST_F(SetupNetTest, AnotherDevicesAnswersLeaveTheRunAlone)
 {
     ASSERT_TRUE(device.SetText("wizard_mac", OtherDevice)) << device.LastError();

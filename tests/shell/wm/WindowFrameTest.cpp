@@ -35,6 +35,7 @@ namespace {
 class IdleLoginPort : public LoginPort {
 public:
     bool SendAuth(const wxString&, const wxString&, bool, bool) override { return true; }
+    void EndLoginWait() override {}
     int LoginResult() const override { return -1; }
     void SetLoginResult(int) override {}
     wxArrayString ShareList() const override { return {}; }
