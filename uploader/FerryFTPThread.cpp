@@ -354,6 +354,7 @@ bool FerryFTPThread::GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob&
     const std::string folder = task.RemoteFolder().utf8_string();
     const std::string login = task.account.utf8_string() + "@" + task.ip.utf8_string() + ":" +
                               std::to_string(task.port);
+    const FerryFolderNames::Clock::time_point started = FerryFolderNames::Clock::now();
     FerryFolderNames::Clock::time_point notBefore = FerryFolderNames::Clock::time_point::min();
     bool refreshed = false;
     int refused = 0;
@@ -370,10 +371,10 @@ bool FerryFTPThread::GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob&
         }
         if (verdict == FerryFolderNames::Verdict::Taken)
         {
-            if (!refreshed)
+            if (!refreshed && names.ListedBefore(login, folder, started))
             {
                 refreshed = true;
-                notBefore = FerryFolderNames::Clock::now();
+                notBefore = started;
                 n = 0;
             }
             continue;

@@ -76,6 +76,13 @@ void FerryFolderNames::Add(const std::string& login, const std::string& folder, 
         listing->second.names.insert(Folded(name));
 }
 
+bool FerryFolderNames::ListedBefore(const std::string& login, const std::string& folder,
+                                    Clock::time_point time) const
+{
+    const auto listing = listings.find(folder);
+    return login == currentLogin && listing != listings.end() && listing->second.taken < time;
+}
+
 std::vector<std::string> FerryFolderNames::NamesOfNameList(const std::string& bytes)
 {
     std::vector<std::string> names = Lines(bytes);

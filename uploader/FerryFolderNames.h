@@ -39,6 +39,8 @@ public:
                   Clock::time_point notBefore);
     // A name that is taken now: given by the worker, or refused by a rename.
     void Add(const std::string& login, const std::string& folder, const std::string& name);
+    // True when the folder's answers came from a listing taken before `time`.
+    bool ListedBefore(const std::string& login, const std::string& folder, Clock::time_point time) const;
 
     // The names of an NLST answer, one a line ("folder/name" counts as name).
     static std::vector<std::string> NamesOfNameList(const std::string& bytes);

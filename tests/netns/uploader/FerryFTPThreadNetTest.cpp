@@ -205,6 +205,7 @@ TEST_F(FerryFTPThreadNetTest, FileUnderTheDestinationNameThatTheJobDidNotWriteIs
         EXPECT_FALSE(Contains(heard, "REST")) << Joined(heard);
         EXPECT_FALSE(Contains(heard, "STOR IMG_0001.JPG")) << Joined(heard);
         EXPECT_FALSE(Contains(heard, "RNTO IMG_0001.JPG")) << Joined(heard);
+        EXPECT_EQ(1, std::count(heard.begin(), heard.end(), "NLST")) << "a listing just taken is not taken again";
         EXPECT_EQ(Listing(folder), (std::vector<std::string>{"IMG_0001 (2).JPG", "IMG_0001.JPG"}));
     }
 }
