@@ -311,11 +311,7 @@ TEST_F(FerryFTPThreadNetTest, FilesOfOneFolderCostFourCommandsEach)
     std::vector<uint64_t> ids;
     for (int i = 0; i < Files; ++i)
         ids.push_back(Add(Job("public/small/" + std::to_string(i) + ".bin", 2000, i)));
-    Commands();
-    StartWorker();
-    ASSERT_TRUE(WaitUntilSettled());
-    StopWorker();
-    const std::vector<std::string> heard = Commands();
+    const std::vector<std::string> heard = UploadAll();
     for (uint64_t id : ids)
         EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
     const auto first = std::find(heard.begin(), heard.end(), "RNTO 0.bin");

@@ -68,11 +68,7 @@ TEST_F(VsftpdNetTest, SameNameFilesAreStoredBesideEachOtherNeverIntoEachOther)
     const FerryTask b = Job("public/IMG_0002.JPG", 250000, 2);
     const FerryTask c = Job("public/IMG_0002.JPG", 100000, 3);
     const uint64_t ids[] = {Add(a), Add(b), Add(c)};
-    Commands();
-    StartWorker();
-    ASSERT_TRUE(WaitUntilSettled());
-    StopWorker();
-    const std::vector<std::string> heard = Commands();
+    const std::vector<std::string> heard = UploadAll();
     for (uint64_t id : ids)
         EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
     EXPECT_TRUE(Remote("public/IMG_0001.JPG") == smaller);
