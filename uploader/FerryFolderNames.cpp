@@ -46,20 +46,15 @@ bool EndsWith(const std::string& text, const std::string& tail)
 FerryFolderNames::Verdict FerryFolderNames::Check(MyFTP& client, const std::string& login, const std::string& folder,
                                                   const std::string& name, Clock::time_point notBefore)
 {
-    if (login != currentLogin)
-    {
-        listings.clear();
-        currentLogin = login;
-    }
     // Listings often leave out names with a leading dot.
     if (name.empty() || name[0] != '.')
     {
-        if (const Listing* listing = Fresh(client, folder, notBefore))
+        if (const Listing* fresh = Fresh(client, Place(login, folder), notBefore))
         {
             const std::string folded = Folded(name);
-            if (listing->names.count(folded) != 0)
+            if (fresh->names.count(folded) != 0)
                 return Verdict::Taken;
-            if (listing->longForm && LongListMayHold(listing->longText, folded))
+            if (fresh->longForm && LongListMayHold(fresh->longText, folded))
                 return Verdict::Taken;
             return Verdict::Free;
         }
@@ -71,16 +66,14 @@ FerryFolderNames::Verdict FerryFolderNames::Check(MyFTP& client, const std::stri
 
 void FerryFolderNames::Add(const std::string& login, const std::string& folder, const std::string& name)
 {
-    const auto listing = listings.find(folder);
-    if (login == currentLogin && listing != listings.end())
-        listing->second.names.insert(Folded(name));
+    if (listing && listing->place == Place(login, folder))
+        listing->names.insert(Folded(name));
 }
 
 bool FerryFolderNames::ListedBefore(const std::string& login, const std::string& folder,
                                     Clock::time_point time) const
 {
-    const auto listing = listings.find(folder);
-    return login == currentLogin && listing != listings.end() && listing->second.taken < time;
+    return listing && listing->place == Place(login, folder) && listing->taken < time;
 }
 
 std::vector<std::string> FerryFolderNames::NamesOfNameList(const std::string& bytes)
@@ -120,25 +113,30 @@ std::string FerryFolderNames::Folded(const std::string& name)
     return folded;
 }
 
-const FerryFolderNames::Listing* FerryFolderNames::Fresh(MyFTP& client, const std::string& key,
+std::string FerryFolderNames::Place(const std::string& login, const std::string& folder)
+{
+    return login + '\n' + folder;
+}
+
+const FerryFolderNames::Listing* FerryFolderNames::Fresh(MyFTP& client, const std::string& place,
                                                          Clock::time_point notBefore)
 {
     const Clock::time_point now = Clock::now();
-    const auto known = listings.find(key);
-    if (known != listings.end() && known->second.taken >= notBefore && now - known->second.taken < MaxAge)
-        return &known->second;
-    listings.erase(key);
+    if (listing && listing->place == place && listing->taken >= notBefore && now - listing->taken < MaxAge)
+        return &*listing;
+    listing.reset();
     MyFTP::Quirks& quirks = client.ServerQuirks();
     std::string bytes;
-    Listing listing;
-    listing.taken = now;
+    Listing made;
+    made.place = place;
+    made.taken = now;
     if (!quirks.nlstRefused)
     {
         if (client.GetListing("NLST", bytes))
         {
             for (const std::string& name : NamesOfNameList(bytes))
-                listing.names.insert(Folded(name));
-            return &(listings[key] = std::move(listing));
+                made.names.insert(Folded(name));
+            return &listing.emplace(std::move(made));
         }
         quirks.nlstRefused = NotImplemented(client);
     }
@@ -146,10 +144,10 @@ const FerryFolderNames::Listing* FerryFolderNames::Fresh(MyFTP& client, const st
     {
         if (client.GetListing("LIST", bytes))
         {
-            listing.longForm = true;
+            made.longForm = true;
             for (const std::string& line : Lines(bytes))
-                listing.longText += Folded(line) + "\n";
-            return &(listings[key] = std::move(listing));
+                made.longText += Folded(line) + "\n";
+            return &listing.emplace(std::move(made));
         }
         quirks.listRefused = NotImplemented(client);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <chrono>
-#include <map>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -10,7 +10,7 @@ class MyFTP;
 
 // Tells the worker whether a name in a remote folder is free, with as few
 // round trips as the server allows: one listing of the folder (NLST, else
-// LIST) serves every file that goes there for a short while, together with
+// LIST) serves the files that go there next for a short while, together with
 // the names the worker gave since. Where no listing comes, or for a name a
 // listing may hide (a leading dot), the name itself is asked: SIZE, else
 // MLST. Names compare without regard to letter case, since the device's
@@ -52,6 +52,7 @@ public:
 private:
     struct Listing
     {
+        std::string place;                  // login and folder
         Clock::time_point taken;
         bool longForm = false;              // LIST lines, not names
         std::string longText;               // the LIST answer, folded
@@ -60,9 +61,11 @@ private:
 
     // Letter case folded the same way for both sides of a comparison.
     static std::string Folded(const std::string& name);
-    const Listing* Fresh(MyFTP& client, const std::string& key, Clock::time_point notBefore);
+    static std::string Place(const std::string& login, const std::string& folder);
+    const Listing* Fresh(MyFTP& client, const std::string& place, Clock::time_point notBefore);
     static Verdict AskName(MyFTP& client, const std::string& name);
 
-    std::string currentLogin;
-    std::map<std::string, Listing> listings;
+    // The folder of the last job only: a listing serves a short while, and
+    // the worker seldom comes back to a folder within it.
+    std::optional<Listing> listing;
 };
