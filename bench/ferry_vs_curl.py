@@ -7,6 +7,9 @@ the same vsftpd inside the test network (root needed; build/ must be built):
   one large file:        throughput in MiB/s   (goal: Ferry >= 0.95 x curl)
   many small files,
   one connection:        files per second      (goal: Ferry >= 0.8 x curl)
+                         FTP commands per file, from the server's log (goal:
+                         Ferry at most 2 more than curl, the rename pair);
+                         on a real network each is one round trip
 
 Run by hand, not in CI. It re-runs itself inside tests/netns/harness.py.
 """
@@ -95,6 +98,15 @@ def same(root, names):
             sys.exit("uploads differ: %s" % name)
 
 
+def commands_heard(log):
+    """FTP commands in vsftpd's protocol log so far."""
+    try:
+        with open(log, errors="replace") as source:
+            return sum(1 for line in source if "FTP command: Client" in line)
+    except OSError:
+        return 0
+
+
 def median(values):
     ordered = sorted(values)
     middle = len(ordered) // 2
@@ -110,7 +122,8 @@ def inside(args):
     root = tempfile.mkdtemp(prefix="lodestar-bench-root-")
     work = tempfile.mkdtemp(prefix="lodestar-bench-work-")
     try:
-        control(sock, {"cmd": "ftp_start", "kind": "vsftpd", "port": 21, "root": root})
+        log = os.path.join(work, "vsftpd.log")
+        control(sock, {"cmd": "ftp_start", "kind": "vsftpd", "port": 21, "root": root, "log_file": log})
         big = os.path.join(work, "big.bin")
         subprocess.run(["head", "-c", str(args.big_mib * 1024 * 1024), "/dev/urandom"], check=True,
                        stdout=open(big, "wb"))
@@ -126,6 +139,7 @@ def inside(args):
 
         big_times = {"curl": [], "ferry": []}
         many_times = {"curl": [], "ferry": []}
+        many_commands = {"curl": [], "ferry": []}
         for run in range(args.runs):
             # The order alternates, so that neither side always meets a
             # warmer or a busier machine.
@@ -138,8 +152,10 @@ def inside(args):
             fresh_folder(root, "curl")
             fresh_folder(root, "ferry")
             for side in order:
+                before = commands_heard(log)
                 many_times[side].append(curl_many(ip, paths, work) if side == "curl"
                                         else ferry(ip, ["--dir", small]))
+                many_commands[side].append((commands_heard(log) - before) / float(len(paths)))
             same(root, [os.path.basename(p) for p in paths[:: max(1, len(paths) // 50)]])
 
         n = len(paths)
@@ -151,6 +167,8 @@ def inside(args):
         c, f = median(many_times["curl"]), median(many_times["ferry"])
         print("%-34s %9.0f f/s %8.0f f/s %7.2fx" % ("%d files of %d KiB, one login" % (n, args.file_kib),
                                                    n / c, n / f, c / f))
+        c, f = median(many_commands["curl"]), median(many_commands["ferry"])
+        print("%-34s %12.2f %12.2f %+7.2f" % ("FTP commands per small file", c, f, f - c))
         print("all runs, seconds: big curl %s ferry %s; many curl %s ferry %s" % (
             rounded(big_times["curl"]), rounded(big_times["ferry"]),
             rounded(many_times["curl"]), rounded(many_times["ferry"])))

@@ -129,6 +129,12 @@ bool FTPSocket::Close()
     return code == 0 || Fail(code);
 }
 
+bool FTPSocket::IsReadable() const
+{
+    pollfd watch{fd, POLLIN, 0};
+    return fd >= 0 && poll(&watch, 1, 0) > 0;
+}
+
 std::string FTPSocket::PeerAddress() const
 {
     sockaddr_in peer{};

@@ -33,6 +33,8 @@ public:
     bool Close();
 
     bool IsOpen() const { return fd >= 0; }
+    // True when a read would not wait: bytes arrived, or the peer closed.
+    bool IsReadable() const;
     int Error() const { return error; }
     // The peer's dotted address, empty when not connected.
     std::string PeerAddress() const;

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/stream.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -95,7 +96,7 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
     }
     UploadSource file(task.file.GetFullPath());
     if (!file.IsOpen())
-        wxLogWarning("Can't upload %s: %s", task.file.GetFullPath(), file.Problem());
+        LogProblem(task, file.Problem());
     if (!file.IsOpen() || !queue.SetSize(ticket, file.Size()))
     {
         queue.FailJob(ticket);
@@ -107,7 +108,7 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
         return Fail(ticket);
 
     MyFTP& client = Client(ticket);
-    if (!Login(client, task) || !WalkToFolder(client, task.RemoteFolder()))
+    if (!Login(client, task) || !GoToFolder(client, task.RemoteFolder()))
         return Fail(ticket);
     const Earlier earlier = FindEarlierUpload(client, job, file.Size());
     if (!earlier.ok || !queue.SetSent(ticket, earlier.offset) || !file.Seek(earlier.offset))
@@ -118,13 +119,20 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
         return Finish(job, GiveFinalName(client, job), true);
 
     queue.MarkUploadBegun(ticket);
-    std::unique_ptr<wxOutputStream> out = client.GetOutputStream(task.upload.utf8_string());
-    if (!out)
+    const TransferEnd end = Send(client, file, job, earlier.offset);
+    if (end == TransferEnd::NoStream)
         return Fail(ticket);
-    const TransferEnd end = Transfer(file, *out, ticket);
-    const bool accepted = out->Close() && end == TransferEnd::AllSent;
-    out.reset();
-    return Finish(job, accepted && Proceed(ticket) && GiveFinalName(client, job), end != TransferEnd::ShortWrites);
+    if (end == TransferEnd::Changed)
+    {
+        LogProblem(task, "The file changed while it was being uploaded.");
+        // What went out mixes two versions of the file: the next attempt,
+        // also after a restart, sends it whole.
+        queue.ForgetUpload(ticket);
+        client.SendCommand("DELE " + task.upload.utf8_string());
+        return Finish(job, false, true);
+    }
+    return Finish(job, end == TransferEnd::AllSent && Proceed(ticket) && GiveFinalName(client, job),
+                  end != TransferEnd::ShortWrites);
 }
 
 int FerryFTPThread::Finish(const FerryJobQueue::TakenJob& job, bool accepted, bool keepAllowed)
@@ -141,23 +149,66 @@ bool FerryFTPThread::Proceed(const FerryJobQueue::Ticket& ticket)
     return !Stopping() && queue.IsCurrent(ticket);
 }
 
-// Sends the file from its current position in chunks, counting what the
-// data connection took. A write that takes less is tried again from the
+// Sends the file from `offset`, where an accepted REST left the server. A
+// resumed transfer counts only when the server's own size of the hidden file
+// then matches the file's: a server that took REST but wrote from the first
+// byte gets the whole file again, and no REST more on this connection.
+FerryFTPThread::TransferEnd FerryFTPThread::Send(MyFTP& client, UploadSource& file,
+                                                 const FerryJobQueue::TakenJob& job, uint64_t offset)
+{
+    const TransferEnd end = SendOnce(client, file, job, offset);
+    if (end != TransferEnd::AllSent || offset == 0)
+        return end;
+    const int64_t remote = client.GetRemoteSize(job.task.upload.utf8_string());
+    if (remote >= 0 && static_cast<uint64_t>(remote) == file.Size())
+        return end;
+    if (!client.IsConnected() || !Proceed(job.ticket))
+        return TransferEnd::Failed;
+    client.ServerQuirks().restIgnored = true;
+    wxLogWarning("%s: the server did not resume at byte %llu; sending the whole file",
+                 job.task.file.GetFullPath(), static_cast<unsigned long long>(offset));
+    if (!queue.SetSent(job.ticket, 0) || !file.Seek(0))
+        return TransferEnd::Failed;
+    return SendOnce(client, file, job, 0);
+}
+
+// One STOR of the hidden name from `offset` to the file's end. All sent
+// means: the size recorded when the file opened went out, the file did not
+// change meanwhile, and the server confirmed the transfer.
+FerryFTPThread::TransferEnd FerryFTPThread::SendOnce(MyFTP& client, UploadSource& file,
+                                                     const FerryJobQueue::TakenJob& job, uint64_t offset)
+{
+    std::unique_ptr<wxOutputStream> out = client.GetOutputStream(job.task.upload.utf8_string());
+    if (!out)
+        return TransferEnd::NoStream;
+    TransferEnd end = Transfer(file, *out, job.ticket, file.Size() - offset);
+    const bool accepted = out->Close();
+    if ((end == TransferEnd::AllSent || end == TransferEnd::Changed) && !file.Unchanged())
+        return TransferEnd::Changed;
+    if (end == TransferEnd::AllSent && !accepted)
+        end = TransferEnd::Failed;
+    return end;
+}
+
+// Sends `bytes` from the file's current position in chunks, counting what
+// the data connection took; never more, so a file that grew meanwhile is
+// not sent past its size. A write that takes less is tried again from the
 // first byte not taken, a few times, before the transfer is given up.
 FerryFTPThread::TransferEnd FerryFTPThread::Transfer(UploadSource& file, wxOutputStream& out,
-                                                     const FerryJobQueue::Ticket& ticket)
+                                                     const FerryJobQueue::Ticket& ticket, uint64_t bytes)
 {
     std::vector<char> buffer(ChunkBytes);
     int retries = 0;
-    for (;;)
+    while (bytes > 0)
     {
-        const ssize_t n = file.Read(buffer.data(), buffer.size());
+        const ssize_t n = file.Read(buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), bytes)));
         if (n <= 0)
-            return n == 0 ? TransferEnd::AllSent : TransferEnd::Failed;
+            return n == 0 ? TransferEnd::Changed : TransferEnd::Failed;
         out.Write(buffer.data(), static_cast<size_t>(n));
         const size_t written = out.LastWrite();
         if (!queue.AddSent(ticket, written))
             return TransferEnd::Failed;
+        bytes -= written;
         if (written == static_cast<size_t>(n))
             retries = 0;
         else
@@ -170,6 +221,7 @@ FerryFTPThread::TransferEnd FerryFTPThread::Transfer(UploadSource& file, wxOutpu
         if (Stopping())
             return TransferEnd::Failed;
     }
+    return TransferEnd::AllSent;
 }
 
 MyFTP& FerryFTPThread::Client(const FerryJobQueue::Ticket& ticket)
@@ -184,12 +236,13 @@ MyFTP& FerryFTPThread::Client(const FerryJobQueue::Ticket& ticket)
 bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
 {
     // The job actually taken decides whether the kept login serves it: the
-    // next job looked at when it was kept may have changed since.
+    // next job looked at when it was kept may have changed since. A kept
+    // login that the server ended meanwhile is made anew.
     if (client.IsConnected() &&
-        !client.IsLoggedInAs(task.ip.utf8_string(), static_cast<uint16_t>(task.port), task.account.utf8_string()))
+        (!client.IsLoggedInAs(task.ip.utf8_string(), static_cast<uint16_t>(task.port), task.account.utf8_string()) ||
+         !client.IsQuiet()))
         client.Close();
-    // A kept login that the server dropped meanwhile is made anew.
-    if (!client.IsConnected() || (!client.ChDir("/") && !client.IsConnected()))
+    if (!client.IsConnected())
     {
         client.SetUser(task.account.utf8_string());
         client.SetPassword(task.password.utf8_string());
@@ -201,8 +254,30 @@ bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
     return client.IsConnected();
 }
 
+// A client that stands in the job's folder stays there; any other goes back
+// to the login folder first, then walks.
+bool FerryFTPThread::GoToFolder(MyFTP& client, const wxString& folder)
+{
+    const std::string path = folder.utf8_string();
+    const std::optional<std::string> here = client.WorkingFolder();
+    if (here && *here == path && !path.empty())
+        return true;
+    if (here != std::string())
+    {
+        if (client.ChDir("/"))
+            client.SetWorkingFolder(std::string());
+        else if (!client.IsConnected())
+            return false;
+    }
+    if (!WalkToFolder(client, folder))
+        return false;
+    client.SetWorkingFolder(path);
+    return true;
+}
+
 // Walks up from the job's folder to the nearest one that exists, then
-// creates the missing ones top-down, standing in each as it is made.
+// creates the missing ones top-down, standing in each as it is made; a
+// folder made but not entered would put the file one level too high.
 bool FerryFTPThread::WalkToFolder(MyFTP& client, const wxString& folder)
 {
     wxString path = folder;
@@ -217,9 +292,8 @@ bool FerryFTPThread::WalkToFolder(MyFTP& client, const wxString& folder)
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it)
     {
-        if (!client.MkDir(it->utf8_string()))
+        if (!client.MkDir(it->utf8_string()) || !client.ChDir(it->utf8_string()))
             return false;
-        client.ChDir(it->utf8_string());
     }
     return client.IsConnected();
 }
@@ -257,7 +331,7 @@ FerryFTPThread::Earlier FerryFTPThread::FindEarlierUpload(MyFTP& client, const F
 // again from its first byte.
 uint64_t FerryFTPThread::ResumeOffset(MyFTP& client, int64_t remote, uint64_t size, bool& ok)
 {
-    if (remote <= 0 || static_cast<uint64_t>(remote) >= size)
+    if (remote <= 0 || static_cast<uint64_t>(remote) >= size || client.ServerQuirks().restIgnored)
         return 0;
     const char answer = client.SendCommand("REST " + std::to_string(remote));
     ok = answer != 0;
@@ -265,28 +339,52 @@ uint64_t FerryFTPThread::ResumeOffset(MyFTP& client, int64_t remote, uint64_t si
 }
 
 // The first name of the folder that no file has: the file's own name, then
-// its numbered copies. The choice is on disk before the rename, so that a
-// restart finds the file under it rather than sending it again. A name the
-// rename cannot take (a folder of that name) passes to the next, but a
-// server that refuses every rename is not asked for thousands.
+// its numbered copies. A name is renamed onto only when proven free, since
+// most servers let a rename replace a file the job did not write. A name
+// found taken in a kept listing makes the listing be taken again once, so
+// that the choice follows what is there now. The choice is on disk before
+// the rename, so that a restart finds the file under it rather than sending
+// it again. A name the rename cannot take (a folder of that name) passes to
+// the next, but a server that refuses every rename is not asked for
+// thousands.
 bool FerryFTPThread::GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob& job)
 {
-    const std::string upload = job.task.upload.utf8_string();
+    const FerryTask& task = job.task;
+    const std::string upload = task.upload.utf8_string();
+    const std::string folder = task.RemoteFolder().utf8_string();
+    const std::string login = task.account.utf8_string() + "@" + task.ip.utf8_string() + ":" +
+                              std::to_string(task.port);
+    const FerryFolderNames::Clock::time_point started = FerryFolderNames::Clock::now();
+    FerryFolderNames::Clock::time_point notBefore = FerryFolderNames::Clock::time_point::min();
+    bool refreshed = false;
     int refused = 0;
     for (int n = 1; n <= MaxCopyNumber && refused < MaxRefusedRenames; ++n)
     {
-        const wxString candidate = FerryRemoteName::CopyName(job.task.RemoteName(), n);
+        const wxString candidate = FerryRemoteName::CopyName(task.RemoteName(), n);
         const std::string name = candidate.utf8_string();
-        const int64_t there = client.GetRemoteSize(name);
-        if (there >= 0)
-            continue;
-        // Only "no such file" proves the name free; a rename would replace
-        // a file the job did not write.
-        if (there == MyFTP::SizeUnreadable || client.GetLastCode() != 550)
+        const FerryFolderNames::Verdict verdict = names.Check(client, login, folder, name, notBefore);
+        if (verdict == FerryFolderNames::Verdict::Unknown)
+        {
+            if (client.IsConnected())
+                LogProblem(task, "The server cannot tell whether a file of that name exists.");
             return false;
+        }
+        if (verdict == FerryFolderNames::Verdict::Taken)
+        {
+            if (!refreshed && names.ListedBefore(login, folder, started))
+            {
+                refreshed = true;
+                notBefore = started;
+                n = 0;
+            }
+            continue;
+        }
         if (!queue.RecordStoredAs(job.ticket, candidate) || client.SendCommand("RNFR " + upload) != '3')
             return false;
-        if (client.SendCommand("RNTO " + name) == '2')
+        const bool renamed = client.SendCommand("RNTO " + name) == '2';
+        if (renamed || client.IsConnected())
+            names.Add(login, folder, name);
+        if (renamed)
             return true;
         if (!client.IsConnected())
             return false;
@@ -303,6 +401,11 @@ int FerryFTPThread::Fail(const FerryJobQueue::Ticket& ticket)
         queue.FailJob(ticket);
     ftp.reset();
     return -1;
+}
+
+void FerryFTPThread::LogProblem(const FerryTask& task, const wxString& problem)
+{
+    wxLogWarning("Can't upload %s: %s", task.file.GetFullPath(), problem);
 }
 
 // The login stays for the next job only when it goes to the same server

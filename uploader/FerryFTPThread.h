@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uploader/FerryFolderNames.h"
 #include "uploader/FerryJobQueue.h"
 
 #include <wx/thread.h>
@@ -15,10 +16,13 @@ class wxOutputStream;
 
 // The FTP worker: takes the queue's jobs one at a time and uploads each to
 // its device, keeping the login from one job to the next while they go to
-// the same server with the same account. Each job uploads under a hidden
-// name of its own and renames the file to the first free name of the
-// destination's folder ("a.jpg", "a (2).jpg", ...) once the server confirmed
-// every byte, so a job never writes into a file it did not begin. A stop
+// the same server with the same account, and the folder while the next job
+// goes to the same one. Each job uploads under a hidden name of its own and
+// renames the file to the first free name of the destination's folder
+// ("a.jpg", "a (2).jpg", ...) once the hidden file is known to be whole:
+// every byte of the file's size went out unchanged and the server confirmed
+// them, and after a resumed transfer the server's own size of the hidden
+// file matches. So a job never writes into a file it did not begin. A stop
 // leaves the job Paused, and the next worker resumes it from the size the
 // server reports for that hidden name.
 //
@@ -57,9 +61,11 @@ protected:
 private:
     enum class TransferEnd
     {
-        AllSent,     // the whole file went out
-        Failed,      // read error, stop, or the job paused or removed
+        AllSent,     // every byte of the file's size went out and the server took them
+        Failed,      // read error, stop, the job paused or removed, or the server refused
         ShortWrites, // the data connection kept taking less than given
+        Changed,     // the local file changed while it was sent
+        NoStream,    // no data connection, or STOR refused
     };
 
     // What an earlier attempt left on the server.
@@ -72,9 +78,13 @@ private:
 
     bool Stopping();
     bool Proceed(const FerryJobQueue::Ticket& ticket);
-    TransferEnd Transfer(UploadSource& file, wxOutputStream& out, const FerryJobQueue::Ticket& ticket);
+    TransferEnd Send(MyFTP& client, UploadSource& file, const FerryJobQueue::TakenJob& job, uint64_t offset);
+    TransferEnd SendOnce(MyFTP& client, UploadSource& file, const FerryJobQueue::TakenJob& job, uint64_t offset);
+    TransferEnd Transfer(UploadSource& file, wxOutputStream& out, const FerryJobQueue::Ticket& ticket,
+                         uint64_t bytes);
     MyFTP& Client(const FerryJobQueue::Ticket& ticket);
     bool Login(MyFTP& client, const FerryTask& task);
+    bool GoToFolder(MyFTP& client, const wxString& folder);
     bool WalkToFolder(MyFTP& client, const wxString& folder);
     Earlier FindEarlierUpload(MyFTP& client, const FerryJobQueue::TakenJob& job, uint64_t size);
     uint64_t ResumeOffset(MyFTP& client, int64_t remote, uint64_t size, bool& ok);
@@ -82,8 +92,10 @@ private:
     int Finish(const FerryJobQueue::TakenJob& job, bool accepted, bool keepAllowed);
     int Fail(const FerryJobQueue::Ticket& ticket);
     void KeepOrClose(const FerryTask& task, bool keepAllowed);
+    void LogProblem(const FerryTask& task, const wxString& problem);
 
     FerryJobQueue& queue;
     std::unique_ptr<MyFTP>& ftp;
+    FerryFolderNames names;
     std::atomic<bool> stopRequested{false};
 };

@@ -405,6 +405,13 @@ void FerryJobQueue::MarkUploadBegun(const Ticket& ticket)
         entry->uploadBegun = true;
 }
 
+void FerryJobQueue::ForgetUpload(const Ticket& ticket)
+{
+    Lock held(lock);
+    if (Entry* entry = Current(ticket))
+        entry->uploadBegun = false;
+}
+
 bool FerryJobQueue::RecordStoredAs(const Ticket& ticket, const wxString& storedAs)
 {
     std::lock_guard<std::mutex> file(fileLock);

@@ -143,6 +143,9 @@ public:
     bool WaitUntilStored(const Ticket& ticket, const std::function<bool()>& stop);
     // The job's upload name is about to be written to.
     void MarkUploadBegun(const Ticket& ticket);
+    // What the upload name holds is not worth resuming: the next attempt
+    // sends the file whole.
+    void ForgetUpload(const Ticket& ticket);
     // The name the finished upload gets, on disk before the server renames
     // the file. False for a stale ticket.
     bool RecordStoredAs(const Ticket& ticket, const wxString& storedAs);

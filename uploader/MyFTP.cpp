@@ -56,6 +56,8 @@ bool MyFTP::Connect(const std::string& host, uint16_t port)
     loginHost = host;
     loginPort = port;
     loginUser = user;
+    workingFolder = std::string();
+    quirks = Quirks();
     return true;
 }
 
@@ -89,6 +91,11 @@ bool MyFTP::Login()
     return true;
 }
 
+bool MyFTP::IsQuiet() const
+{
+    return IsConnected() && pending.empty() && !control.IsReadable();
+}
+
 void MyFTP::Close()
 {
     if (IsConnected())
@@ -101,6 +108,7 @@ void MyFTP::Close()
     pending.clear();
     parser.Reset();
     mode = TransferMode::NONE;
+    workingFolder.reset();
 }
 
 char MyFTP::SendCommand(const std::string& command)
@@ -112,6 +120,7 @@ char MyFTP::SendCommand(const std::string& command)
 
 bool MyFTP::ChDir(const std::string& folder)
 {
+    workingFolder.reset();
     return SendCommand("CWD " + folder) == '2';
 }
 
@@ -194,6 +203,34 @@ std::unique_ptr<wxOutputStream> MyFTP::GetOutputStream(const std::string& path)
     }
     error = Error::NoError;
     return std::make_unique<FTPUploadStream>(*this, std::move(data));
+}
+
+bool MyFTP::GetListing(const std::string& command, std::string& bytes)
+{
+    bytes.clear();
+    std::unique_ptr<FTPSocket> data = GetPassivePort();
+    if (!data || SendCommand(command) != '1')
+        return false;
+    bool whole = true;
+    char buffer[ReadChunk];
+    for (;;)
+    {
+        const long n = data->Receive(buffer, sizeof buffer, timeout, stopCheck);
+        if (n == 0)
+            break;
+        if (n < 0 || bytes.size() + static_cast<size_t>(n) > MaxListingBytes)
+        {
+            whole = false;
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    whole = data->Close() && whole;
+    data.reset();
+    // The reply is read also after a cut listing, to keep the conversation
+    // in step.
+    const bool confirmed = ReadReply(timeout, stopCheck) && lastCode / 100 == 2;
+    return whole && confirmed;
 }
 
 bool MyFTP::ReadTransferReply(std::chrono::milliseconds limit)
@@ -304,4 +341,5 @@ void MyFTP::Drop(Error why)
     control.Close();
     pending.clear();
     mode = TransferMode::NONE;
+    workingFolder.reset();
 }

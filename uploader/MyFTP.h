@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class wxOutputStream;
@@ -38,6 +39,19 @@ public:
     // GetRemoteSize: a size reply that cannot be read, or no reply at all.
     static constexpr int64_t SizeUnreadable = -2;
 
+    // What this connection's server was found not to do; learnt once, so
+    // that it is not asked again on every job. A new connection forgets.
+    struct Quirks {
+        bool restIgnored = false; // took REST but wrote from the first byte
+        bool nlstRefused = false;
+        bool listRefused = false;
+        bool sizeRefused = false;
+        bool mlstRefused = false;
+    };
+
+    // The most a folder listing may hold.
+    static constexpr size_t MaxListingBytes = 64 * 1024 * 1024;
+
     using CommandLog = std::function<void(const std::string&)>;
 
     MyFTP();
@@ -59,13 +73,24 @@ public:
     bool IsConnected() const { return control.IsOpen(); }
     // True while connected to this server and port with this account.
     bool IsLoggedInAs(const std::string& host, uint16_t port, const std::string& account) const;
+    // True while connected and the server said nothing unasked: a kept
+    // login that the server ended (or is ending, "421 Timeout") shows here
+    // before a command is lost on it.
+    bool IsQuiet() const;
     // Says QUIT without waiting and closes the connection.
     void Close();
 
     // Sends one command and reads its reply; the reply's first digit, or 0
     // when there is no reply.
     char SendCommand(const std::string& command);
+    // Any CWD makes the working folder unknown until SetWorkingFolder.
     bool ChDir(const std::string& folder);
+    // The folder the client stands in, relative to the login folder: ""
+    // right after the login; unknown (nullopt) without a connection and
+    // after any CWD, until the caller names where it stands.
+    const std::optional<std::string>& WorkingFolder() const { return workingFolder; }
+    void SetWorkingFolder(const std::string& folder) { workingFolder = folder; }
+    Quirks& ServerQuirks() { return quirks; }
     bool MkDir(const std::string& folder);
     bool SetTransferMode(TransferMode mode);
     TransferMode GetTransferMode() const { return mode; }
@@ -77,6 +102,10 @@ public:
     // Opens the data connection and sends STOR; null on failure. Closing
     // the stream (Close) tells whether the server took the whole upload.
     std::unique_ptr<wxOutputStream> GetOutputStream(const std::string& path);
+    // Runs a listing command ("NLST", "LIST") on a passive data connection;
+    // true for a whole listing, at most MaxListingBytes, that the server
+    // confirmed with 2xx after the data. GetLastCode tells a refusal.
+    bool GetListing(const std::string& command, std::string& bytes);
 
     const std::string& GetLastResult() const { return lastResult; }
     int GetLastCode() const { return lastCode; }
@@ -113,6 +142,8 @@ private:
     std::string lastResult;
     int lastCode = 0;
     TransferMode mode = TransferMode::NONE;
+    std::optional<std::string> workingFolder;
+    Quirks quirks;
     Error error = Error::NoError;
     std::chrono::milliseconds timeout{60000};
     FTPSocket::StopCheck stopCheck;

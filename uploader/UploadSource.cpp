@@ -16,12 +16,20 @@ UploadSource::UploadSource(const wxString& path)
         return;
     }
     size = static_cast<uint64_t>(about.st_size);
+    modified = about.st_mtim;
 }
 
 UploadSource::~UploadSource()
 {
     if (fd >= 0)
         close(fd);
+}
+
+bool UploadSource::Unchanged() const
+{
+    struct stat now;
+    return fd >= 0 && fstat(fd, &now) == 0 && static_cast<uint64_t>(now.st_size) == size &&
+           now.st_mtim.tv_sec == modified.tv_sec && now.st_mtim.tv_nsec == modified.tv_nsec;
 }
 
 bool UploadSource::Seek(uint64_t offset)

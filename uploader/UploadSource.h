@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // The local file of an upload, opened for reading (and its size read)
@@ -22,6 +23,9 @@ public:
     // Why the file did not open.
     wxString Problem() const { return problem; }
     uint64_t Size() const { return size; }
+    // False once the file's size or modification time differs from what
+    // they were when it opened: what was sent may mix two versions.
+    bool Unchanged() const;
     bool Seek(uint64_t offset);
     // Steps back over bytes that were read but not sent.
     bool SeekBack(size_t bytes);
@@ -31,5 +35,6 @@ public:
 private:
     int fd = -1;
     uint64_t size = 0;
+    struct timespec modified = {};
     wxString problem;
 };

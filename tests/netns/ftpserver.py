@@ -12,7 +12,10 @@ server's behaviour between uploads without a restart) may hold:
   "replies":       {"REST": "502 No.", ...}  a command answered with this raw
                    text (CRLF added; may hold several lines) and not run;
                    a key may also be a whole command line ("SIZE a.bin"),
-                   which wins over the command's name
+                   which wins over the command's name; so
+                   {"REST": "350 Restarting."} makes a server that takes
+                   REST but writes the next upload from its first byte, and
+                   {"SIZE": "502 No."} one without SIZE
   "silent":        ["SIZE", ...]             commands never answered
   "final_reply":   "451 Local error."        reply after a complete upload
   "cut_after":     N   the data connection is reset once the file got N bytes

@@ -73,21 +73,28 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
     const std::string oversized = "211-" + std::string(70000, 'x') + "\\n211 end";
     const ServerCase cases[] = {
         {"plain upload under a hidden name, then renamed", "", Earlier::None, "public/a.bin", S::Completed,
-         OnServer::Whole, {"OPTS UTF8 ON", "CWD public", "TYPE I", "PASV", "STOR {up}", "SIZE a.bin", "RNFR {up}",
-          "RNTO a.bin"}, {"REST", "TYPE A", "SIZE {up}", "STOR a.bin"}},
-        {"resume of the job's own partial upload", "", Earlier::Partial, "public/b.bin", S::Completed,
-         OnServer::Whole, {"TYPE I", "SIZE {up}", "REST 100000", "PASV", "STOR {up}", "SIZE b.bin", "RNTO b.bin"},
+         OnServer::Whole, {"OPTS UTF8 ON", "CWD public", "TYPE I", "PASV", "STOR {up}", "PASV", "NLST", "RNFR {up}",
+          "RNTO a.bin"}, {"REST", "TYPE A", "SIZE", "STOR a.bin", "CWD /"}},
+        {"resume of the job's own partial upload, proven whole by the server's size", "", Earlier::Partial,
+         "public/b.bin", S::Completed, OnServer::Whole,
+         {"TYPE I", "SIZE {up}", "REST 100000", "PASV", "STOR {up}", "SIZE {up}", "NLST", "RNTO b.bin"},
          {"STOR b.bin"}},
+        {"REST taken but ignored: the whole file again, no REST", R"({"replies": {"REST": "350 Restarting."}})",
+         Earlier::Partial, "public/ri.bin", S::Completed, OnServer::Whole,
+         {"REST 100000", "STOR {up}", "SIZE {up}", "STOR {up}", "RNTO ri.bin"}, {}},
+        {"REST ignored and the whole file fails too", R"({"replies": {"REST": "350 Restarting."}, "cut_after": 250000})",
+         Earlier::Partial, "public/rf.bin", S::Error, OnServer::Absent, {"REST 100000", "STOR {up}", "SIZE {up}",
+          "STOR {up}"}, {"RNFR", "RNTO"}},
         {"own upload longer than the file: sent again whole", "", Earlier::Longer, "public/c.bin", S::Completed,
          OnServer::Whole, {"SIZE {up}", "STOR {up}", "RNTO c.bin"}, {"REST"}},
         {"own upload whole, killed before the rename: renamed only", "", Earlier::Whole, "public/w.bin",
-         S::Completed, OnServer::Whole, {"SIZE {up}", "SIZE w.bin", "RNFR {up}", "RNTO w.bin"}, {"STOR", "PASV"}},
+         S::Completed, OnServer::Whole, {"SIZE {up}", "NLST", "RNFR {up}", "RNTO w.bin"}, {"STOR"}},
         {"missing folders made top-down", "", Earlier::None, "public/x/y/z/d.bin", S::Completed, OnServer::Whole,
          {"CWD public/x/y/z", "CWD public/x/y", "CWD public/x", "CWD public", "MKD x", "CWD x", "MKD y", "CWD y",
           "MKD z", "CWD z", "STOR {up}", "RNTO d.bin"},
          {}},
         {"names beyond ASCII", "", Earlier::None, "public/Grüße/東京 1.bin", S::Completed, OnServer::Whole,
-         {"OPTS UTF8 ON", "MKD Grüße", "STOR {up}", "SIZE 東京 1.bin", "RNTO 東京 1.bin"}, {}},
+         {"OPTS UTF8 ON", "MKD Grüße", "STOR {up}", "NLST", "RNTO 東京 1.bin"}, {}},
         {"final reply 451 after the data", R"({"final_reply": "451 Local error in processing."})", Earlier::None,
          "public/e.bin", S::Error, OnServer::Absent, {"STOR {up}"}, {"RNFR", "RNTO"}},
         {"REST refused: the whole file from 0", R"({"replies": {"REST": "502 Command not implemented."}})",
@@ -115,11 +122,23 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
         {"reply that is no reply", R"({"replies": {"CWD": "hello there"}})", Earlier::None, "public/p.bin", S::Error,
          OnServer::Absent, {"CWD public"}, {"STOR"}},
         {"first folder missing", "", Earlier::None, "nope/q.bin", S::Error, OnServer::Absent, {}, {"MKD", "STOR"}},
-        {"a name that cannot be proven free is not taken", R"({"replies": {"SIZE s.bin": "502 Not implemented."}})",
-         Earlier::None, "public/s.bin", S::Error, OnServer::Absent, {"STOR {up}", "SIZE s.bin"}, {"RNFR", "RNTO"}},
+        {"SIZE not implemented: resumed whole, the name proven free by a listing",
+         R"({"replies": {"SIZE": "502 Not implemented."}})", Earlier::Partial, "public/ns.bin", S::Completed,
+         OnServer::Whole, {"SIZE {up}", "STOR {up}", "NLST", "RNFR {up}", "RNTO ns.bin"}, {"REST"}},
+        {"no NLST: the name found free in LIST", R"({"replies": {"NLST": "502 Not implemented."}})", Earlier::None,
+         "public/nl.bin", S::Completed, OnServer::Whole, {"STOR {up}", "NLST", "LIST", "RNTO nl.bin"}, {"SIZE"}},
+        {"no listing: SIZE 550 proves the name free",
+         R"({"replies": {"NLST": "502 No.", "LIST": "502 No."}})", Earlier::None, "public/sz.bin", S::Completed,
+         OnServer::Whole, {"NLST", "LIST", "SIZE sz.bin", "RNTO sz.bin"}, {"MLST"}},
+        {"no listing and no SIZE: MLST proves the name free",
+         R"({"replies": {"NLST": "502 No.", "LIST": "502 No.", "SIZE": "502 No."}})", Earlier::None,
+         "public/ml.bin", S::Completed, OnServer::Whole, {"SIZE ml.bin", "MLST ml.bin", "RNTO ml.bin"}, {}},
+        {"a name that cannot be proven free is not taken",
+         R"({"replies": {"NLST": "502 No.", "LIST": "502 No.", "SIZE": "502 No.", "MLST": "502 No."}})",
+         Earlier::None, "public/s.bin", S::Error, OnServer::Absent, {"STOR {up}", "MLST s.bin"}, {"RNFR", "RNTO"}},
         {"a name the rename cannot take passes to the next", R"({"replies": {"RNTO t.bin": "553 Not allowed."}})",
          Earlier::None, "public/t.bin", S::Completed, OnServer::Whole,
-         {"RNTO t.bin", "SIZE t (2).bin", "RNFR {up}", "RNTO t (2).bin"}, {}, "public/t (2).bin"},
+         {"NLST", "RNTO t.bin", "RNFR {up}", "RNTO t (2).bin"}, {}, "public/t (2).bin"},
         {"a server that refuses every rename is not asked for ever", R"({"replies": {"RNTO": "553 Not allowed."}})",
          Earlier::None, "public/u.bin", S::Error, OnServer::Absent, {"RNTO u.bin", "RNTO u (2).bin", "RNTO u (3).bin"},
          {"RNTO u (4).bin"}},
@@ -186,6 +205,7 @@ TEST_F(FerryFTPThreadNetTest, FileUnderTheDestinationNameThatTheJobDidNotWriteIs
         EXPECT_FALSE(Contains(heard, "REST")) << Joined(heard);
         EXPECT_FALSE(Contains(heard, "STOR IMG_0001.JPG")) << Joined(heard);
         EXPECT_FALSE(Contains(heard, "RNTO IMG_0001.JPG")) << Joined(heard);
+        EXPECT_EQ(1, std::count(heard.begin(), heard.end(), "NLST")) << "a listing just taken is not taken again";
         EXPECT_EQ(Listing(folder), (std::vector<std::string>{"IMG_0001 (2).JPG", "IMG_0001.JPG"}));
     }
 }
@@ -207,6 +227,130 @@ TEST_F(FerryFTPThreadNetTest, TwoCamerasOneNameEveryFileWholeTheEarlierUntouched
     EXPECT_TRUE(Remote("public/2026-12-12/IMG_0001 (3).JPG") == Local(c));
     EXPECT_EQ(Listing("public/2026-12-12").size(), 3u) << "no upload left under a hidden name";
     EXPECT_FALSE(Contains(Commands(), "REST"));
+}
+
+// A server that took REST but wrote from the first byte is found out by the
+// size of the hidden file, and not asked to resume again on that login.
+TEST_F(FerryFTPThreadNetTest, ServerThatIgnoresRestIsNotAskedToResumeAgain)
+{
+    const FerryTask a = Job("public/rest/a.bin", FileSize, 1);
+    const FerryTask b = Job("public/rest/b.bin", FileSize, 2);
+    const uint64_t ids[] = {AddStored(a), AddStored(b)};
+    std::filesystem::create_directories(server->LocalPath("public/rest"));
+    WriteFile(server->LocalPath(UploadPath(ids[0])), Local(a).substr(0, Partial));
+    WriteFile(server->LocalPath(UploadPath(ids[1])), Local(b).substr(0, Partial));
+    ASSERT_TRUE(server->SetFaults(R"({"replies": {"REST": "350 Restarting."}})"));
+    Commands();
+    StartWorker();
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    const std::vector<std::string> heard = Commands();
+    EXPECT_EQ(FerryTask::Completed, Status(ids[0])) << Joined(heard);
+    EXPECT_EQ(FerryTask::Completed, Status(ids[1])) << Joined(heard);
+    EXPECT_TRUE(Remote("public/rest/a.bin") == Local(a));
+    EXPECT_TRUE(Remote("public/rest/b.bin") == Local(b));
+    EXPECT_EQ(1, std::count_if(heard.begin(), heard.end(), [](const std::string& l) { return l.rfind("REST", 0) == 0; }))
+        << Joined(heard);
+    EXPECT_EQ(Listing("public/rest"), (std::vector<std::string>{"a.bin", "b.bin"}));
+}
+
+// A local file that changes while it is sent does not get its name: the
+// attempt fails, and Resume sends the file whole, not from what the changed
+// attempt left.
+TEST_F(FerryFTPThreadNetTest, FileChangedWhileSentIsNotRenamedAndResumeSendsItWhole)
+{
+    const size_t size = 6 * 1024 * 1024;
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"grew", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "more"; }},
+        {"shrank", [](const std::string& path) { std::filesystem::resize_file(path, 1000); }},
+        {"rewritten at the same size",
+         [](const std::string& path) {
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(10);
+             file << "changed";
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "public/changed" + std::to_string(++n);
+        const FerryTask job = Job(folder + "/c.bin", size, n);
+        ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 4000000})"));
+        const uint64_t id = Add(job);
+        StartWorker();
+        ASSERT_TRUE(WaitUntil([&] { return Remote(UploadPath(id)).size() > 200000; }));
+        c.change(job.file.GetFullPath().ToStdString());
+        ASSERT_TRUE(WaitUntilSettled());
+        EXPECT_EQ(FerryTask::Error, Status(id));
+        bool exists = true;
+        Remote(folder + "/c.bin", &exists);
+        EXPECT_FALSE(exists) << "a changed file was given its name";
+
+        ASSERT_TRUE(server->SetFaults("{}"));
+        Commands();
+        ASSERT_EQ(1, queue.Resume({static_cast<int>(*queue.RowOf(id))}));
+        ASSERT_TRUE(WaitUntilSettled());
+        StopWorker();
+        const std::vector<std::string> heard = Commands();
+        EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+        EXPECT_TRUE(Remote(folder + "/c.bin") == Local(job));
+        EXPECT_FALSE(Contains(heard, "REST")) << Joined(heard);
+        EXPECT_EQ(Listing(folder), (std::vector<std::string>{"c.bin"}));
+    }
+}
+
+// Each further file of one folder costs the data connection, the STOR and
+// the rename pair: the worker stays in the folder, asks no sizes, and one
+// listing of the folder serves the names of them all.
+TEST_F(FerryFTPThreadNetTest, FilesOfOneFolderCostFourCommandsEach)
+{
+    constexpr int Files = 5;
+    std::vector<uint64_t> ids;
+    for (int i = 0; i < Files; ++i)
+        ids.push_back(Add(Job("public/small/" + std::to_string(i) + ".bin", 2000, i)));
+    const std::vector<std::string> heard = UploadAll();
+    for (uint64_t id : ids)
+        EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+    const auto first = std::find(heard.begin(), heard.end(), "RNTO 0.bin");
+    ASSERT_NE(heard.end(), first) << Joined(heard);
+    // A slow machine may see the listing age and take it again; that is
+    // not a cost of each file.
+    std::vector<std::string> rest;
+    for (auto line = first + 1; line != heard.end(); ++line) {
+        if (*line == "PASV" && line + 1 != heard.end() && line[1] == "NLST")
+            ++line;
+        else
+            rest.push_back(line->substr(0, line->find(' ')));
+    }
+    std::vector<std::string> wanted;
+    for (int i = 1; i < Files; ++i)
+        wanted.insert(wanted.end(), {"PASV", "STOR", "RNFR", "RNTO"});
+    wanted.push_back("QUIT");
+    EXPECT_EQ(wanted, rest) << Joined(heard);
+}
+
+// A name that the kept listing shows taken is looked up again before a copy
+// name is chosen: a file deleted meanwhile frees its name.
+TEST_F(FerryFTPThreadNetTest, NameFreedSinceTheListingIsTakenAgain)
+{
+    const FerryTask first = Job("public/again/a.bin", 1000, 1);
+    const FerryTask second = Job("public/again/a.bin", 2000, 2);
+    const uint64_t ids[] = {Add(first), Add(second)};
+    FerryFTPThread thread(queue, ftp);
+    thread.UploadJob(*queue.TakeNextJob());
+    ASSERT_TRUE(Remote("public/again/a.bin") == Local(first));
+    std::filesystem::remove(server->LocalPath("public/again/a.bin"));
+    Commands();
+    thread.UploadJob(*queue.TakeNextJob());
+    const std::vector<std::string> heard = Commands();
+    EXPECT_EQ(FerryTask::Completed, Status(ids[0]));
+    EXPECT_EQ(FerryTask::Completed, Status(ids[1]));
+    EXPECT_TRUE(Remote("public/again/a.bin") == Local(second)) << Joined(heard);
+    EXPECT_EQ(Listing("public/again"), (std::vector<std::string>{"a.bin"}));
+    ftp.reset();
 }
 
 // A job killed after its rename and before the task file forgot it: the
@@ -436,10 +580,10 @@ TEST_F(FerryFTPThreadNetTest, StopIsNotHeldUpByAServerThatNoLongerAnswers)
     ftp = std::make_unique<MyFTP>();
     ftp->SetTimeout(std::chrono::hours(1));
     const FerryTask job = Job("public/stall.bin", 1000);
-    ASSERT_TRUE(server->SetFaults(R"({"silent": ["SIZE"]})"));
+    ASSERT_TRUE(server->SetFaults(R"({"silent": ["NLST"]})"));
     const uint64_t id = Add(job);
     StartWorker();
-    ASSERT_TRUE(WaitUntil([&] { return Contains(server->CommandLog(), "SIZE"); }));
+    ASSERT_TRUE(WaitUntil([&] { return Contains(server->CommandLog(), "NLST"); }));
     const auto stopAsked = std::chrono::steady_clock::now();
     StopWorker();
     EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::seconds(30));

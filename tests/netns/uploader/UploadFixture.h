@@ -173,6 +173,17 @@ protected:
     // The commands the server got, without the login's and the ending's.
     std::vector<std::string> Commands(bool clear = true) { return server->CommandLog(clear); }
 
+    // Runs a worker until every job has settled; the commands the server got
+    // meanwhile.
+    std::vector<std::string> UploadAll()
+    {
+        Commands();
+        StartWorker();
+        EXPECT_TRUE(WaitUntilSettled());
+        StopWorker();
+        return Commands();
+    }
+
     SimDevices sim;
     std::unique_ptr<SimFtpServer> server;
     TempDir local{"lodestar-upload"};

@@ -47,12 +47,13 @@ TEST_F(VsftpdNetTest, UploadsResumesAndMakesFoldersOnOneLogin)
     EXPECT_TRUE(exists);
     const std::vector<std::string> heard = Commands();
     EXPECT_TRUE(InOrder(heard, {"USER anonymous", "OPTS UTF8 ON", "CWD public", "TYPE I", "PASV", "STOR " + up[0],
-                                "SIZE plain.bin", "RNFR " + up[0], "RNTO plain.bin", "CWD /", "SIZE " + up[1],
-                                "REST 70000", "STOR " + up[1], "RNTO partial.bin", "CWD /", "CWD public/a/b",
+                                "NLST", "RNFR " + up[0], "RNTO plain.bin", "SIZE " + up[1], "REST 70000",
+                                "STOR " + up[1], "SIZE " + up[1], "RNTO partial.bin", "CWD /", "CWD public/a/b",
                                 "CWD public/a", "CWD public", "MKD a", "CWD a", "MKD b", "CWD b", "STOR " + up[2],
-                                "RNTO deep.bin", "CWD /", "STOR " + up[3], "RNTO empty.bin"}))
+                                "RNTO deep.bin", "CWD /", "CWD public", "STOR " + up[3], "RNTO empty.bin"}))
         << Joined(heard);
     EXPECT_EQ(1, std::count(heard.begin(), heard.end(), "USER anonymous")) << Joined(heard);
+    EXPECT_EQ(2, std::count(heard.begin(), heard.end(), "CWD /")) << "the second job stays in its folder";
 }
 
 // vsftpd, too, lets the worker rename its upload, and a file of the same
@@ -67,11 +68,7 @@ TEST_F(VsftpdNetTest, SameNameFilesAreStoredBesideEachOtherNeverIntoEachOther)
     const FerryTask b = Job("public/IMG_0002.JPG", 250000, 2);
     const FerryTask c = Job("public/IMG_0002.JPG", 100000, 3);
     const uint64_t ids[] = {Add(a), Add(b), Add(c)};
-    Commands();
-    StartWorker();
-    ASSERT_TRUE(WaitUntilSettled());
-    StopWorker();
-    const std::vector<std::string> heard = Commands();
+    const std::vector<std::string> heard = UploadAll();
     for (uint64_t id : ids)
         EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
     EXPECT_TRUE(Remote("public/IMG_0001.JPG") == smaller);
