@@ -1,6 +1,7 @@
 #include "uploader/FerryFTPThread.h"
 
 #include "uploader/FerryRemoteName.h"
+#include "uploader/FerryRemover.h"
 #include "uploader/MyFTP.h"
 #include "uploader/UploadSource.h"
 
@@ -64,7 +65,10 @@ wxThread::ExitCode FerryFTPThread::Entry()
     {
         const std::optional<FerryJobQueue::TakenJob> job = queue.TakeNextJob();
         if (job)
+        {
             UploadJob(*job);
+            queue.ReleaseJob(job->ticket);
+        }
         else
             queue.WaitForWork(IdlePoll);
     }
@@ -93,7 +97,7 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
         KeepOrClose(task, true);
         return -1;
     }
-    UploadSource file(task.file.GetFullPath());
+    UploadSource file(task.LocalPath());
     if (!file.IsOpen())
         wxLogWarning("Can't upload %s: %s", task.file.GetFullPath(), file.Problem());
     if (!file.IsOpen() || !queue.SetSize(ticket, file.Size()))
@@ -197,6 +201,7 @@ bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
             return false;
         // The option holds for the whole login.
         client.SendCommand("OPTS UTF8 ON");
+        FerryRemover::DeleteOnLogin(queue, client, task);
     }
     return client.IsConnected();
 }

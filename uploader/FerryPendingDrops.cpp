@@ -2,13 +2,12 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/StoredPassword.h"
+#include "uploader/FerryPendingDeletions.h"
 #include "uploader/StoredText.h"
 
 #include <wx/tokenzr.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -84,12 +83,6 @@ AddFileItem ReadDrop(const IniGroups::Entries& entries)
     return drop;
 }
 
-std::string ReadWholeFile(const wxString& path)
-{
-    std::ifstream in(std::string(path.fn_str()), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 namespace FerryPendingDrops {
@@ -120,14 +113,15 @@ std::vector<AddFileItem> Read(const IniGroups& file)
 }
 
 bool Save(const wxString& path, const std::vector<FerryTaskFile::StoredJob>& jobs,
-          const std::vector<AddFileItem>& drops)
+          const std::vector<AddFileItem>& drops, const std::vector<FerryDeletion>& deletions)
 {
-    return WriteFileAtomically(std::string(path.fn_str()), FerryTaskFile::Format(jobs) + Format(drops));
+    return WriteFileAtomically(std::string(path.fn_str()),
+                               FerryTaskFile::Format(jobs) + Format(drops) + FerryPendingDeletions::Format(deletions));
 }
 
 std::vector<AddFileItem> Load(const wxString& path)
 {
-    return Read(IniGroups::Parse(ReadWholeFile(path)));
+    return Read(IniGroups::ParseFile(std::string(path.fn_str())));
 }
 
 } // namespace FerryPendingDrops

@@ -38,7 +38,13 @@ FerryTask ReadTask(const IniGroups::Entries& entries)
     };
     FerryTask job;
     job.file.Assign(StoredText(value("filename")));
-    job.size = job.file.GetSize().GetValue();
+    std::string bytes;
+    if (PercentDecoded(value("filebytes"), bytes) && !bytes.empty()) {
+        job.diskPath = bytes;
+        if (!job.file.IsOk())
+            job.file.Assign(ReadableText(bytes));
+    }
+    job.size = job.LocalSize();
     job.account = StoredText(value("account"));
     job.password = StoredPassword::Decode(StoredText(value("password")));
     job.ip = StoredText(value("ip"));
@@ -96,6 +102,8 @@ std::shared_ptr<const StoredForm> MakeStoredForm(const FerryTask& job)
 {
     auto form = std::make_shared<StoredForm>();
     AppendEntry(form->head, "FileName", job.file.GetFullPath());
+    if (!job.diskPath.empty())
+        AppendEntry(form->head, "FileBytes", PercentEncoded(job.diskPath));
     AppendEntry(form->head, "Account", job.account);
     AppendEntry(form->head, "Password", StoredPassword::Encode(job.password));
     AppendEntry(form->head, "Destination", job.destination);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -68,6 +70,12 @@ IniGroups IniGroups::Parse(const std::string& text)
     }
     parsed.groups.erase("");
     return parsed;
+}
+
+IniGroups IniGroups::ParseFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 const IniGroups::Entries* IniGroups::Find(const std::string& group) const

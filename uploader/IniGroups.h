@@ -13,6 +13,8 @@ public:
     using Entries = std::unordered_map<std::string, std::string>;
 
     static IniGroups Parse(const std::string& text);
+    // A file's groups; none when it is missing or unreadable.
+    static IniGroups ParseFile(const std::string& path);
 
     size_t GroupCount() const { return groups.size(); }
     // Null when the group is not there.

@@ -1,0 +1,95 @@
+#include "uploader/FerryPendingDeletions.h"
+
+#include "platform/StoredPassword.h"
+#include "uploader/FerryRemoteName.h"
+#include "uploader/StoredText.h"
+
+#include <wx/arrstr.h>
+
+namespace {
+
+void AppendEntry(std::string& text, const char* key, const wxString& value)
+{
+    text += key;
+    text += "=" + IniGroups::Escape(StoredBytes(value)) + "\n";
+}
+
+FerryDeletion ReadDeletion(const IniGroups::Entries& entries)
+{
+    const auto value = [&entries](const char* key) {
+        const auto found = entries.find(key);
+        return found == entries.end() ? std::string() : found->second;
+    };
+    FerryDeletion deletion;
+    deletion.account = StoredText(value("account"));
+    deletion.password = StoredPassword::Decode(StoredText(value("password")));
+    deletion.ip = StoredText(value("ip"));
+    deletion.mac = StoredText(value("mac"));
+    deletion.port = static_cast<int>(StoredNumber(value("port")));
+    deletion.path = StoredText(value("path"));
+    return deletion;
+}
+
+} // namespace
+
+namespace FerryPendingDeletions {
+
+std::string Format(const std::vector<FerryDeletion>& deletions)
+{
+    std::string text;
+    for (size_t i = 0; i < deletions.size(); ++i) {
+        const FerryDeletion& deletion = deletions[i];
+        text += "[Delete-" + std::to_string(i) + "]\n";
+        AppendEntry(text, "Account", deletion.account);
+        AppendEntry(text, "Password", StoredPassword::Encode(deletion.password));
+        AppendEntry(text, "IP", deletion.ip);
+        AppendEntry(text, "MAC", deletion.mac);
+        text += "Port=" + std::to_string(deletion.port) + "\n";
+        AppendEntry(text, "Path", deletion.path);
+    }
+    return text;
+}
+
+std::vector<FerryDeletion> Read(const IniGroups& file)
+{
+    std::vector<FerryDeletion> deletions;
+    for (size_t number = 0;; ++number) {
+        const IniGroups::Entries* entries = file.Find("Delete-" + std::to_string(number));
+        if (!entries)
+            break;
+        FerryDeletion deletion = ReadDeletion(*entries);
+        if (IsDeletablePath(deletion.path))
+            deletions.push_back(std::move(deletion));
+    }
+    return deletions;
+}
+
+std::vector<FerryDeletion> Load(const wxString& path)
+{
+    return Read(IniGroups::ParseFile(std::string(path.fn_str())));
+}
+
+wxString PathOf(const wxString& folder, const wxString& upload)
+{
+    if (!FerryRemoteName::IsUploadName(upload))
+        return wxString();
+    return folder.empty() ? upload : folder + "/" + upload;
+}
+
+// The folder part may name any folder of the login, but no step of it may
+// leave one (".." or an absolute path) or end the command.
+bool IsDeletablePath(const wxString& path)
+{
+    const int slash = path.Find('/', true);
+    if (!FerryRemoteName::IsUploadName(path.Mid(slash + 1)))
+        return false;
+    if (slash == wxNOT_FOUND)
+        return true;
+    for (const wxString& step : wxSplit(path.Left(slash), '/', '\0')) {
+        if (!FerryRemoteName::IsPlainName(step))
+            return false;
+    }
+    return true;
+}
+
+} // namespace FerryPendingDeletions
