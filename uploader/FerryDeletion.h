@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uploader/FerryLogin.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -8,11 +10,7 @@
 // the login that reaches it and the remote path of the hidden name alone
 // (the destination's folder and the job's upload name), never a final name.
 struct FerryDeletion {
-    wxString ip;
-    wxString mac;
-    int port = 0;
-    wxString account;
-    wxString password;
+    FerryLogin login;
     wxString path;
 
     // The queue's name for the deletion, and the job it came from (0 when
@@ -27,6 +25,6 @@ struct FerryDeletion {
 
     bool SameLogin(const FerryDeletion& other) const
     {
-        return ip == other.ip && port == other.port && account == other.account;
+        return login.ip == other.login.ip && login.port == other.login.port && login.account == other.login.account;
     }
 };

@@ -227,8 +227,8 @@ void FerryJobQueue::UpdateDeviceIP(const wxString& mac, const wxString& ip)
     }
     // A device that moved is tried again at its new address.
     for (FerryDeletion& deletion : deletions) {
-        if (deletion.mac == mac && deletion.ip != ip) {
-            deletion.ip = ip;
+        if (deletion.login.mac == mac && deletion.login.ip != ip) {
+            deletion.login.ip = ip;
             deletion.due = true;
             outcome.unfinishedChanged = true;
             outcome.deletionsChanged = true;
@@ -724,11 +724,7 @@ void FerryJobQueue::LeaveDeletion(const Entry& entry, Outcome& outcome)
     deletion.path = FerryPendingDeletions::PathOf(task.RemoteFolder(), task.upload);
     if (deletion.path.empty())
         return;
-    deletion.ip = task.ip;
-    deletion.mac = task.mac;
-    deletion.port = task.port;
-    deletion.account = task.account;
-    deletion.password = task.password;
+    deletion.login = {task.account, task.password, task.ip, task.mac, task.port};
     deletion.id = ++lastDeletion;
     deletion.jobId = task.id;
     // A server that could not be reached before is tried again with it.

@@ -1,36 +1,9 @@
 #include "uploader/FerryPendingDeletions.h"
 
-#include "platform/StoredPassword.h"
 #include "uploader/FerryRemoteName.h"
 #include "uploader/StoredText.h"
 
 #include <wx/arrstr.h>
-
-namespace {
-
-void AppendEntry(std::string& text, const char* key, const wxString& value)
-{
-    text += key;
-    text += "=" + IniGroups::Escape(StoredBytes(value)) + "\n";
-}
-
-FerryDeletion ReadDeletion(const IniGroups::Entries& entries)
-{
-    const auto value = [&entries](const char* key) {
-        const auto found = entries.find(key);
-        return found == entries.end() ? std::string() : found->second;
-    };
-    FerryDeletion deletion;
-    deletion.account = StoredText(value("account"));
-    deletion.password = StoredPassword::Decode(StoredText(value("password")));
-    deletion.ip = StoredText(value("ip"));
-    deletion.mac = StoredText(value("mac"));
-    deletion.port = static_cast<int>(StoredNumber(value("port")));
-    deletion.path = StoredText(value("path"));
-    return deletion;
-}
-
-} // namespace
 
 namespace FerryPendingDeletions {
 
@@ -40,12 +13,8 @@ std::string Format(const std::vector<FerryDeletion>& deletions)
     for (size_t i = 0; i < deletions.size(); ++i) {
         const FerryDeletion& deletion = deletions[i];
         text += "[Delete-" + std::to_string(i) + "]\n";
-        AppendEntry(text, "Account", deletion.account);
-        AppendEntry(text, "Password", StoredPassword::Encode(deletion.password));
-        AppendEntry(text, "IP", deletion.ip);
-        AppendEntry(text, "MAC", deletion.mac);
-        text += "Port=" + std::to_string(deletion.port) + "\n";
-        AppendEntry(text, "Path", deletion.path);
+        text += deletion.login.StoredEntries();
+        text += StoredEntry("Path", deletion.path);
     }
     return text;
 }
@@ -57,7 +26,10 @@ std::vector<FerryDeletion> Read(const IniGroups& file)
         const IniGroups::Entries* entries = file.Find("Delete-" + std::to_string(number));
         if (!entries)
             break;
-        FerryDeletion deletion = ReadDeletion(*entries);
+        FerryDeletion deletion;
+        deletion.login = FerryLogin::FromStoredEntries(*entries);
+        const auto path = entries->find("path");
+        deletion.path = path == entries->end() ? wxString() : StoredText(path->second);
         if (IsDeletablePath(deletion.path))
             deletions.push_back(std::move(deletion));
     }

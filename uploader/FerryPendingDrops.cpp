@@ -1,7 +1,6 @@
 #include "uploader/FerryPendingDrops.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/StoredPassword.h"
 #include "uploader/FerryPendingDeletions.h"
 #include "uploader/StoredText.h"
 
@@ -11,29 +10,20 @@
 
 namespace {
 
-void AppendEntry(std::string& text, const std::string& key, const wxString& value)
-{
-    text += key + "=" + IniGroups::Escape(StoredBytes(value)) + "\n";
-}
-
 void AppendDrop(std::string& text, size_t number, const AddFileItem& drop)
 {
     text += "[Drop-" + std::to_string(number) + "]\n";
     text += std::string("DirChosen=") + (drop.dirChosen ? "1" : "0") + "\n";
-    AppendEntry(text, "Share", drop.share);
-    AppendEntry(text, "Account", drop.login.account);
-    AppendEntry(text, "Password", StoredPassword::Encode(drop.login.password));
-    AppendEntry(text, "IP", drop.login.ip);
-    AppendEntry(text, "MAC", drop.login.mac);
-    text += "Port=" + std::to_string(drop.login.port) + "\n";
+    text += StoredEntry("Share", drop.share);
+    text += drop.login.StoredEntries();
     wxString shares;
     for (const wxString& entry : drop.shareList)
         shares += entry + ";";
-    AppendEntry(text, "ShareList", shares);
+    text += StoredEntry("ShareList", shares);
     if (!drop.routedUpTo.empty())
-        AppendEntry(text, "RoutedUpTo", drop.routedUpTo);
+        text += StoredEntry("RoutedUpTo", drop.routedUpTo);
     for (size_t i = drop.routedPaths; i < drop.paths.size(); ++i)
-        AppendEntry(text, "Path-" + std::to_string(i - drop.routedPaths), drop.paths[i]);
+        text += StoredEntry("Path-" + std::to_string(i - drop.routedPaths), drop.paths[i]);
 }
 
 // The non-empty "Path-N" values in the order of N; a gap or a repeated
@@ -67,11 +57,7 @@ AddFileItem ReadDrop(const IniGroups::Entries& entries)
     AddFileItem drop;
     drop.dirChosen = StoredNumber(value("dirchosen")) != 0;
     drop.share = StoredText(value("share"));
-    drop.login.account = StoredText(value("account"));
-    drop.login.password = StoredPassword::Decode(StoredText(value("password")));
-    drop.login.ip = StoredText(value("ip"));
-    drop.login.mac = StoredText(value("mac"));
-    drop.login.port = static_cast<int>(StoredNumber(value("port")));
+    drop.login = FerryLogin::FromStoredEntries(entries);
     wxStringTokenizer shares(StoredText(value("sharelist")), ";", wxTOKEN_STRTOK);
     while (shares.HasMoreTokens())
         drop.shareList.push_back(shares.GetNextToken());

@@ -53,7 +53,8 @@ void FerryRemover::Stop()
 void FerryRemover::DeleteOnLogin(FerryJobQueue& queue, MyFTP& client, const FerryTask& task)
 {
     const std::vector<FerryDeletion> batch = queue.ClaimDeletions([&task](const FerryDeletion& deletion) {
-        return deletion.ip == task.ip && deletion.port == task.port && deletion.account == task.account;
+        const FerryLogin& login = deletion.login;
+        return login.ip == task.ip && login.port == task.port && login.account == task.account;
     });
     if (!batch.empty())
         DeleteAll(queue, client, batch);
@@ -79,6 +80,7 @@ void FerryRemover::Run()
 void FerryRemover::DeleteGroup(std::vector<FerryDeletion>& claimed)
 {
     const FerryDeletion first = claimed.front();
+    const FerryLogin& login = first.login;
     std::vector<FerryDeletion> batch;
     std::vector<FerryDeletion> rest;
     for (FerryDeletion& deletion : claimed)
@@ -87,9 +89,9 @@ void FerryRemover::DeleteGroup(std::vector<FerryDeletion>& claimed)
 
     MyFTP client;
     client.SetStopCheck([shared = state] { return shared->stopping.load(); });
-    client.SetUser(first.account.utf8_string());
-    client.SetPassword(first.password.utf8_string());
-    if (state->stopping || !client.Connect(first.ip.utf8_string(), static_cast<uint16_t>(first.port))) {
+    client.SetUser(login.account.utf8_string());
+    client.SetPassword(login.password.utf8_string());
+    if (state->stopping || !client.Connect(login.ip.utf8_string(), static_cast<uint16_t>(login.port))) {
         DeleteAll(queue, client, batch);
         return;
     }

@@ -15,14 +15,6 @@
 
 namespace {
 
-void AppendEntry(std::string& text, const char* key, const wxString& value)
-{
-    text += key;
-    text += '=';
-    text += IniGroups::Escape(StoredBytes(value));
-    text += '\n';
-}
-
 // A hand-made or damaged file may claim more tasks than it holds.
 long TaskCount(const IniGroups& file)
 {
@@ -101,16 +93,16 @@ namespace FerryTaskFile {
 std::shared_ptr<const StoredForm> MakeStoredForm(const FerryTask& job)
 {
     auto form = std::make_shared<StoredForm>();
-    AppendEntry(form->head, "FileName", job.file.GetFullPath());
+    form->head += StoredEntry("FileName", job.file.GetFullPath());
     if (!job.diskPath.empty())
-        AppendEntry(form->head, "FileBytes", PercentEncoded(job.diskPath));
-    AppendEntry(form->head, "Account", job.account);
-    AppendEntry(form->head, "Password", StoredPassword::Encode(job.password));
-    AppendEntry(form->head, "Destination", job.destination);
-    AppendEntry(form->tail, "MAC", job.mac);
+        form->head += StoredEntry("FileBytes", PercentEncoded(job.diskPath));
+    form->head += StoredEntry("Account", job.account);
+    form->head += StoredEntry("Password", StoredPassword::Encode(job.password));
+    form->head += StoredEntry("Destination", job.destination);
+    form->tail += StoredEntry("MAC", job.mac);
     form->tail += "Port=" + std::to_string(job.port) + "\n";
     if (!job.upload.empty())
-        AppendEntry(form->tail, "Upload", job.upload);
+        form->tail += StoredEntry("Upload", job.upload);
     return form;
 }
 
@@ -122,10 +114,10 @@ std::string Format(const std::vector<StoredJob>& jobs)
     for (size_t i = 0; i < jobs.size(); ++i) {
         text += "[Task-" + std::to_string(i) + "]\n";
         text += jobs[i].form->head;
-        AppendEntry(text, "IP", jobs[i].ip);
+        text += StoredEntry("IP", jobs[i].ip);
         text += jobs[i].form->tail;
         if (!jobs[i].storedAs.empty())
-            AppendEntry(text, "StoredAs", jobs[i].storedAs);
+            text += StoredEntry("StoredAs", jobs[i].storedAs);
     }
     return text;
 }

@@ -1,5 +1,7 @@
 #include "uploader/StoredText.h"
 
+#include "uploader/IniGroups.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -63,6 +65,11 @@ std::string StoredBytes(const wxString& text)
 {
     const wxScopedCharBuffer bytes = text.utf8_str();
     return std::string(bytes.data(), bytes.length());
+}
+
+std::string StoredEntry(const std::string& key, const wxString& value)
+{
+    return key + "=" + IniGroups::Escape(StoredBytes(value)) + "\n";
 }
 
 long StoredNumber(const std::string& text)

@@ -13,6 +13,10 @@ wxString StoredText(const std::string& bytes);
 // The bytes a text is stored as (UTF-8).
 std::string StoredBytes(const wxString& text);
 
+// One "key=value" line of a task file, the value escaped as its reader
+// reads it back.
+std::string StoredEntry(const std::string& key, const wxString& value);
+
 // A whole decimal number, blanks after it allowed; anything else is 0.
 long StoredNumber(const std::string& text);
 

@@ -62,10 +62,10 @@ TEST_F(FerryDeletionsTest, OnlyJobsThatMayHaveWrittenTheirHiddenNameLeaveItsDele
     EXPECT_EQ(queue.Count(), 0u);
     EXPECT_EQ(PendingPaths(), expected) << "the completed job and the job never taken leave none";
     for (const FerryDeletion& deletion : queue.PendingDeletions()) {
-        EXPECT_EQ(deletion.account, "ferry");
-        EXPECT_EQ(deletion.password, "secret");
-        EXPECT_EQ(deletion.ip, "10.0.0.2");
-        EXPECT_EQ(deletion.port, 21);
+        EXPECT_EQ(deletion.login.account, "ferry");
+        EXPECT_EQ(deletion.login.password, "secret");
+        EXPECT_EQ(deletion.login.ip, "10.0.0.2");
+        EXPECT_EQ(deletion.login.port, 21);
         EXPECT_TRUE(FerryPendingDeletions::IsDeletablePath(deletion.path)) << deletion.path;
     }
 }
@@ -102,7 +102,7 @@ TEST_F(FerryDeletionsTest, AServerThatMovedOrGotANewRemovalIsTriedAgain)
     const auto due = [this] { return queue.ClaimDeletions([](const FerryDeletion& d) { return d.due; }).size(); };
     queue.UpdateDeviceIP("00:11:22:33:44:55", "10.0.0.9");
     const std::vector<FerryDeletion> moved = queue.PendingDeletions();
-    EXPECT_EQ(moved.at(0).ip, "10.0.0.9");
+    EXPECT_EQ(moved.at(0).login.ip, "10.0.0.9");
     ASSERT_EQ(due(), 1u);
     queue.EndDeletions({}, {moved.at(0).id});
 
@@ -132,8 +132,8 @@ TEST_F(FerryDeletionsTest, TheTaskFileHoldsTheDeletionInTheWriteThatDropsTheJob)
     const std::vector<FerryDeletion> loaded = restarted.PendingDeletions();
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded[0].path, hidden);
-    EXPECT_EQ(loaded[0].password, "secret");
-    EXPECT_EQ(loaded[0].port, 21);
+    EXPECT_EQ(loaded[0].login.password, "secret");
+    EXPECT_EQ(loaded[0].login.port, 21);
     EXPECT_TRUE(loaded[0].due) << "tried at start";
 }
 
