@@ -22,6 +22,10 @@ struct FerryDeletion {
     bool due = true;
     // Taken by the remover or the worker and not yet reported back.
     bool claimed = false;
+    // The removal is in the task file once a save at or past this
+    // generation was written; until then the deletion waits, so that a
+    // killed program never finds the job again without its upload.
+    uint64_t generation = 0;
 
     bool SameLogin(const FerryDeletion& other) const
     {

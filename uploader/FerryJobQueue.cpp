@@ -494,7 +494,8 @@ std::vector<FerryDeletion> FerryJobQueue::ClaimDeletions(const std::function<boo
     std::vector<FerryDeletion> claimed;
     for (FerryDeletion& deletion : deletions) {
         const bool heldByWorker = deletion.jobId != 0 && deletion.jobId == workerJob;
-        if (!deletion.claimed && !heldByWorker && wanted(deletion)) {
+        const bool removalStored = !saveNow || deletion.generation <= savedGeneration;
+        if (!deletion.claimed && !heldByWorker && removalStored && wanted(deletion)) {
             deletion.claimed = true;
             claimed.push_back(deletion);
         }
@@ -575,11 +576,20 @@ std::unique_lock<std::mutex> FerryJobQueue::HoldTaskFile() const
 
 void FerryJobQueue::MarkStored(uint64_t generation) const
 {
+    std::function<void()> deletionsReady;
     {
         Lock held(lock);
+        const uint64_t before = savedGeneration;
         savedGeneration = std::max(savedGeneration, generation);
+        const bool stored = std::any_of(deletions.begin(), deletions.end(), [&](const FerryDeletion& deletion) {
+            return deletion.generation > before && deletion.generation <= savedGeneration;
+        });
+        if (stored)
+            deletionsReady = deletionListener;
     }
     workArrived.notify_all();
+    if (deletionsReady)
+        deletionsReady();
 }
 
 size_t FerryJobQueue::LoadTasks(const wxString& path)
@@ -727,6 +737,7 @@ void FerryJobQueue::LeaveDeletion(const Entry& entry, Outcome& outcome)
     deletion.login = {task.account, task.password, task.ip, task.mac, task.port};
     deletion.id = ++lastDeletion;
     deletion.jobId = task.id;
+    deletion.generation = ++storeGeneration;
     // A server that could not be reached before is tried again with it.
     for (FerryDeletion& other : deletions) {
         if (other.SameLogin(deletion))

@@ -112,14 +112,20 @@ TEST_F(FerryDeletionsTest, AServerThatMovedOrGotANewRemovalIsTriedAgain)
 }
 
 // Killed at any moment, the program finds a removed job either still as a
-// job or as its deletion.
+// job with its upload or as its deletion.
 TEST_F(FerryDeletionsTest, TheTaskFileHoldsTheDeletionInTheWriteThatDropsTheJob)
 {
+    queue.SetTaskFileKeeper([] {}, [](const wxString&, const wxString&) { return true; });
     AddJobs("ab");
-    Fail();
+    FailAndRelease();
     const wxString hidden = UploadPath(0);
+    int wakes = 0;
+    queue.SetDeletionListener([&wakes] { ++wakes; });
     queue.Remove({0});
+    EXPECT_TRUE(ClaimAll().empty()) << "the file on disk still holds the job";
     ASSERT_TRUE(queue.SaveTasks(File()));
+    EXPECT_EQ(wakes, 2) << "the deletion is ready once the file no longer holds the job";
+    EXPECT_EQ(ClaimAll().size(), 1u);
     wxFileConfig older(wxString(), wxString(), File(), wxString(), wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
                        wxConvAuto());
     EXPECT_EQ(older.ReadLong("/Info/Task_Num", -1), 1) << "older readers still read the jobs";

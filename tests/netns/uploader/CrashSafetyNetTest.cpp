@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -272,6 +273,7 @@ TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
     if (rounds > 1) {
         EXPECT_FALSE(removed.empty()) << "the rounds removed no job";
     }
+    std::printf("%d rounds, %zu jobs, %zu removed\n", rounds, jobs.size(), removed.size());
     for (const auto& [file, bytes] : jobs) {
         if (removed.count(file) > 0)
             EXPECT_LE(copies[file], 1) << file;
