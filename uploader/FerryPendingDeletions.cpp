@@ -22,10 +22,7 @@ std::string Format(const std::vector<FerryDeletion>& deletions)
 std::vector<FerryDeletion> Read(const IniGroups& file)
 {
     std::vector<FerryDeletion> deletions;
-    for (size_t number = 0;; ++number) {
-        const IniGroups::Entries* entries = file.Find("Delete-" + std::to_string(number));
-        if (!entries)
-            break;
+    for (const IniGroups::Entries* entries : file.Numbered("Delete-")) {
         FerryDeletion deletion;
         deletion.login = FerryLogin::FromStoredEntries(*entries);
         const auto path = entries->find("path");

@@ -87,10 +87,7 @@ std::string Format(const std::vector<AddFileItem>& drops)
 std::vector<AddFileItem> Read(const IniGroups& file)
 {
     std::vector<AddFileItem> drops;
-    for (size_t number = 0;; ++number) {
-        const IniGroups::Entries* entries = file.Find("Drop-" + std::to_string(number));
-        if (!entries)
-            break;
+    for (const IniGroups::Entries* entries : file.Numbered("Drop-")) {
         AddFileItem drop = ReadDrop(*entries);
         if (!drop.paths.empty())
             drops.push_back(std::move(drop));

@@ -84,6 +84,14 @@ const IniGroups::Entries* IniGroups::Find(const std::string& group) const
     return found == groups.end() ? nullptr : &found->second;
 }
 
+std::vector<const IniGroups::Entries*> IniGroups::Numbered(const std::string& prefix) const
+{
+    std::vector<const Entries*> found;
+    while (const Entries* entries = Find(prefix + std::to_string(found.size())))
+        found.push_back(entries);
+    return found;
+}
+
 std::string IniGroups::Value(const std::string& group, const std::string& key) const
 {
     const Entries* entries = Find(group);
