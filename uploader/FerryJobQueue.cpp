@@ -195,8 +195,10 @@ int FerryJobQueue::Remove(const std::vector<int>& rows)
             doomed.insert(entry->task.id);
     }
     Outcome outcome;
+    const size_t earlier = deletions.size();
     for (uint64_t id : doomed)
         LeaveDeletion(*Find(id), outcome);
+    MakeDueAgain(earlier);
     const size_t removed =
         RemoveIf([&doomed](const Entry& entry) { return doomed.count(entry.task.id) > 0; }, outcome);
     Deliver(held, outcome);
@@ -503,12 +505,14 @@ std::vector<FerryDeletion> FerryJobQueue::ClaimDeletions(const std::function<boo
     return claimed;
 }
 
-void FerryJobQueue::EndDeletions(const std::vector<uint64_t>& done, const std::vector<uint64_t>& undone)
+void FerryJobQueue::EndDeletions(std::vector<uint64_t> done, std::vector<uint64_t> undone)
 {
+    std::sort(done.begin(), done.end());
+    std::sort(undone.begin(), undone.end());
     Lock held(lock);
     Outcome outcome;
     const auto named = [](const std::vector<uint64_t>& ids, uint64_t id) {
-        return std::find(ids.begin(), ids.end(), id) != ids.end();
+        return std::binary_search(ids.begin(), ids.end(), id);
     };
     for (FerryDeletion& deletion : deletions) {
         if (named(undone, deletion.id)) {
@@ -738,14 +742,27 @@ void FerryJobQueue::LeaveDeletion(const Entry& entry, Outcome& outcome)
     deletion.id = ++lastDeletion;
     deletion.jobId = task.id;
     deletion.generation = ++storeGeneration;
-    // A server that could not be reached before is tried again with it.
-    for (FerryDeletion& other : deletions) {
-        if (other.SameLogin(deletion))
-            other.due = true;
-    }
     deletions.push_back(std::move(deletion));
     outcome.deletionsChanged = true;
     outcome.unfinishedChanged = true;
+}
+
+// A server that could not be reached before is tried again with the
+// deletions from `first` on. Few logins, many deletions: one pass.
+void FerryJobQueue::MakeDueAgain(size_t first)
+{
+    std::vector<size_t> logins;
+    for (size_t i = first; i < deletions.size(); ++i) {
+        const bool known = std::any_of(logins.begin(), logins.end(),
+                                       [&](size_t j) { return deletions[j].SameLogin(deletions[i]); });
+        if (!known)
+            logins.push_back(i);
+    }
+    for (size_t i = 0; i < first; ++i) {
+        deletions[i].due = deletions[i].due || std::any_of(logins.begin(), logins.end(), [&](size_t j) {
+                               return deletions[j].SameLogin(deletions[i]);
+                           });
+    }
 }
 
 FerryJobQueue::Row FerryJobQueue::MakeRow(const Entry& entry) const

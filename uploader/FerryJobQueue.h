@@ -166,7 +166,7 @@ public:
     std::vector<FerryDeletion> ClaimDeletions(const std::function<bool(const FerryDeletion&)>& wanted);
     // Done deletions go; the others wait, not due, for the next connection
     // to their server.
-    void EndDeletions(const std::vector<uint64_t>& done, const std::vector<uint64_t>& undone);
+    void EndDeletions(std::vector<uint64_t> done, std::vector<uint64_t> undone);
 
     // The task file (format in FerryTaskFile).
     std::vector<FerryTask> UnfinishedJobs() const;
@@ -220,6 +220,7 @@ private:
     size_t RemoveIf(const std::function<bool(const Entry&)>& doomed, Outcome& outcome);
     Row MakeRow(const Entry& entry) const;
     void LeaveDeletion(const Entry& entry, Outcome& outcome);
+    void MakeDueAgain(size_t first);
     void Deliver(Lock& held, const Outcome& outcome);
 
     // Held around every write of the task file, before `lock`, so that an

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 struct FerryRemover::State {
     void Wake()
@@ -110,5 +111,5 @@ void FerryRemover::DeleteAll(FerryJobQueue& queue, MyFTP& client, const std::vec
         const bool gone = answer == '2' || (answer != 0 && client.GetLastCode() == 550);
         (gone ? done : undone).push_back(deletion.id);
     }
-    queue.EndDeletions(done, undone);
+    queue.EndDeletions(std::move(done), std::move(undone));
 }
