@@ -3,7 +3,9 @@
 # many times over, restarting it each time, and checks that every file ends
 # whole on the server with no job lost or duplicated, also where several files
 # share one name, and that no name a user would take for a finished upload
-# ever holds a part of a file. Runs inside the test
+# ever holds a part of a file. Every other round the uploader's engine runs
+# in its place and removes jobs while they upload: a removed job is never
+# doubled and leaves no hidden upload on the server. Runs inside the test
 # network (root needed) on a display (a private Xvfb when DISPLAY is unset):
 #
 #     bench/ferry_crash.sh [ROUNDS]      default 300; build/ must be built

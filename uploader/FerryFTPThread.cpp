@@ -1,6 +1,7 @@
 #include "uploader/FerryFTPThread.h"
 
 #include "uploader/FerryRemoteName.h"
+#include "uploader/FerryRemover.h"
 #include "uploader/MyFTP.h"
 #include "uploader/UploadSource.h"
 
@@ -65,7 +66,10 @@ wxThread::ExitCode FerryFTPThread::Entry()
     {
         const std::optional<FerryJobQueue::TakenJob> job = queue.TakeNextJob();
         if (job)
+        {
             UploadJob(*job);
+            queue.ReleaseJob(job->ticket);
+        }
         else
             queue.WaitForWork(IdlePoll);
     }
@@ -94,7 +98,7 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
         KeepOrClose(task, true);
         return -1;
     }
-    UploadSource file(task.file.GetFullPath());
+    UploadSource file(task.LocalPath());
     if (!file.IsOpen())
         LogProblem(task, file.Problem());
     if (!file.IsOpen() || !queue.SetSize(ticket, file.Size()))
@@ -250,6 +254,7 @@ bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
             return false;
         // The option holds for the whole login.
         client.SendCommand("OPTS UTF8 ON");
+        FerryRemover::DeleteOnLogin(queue, client, task);
     }
     return client.IsConnected();
 }

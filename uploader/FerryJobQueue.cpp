@@ -1,6 +1,8 @@
 #include "uploader/FerryJobQueue.h"
 
 #include "uploader/FerryJobObserver.h"
+#include "uploader/FerryPendingDeletions.h"
+#include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryRemoteName.h"
 #include "uploader/FerryTaskFile.h"
 
@@ -186,12 +188,17 @@ int FerryJobQueue::Resume(const std::vector<int>& rows)
 int FerryJobQueue::Remove(const std::vector<int>& rows)
 {
     Lock held(lock);
-    std::unordered_set<uint64_t> doomed;
+    // In list order, so that the deletions keep it too.
+    std::set<uint64_t> doomed;
     for (int row : rows) {
         if (const Entry* entry = AtRow(row))
             doomed.insert(entry->task.id);
     }
     Outcome outcome;
+    const size_t earlier = deletions.size();
+    for (uint64_t id : doomed)
+        LeaveDeletion(*Find(id), outcome);
+    MakeDueAgain(earlier);
     const size_t removed =
         RemoveIf([&doomed](const Entry& entry) { return doomed.count(entry.task.id) > 0; }, outcome);
     Deliver(held, outcome);
@@ -218,6 +225,15 @@ void FerryJobQueue::UpdateDeviceIP(const wxString& mac, const wxString& ip)
             entry->task.ip = ip;
             outcome.unfinishedChanged |= entry->task.IsUnfinished();
             MarkRow(entry->task.id, outcome);
+        }
+    }
+    // A device that moved is tried again at its new address.
+    for (FerryDeletion& deletion : deletions) {
+        if (deletion.login.mac == mac && deletion.login.ip != ip) {
+            deletion.login.ip = ip;
+            deletion.due = true;
+            outcome.unfinishedChanged = true;
+            outcome.deletionsChanged = true;
         }
     }
     Deliver(held, outcome);
@@ -266,6 +282,9 @@ std::optional<FerryJobQueue::TakenJob> FerryJobQueue::TakeNextJob()
         return std::nullopt;
     Entry& entry = *Find(*id);
     Outcome outcome;
+    // A worker that never let go of its last job is done with it now.
+    outcome.deletionsChanged = workerJob != 0;
+    workerJob = entry.task.id;
     SetStatus(entry, FerryTask::Uploading, outcome);
     entry.attempt = ++lastAttempt;
     entry.progressShown = false;
@@ -434,6 +453,87 @@ bool FerryJobQueue::RecordStoredAs(const Ticket& ticket, const wxString& storedA
     return true;
 }
 
+void FerryJobQueue::ReleaseJob(const Ticket& ticket)
+{
+    Lock held(lock);
+    if (workerJob != ticket.id)
+        return;
+    workerJob = 0;
+    Outcome outcome;
+    outcome.deletionsChanged = std::any_of(deletions.begin(), deletions.end(),
+                                           [&ticket](const FerryDeletion& d) { return d.jobId == ticket.id; });
+    Deliver(held, outcome);
+}
+
+void FerryJobQueue::SetDeletionListener(std::function<void()> listener)
+{
+    Lock held(lock);
+    deletionListener = std::move(listener);
+}
+
+void FerryJobQueue::AddDeletions(std::vector<FerryDeletion> loaded)
+{
+    Lock held(lock);
+    std::set<wxString> ownUploads;
+    for (const auto& entry : FerryFTPList)
+        ownUploads.insert(FerryPendingDeletions::PathOf(entry->task.RemoteFolder(), entry->task.upload));
+    Outcome outcome;
+    for (FerryDeletion& deletion : loaded) {
+        if (ownUploads.count(deletion.path) > 0)
+            continue;
+        deletion.id = ++lastDeletion;
+        deletion.jobId = 0;
+        deletion.due = true;
+        deletion.claimed = false;
+        deletions.push_back(std::move(deletion));
+        outcome.deletionsChanged = true;
+    }
+    Deliver(held, outcome);
+}
+
+std::vector<FerryDeletion> FerryJobQueue::PendingDeletions() const
+{
+    Lock held(lock);
+    return deletions;
+}
+
+std::vector<FerryDeletion> FerryJobQueue::ClaimDeletions(const std::function<bool(const FerryDeletion&)>& wanted)
+{
+    Lock held(lock);
+    std::vector<FerryDeletion> claimed;
+    for (FerryDeletion& deletion : deletions) {
+        const bool heldByWorker = deletion.jobId != 0 && deletion.jobId == workerJob;
+        const bool removalStored = !saveNow || deletion.generation <= savedGeneration;
+        if (!deletion.claimed && !heldByWorker && removalStored && wanted(deletion)) {
+            deletion.claimed = true;
+            claimed.push_back(deletion);
+        }
+    }
+    return claimed;
+}
+
+void FerryJobQueue::EndDeletions(std::vector<uint64_t> done, std::vector<uint64_t> undone)
+{
+    std::sort(done.begin(), done.end());
+    std::sort(undone.begin(), undone.end());
+    Lock held(lock);
+    Outcome outcome;
+    const auto named = [](const std::vector<uint64_t>& ids, uint64_t id) {
+        return std::binary_search(ids.begin(), ids.end(), id);
+    };
+    for (FerryDeletion& deletion : deletions) {
+        if (named(undone, deletion.id)) {
+            deletion.claimed = false;
+            deletion.due = false;
+        }
+    }
+    const auto gone = std::remove_if(deletions.begin(), deletions.end(),
+                                     [&](const FerryDeletion& deletion) { return named(done, deletion.id); });
+    outcome.unfinishedChanged = gone != deletions.end();
+    deletions.erase(gone, deletions.end());
+    Deliver(held, outcome);
+}
+
 std::vector<FerryTask> FerryJobQueue::UnfinishedJobs() const
 {
     Lock held(lock);
@@ -451,10 +551,13 @@ std::vector<FerryTaskFile::StoredJob> FerryJobQueue::StoredJobs() const
     return StoredJobs(generation);
 }
 
-std::vector<FerryTaskFile::StoredJob> FerryJobQueue::StoredJobs(uint64_t& generation) const
+std::vector<FerryTaskFile::StoredJob> FerryJobQueue::StoredJobs(uint64_t& generation,
+                                                               std::vector<FerryDeletion>* pending) const
 {
     Lock held(lock);
     generation = storeGeneration;
+    if (pending)
+        *pending = deletions;
     std::vector<FerryTaskFile::StoredJob> jobs;
     jobs.reserve(FerryFTPList.size());
     for (const auto& entry : FerryFTPList) {
@@ -470,8 +573,9 @@ bool FerryJobQueue::SaveTasks(const wxString& path) const
 {
     std::unique_lock<std::mutex> file = HoldTaskFile();
     uint64_t generation = 0;
-    const std::vector<FerryTaskFile::StoredJob> jobs = StoredJobs(generation);
-    const bool written = FerryTaskFile::Save(path, jobs);
+    std::vector<FerryDeletion> pending;
+    const std::vector<FerryTaskFile::StoredJob> jobs = StoredJobs(generation, &pending);
+    const bool written = FerryPendingDrops::Save(path, jobs, {}, pending);
     MarkStored(generation);
     return written;
 }
@@ -483,11 +587,20 @@ std::unique_lock<std::mutex> FerryJobQueue::HoldTaskFile() const
 
 void FerryJobQueue::MarkStored(uint64_t generation) const
 {
+    std::function<void()> deletionsReady;
     {
         Lock held(lock);
+        const uint64_t before = savedGeneration;
         savedGeneration = std::max(savedGeneration, generation);
+        const bool stored = std::any_of(deletions.begin(), deletions.end(), [&](const FerryDeletion& deletion) {
+            return deletion.generation > before && deletion.generation <= savedGeneration;
+        });
+        if (stored)
+            deletionsReady = deletionListener;
     }
     workArrived.notify_all();
+    if (deletionsReady)
+        deletionsReady();
 }
 
 size_t FerryJobQueue::LoadTasks(const wxString& path)
@@ -621,6 +734,44 @@ size_t FerryJobQueue::RemoveIf(const std::function<bool(const Entry&)>& doomed, 
     return removed;
 }
 
+// Only a job that may have written to its hidden name leaves a deletion,
+// and only of that name: a job that got its final name has none.
+void FerryJobQueue::LeaveDeletion(const Entry& entry, Outcome& outcome)
+{
+    const FerryTask& task = entry.task;
+    if (!task.IsUnfinished() || !(entry.uploadBegun || entry.attempt > 0))
+        return;
+    FerryDeletion deletion;
+    deletion.path = FerryPendingDeletions::PathOf(task.RemoteFolder(), task.upload);
+    if (deletion.path.empty())
+        return;
+    deletion.login = {task.account, task.password, task.ip, task.mac, task.port};
+    deletion.id = ++lastDeletion;
+    deletion.jobId = task.id;
+    deletion.generation = ++storeGeneration;
+    deletions.push_back(std::move(deletion));
+    outcome.deletionsChanged = true;
+    outcome.unfinishedChanged = true;
+}
+
+// A server that could not be reached before is tried again with the
+// deletions from `first` on. Few logins, many deletions: one pass.
+void FerryJobQueue::MakeDueAgain(size_t first)
+{
+    std::vector<size_t> logins;
+    for (size_t i = first; i < deletions.size(); ++i) {
+        const bool known = std::any_of(logins.begin(), logins.end(),
+                                       [&](size_t j) { return deletions[j].SameLogin(deletions[i]); });
+        if (!known)
+            logins.push_back(i);
+    }
+    for (size_t i = 0; i < first; ++i) {
+        deletions[i].due = deletions[i].due || std::any_of(logins.begin(), logins.end(), [&](size_t j) {
+                               return deletions[j].SameLogin(deletions[i]);
+                           });
+    }
+}
+
 FerryJobQueue::Row FerryJobQueue::MakeRow(const Entry& entry) const
 {
     const FerryTask& task = entry.task;
@@ -648,7 +799,10 @@ void FerryJobQueue::Deliver(Lock& held, const Outcome& outcome)
         observer->OnJobsChanged();
     }
     std::function<void()> listener = outcome.unfinishedChanged ? unfinishedListener : nullptr;
+    std::function<void()> deletionsReady = outcome.deletionsChanged ? deletionListener : nullptr;
     held.unlock();
     if (listener)
         listener();
+    if (deletionsReady)
+        deletionsReady();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uploader/FerryDeletion.h"
 #include "uploader/FerryTask.h"
 #include "uploader/FerryTaskFile.h"
 
@@ -97,6 +98,8 @@ public:
     int Pause(const std::vector<int>& rows);
     // Error or Paused -> queued again, ahead of every new job.
     int Resume(const std::vector<int>& rows);
+    // A removed job that may have written to its hidden upload name leaves
+    // a deletion of that name behind (see the deletions below).
     int Remove(const std::vector<int>& rows);
     // Removes completed jobs (and jobs without a status).
     int ClearCompleted();
@@ -150,6 +153,24 @@ public:
     // the file. False for a stale ticket.
     bool RecordStoredAs(const Ticket& ticket, const wxString& storedAs);
 
+    // The worker is done with the job it took: nothing of it goes to the
+    // server any more.
+    void ReleaseJob(const Ticket& ticket);
+
+    // Deletions of removed jobs' hidden uploads (FerryRemover does them).
+    // Called, without the lock, whenever one may have become ready.
+    void SetDeletionListener(std::function<void()> listener);
+    // Deletions the task file kept; one that names a job's own upload name
+    // is dropped, so no job loses its upload.
+    void AddDeletions(std::vector<FerryDeletion> deletions);
+    std::vector<FerryDeletion> PendingDeletions() const;
+    // Claims the deletions that `wanted` picks among those not claimed and
+    // not held up by the worker.
+    std::vector<FerryDeletion> ClaimDeletions(const std::function<bool(const FerryDeletion&)>& wanted);
+    // Done deletions go; the others wait, not due, for the next connection
+    // to their server.
+    void EndDeletions(std::vector<uint64_t> done, std::vector<uint64_t> undone);
+
     // The task file (format in FerryTaskFile).
     std::vector<FerryTask> UnfinishedJobs() const;
     // What the task file keeps of them; cheap to copy under the lock.
@@ -159,7 +180,10 @@ public:
     // does: the task file held from the copy of the jobs to the write, then
     // the jobs of that copy counted as stored (which a waiting worker reads).
     std::unique_lock<std::mutex> HoldTaskFile() const;
-    std::vector<FerryTaskFile::StoredJob> StoredJobs(uint64_t& generation) const;
+    // With `deletions`, the pending deletions are copied in the same step,
+    // so a removed job is always on disk as a job or as its deletion.
+    std::vector<FerryTaskFile::StoredJob> StoredJobs(uint64_t& generation,
+                                                     std::vector<FerryDeletion>* deletions = nullptr) const;
     void MarkStored(uint64_t generation) const;
     // Appends the stored jobs as Queued; returns how many.
     size_t LoadTasks(const wxString& path);
@@ -181,6 +205,7 @@ private:
     struct Outcome {
         bool notify = false;
         bool unfinishedChanged = false;
+        bool deletionsChanged = false;
     };
 
     Entry* Find(uint64_t id) const;
@@ -197,6 +222,8 @@ private:
     void MarkProgress(Entry& entry, Outcome& outcome);
     size_t RemoveIf(const std::function<bool(const Entry&)>& doomed, Outcome& outcome);
     Row MakeRow(const Entry& entry) const;
+    void LeaveDeletion(const Entry& entry, Outcome& outcome);
+    void MakeDueAgain(size_t first);
     void Deliver(Lock& held, const Outcome& outcome);
 
     // Held around every write of the task file, before `lock`, so that an
@@ -227,5 +254,10 @@ private:
     std::function<void()> saveNow;
     std::function<bool(const wxString&, const wxString&)> appendStoredAs;
     uint64_t storeGeneration = 0;
+    std::vector<FerryDeletion> deletions;
+    uint64_t lastDeletion = 0;
+    // The job the worker took last and has not yet let go; 0 for none.
+    uint64_t workerJob = 0;
+    std::function<void()> deletionListener;
     mutable uint64_t savedGeneration = 0;
 };

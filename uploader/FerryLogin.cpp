@@ -1,6 +1,7 @@
 #include "uploader/FerryLogin.h"
 
 #include "platform/StoredPassword.h"
+#include "uploader/StoredText.h"
 
 #include <wx/config.h>
 
@@ -12,5 +13,31 @@ FerryLogin FerryLogin::FromConfig(const wxConfigBase& config)
     login.ip = config.Read("/Ferry/IP", wxString());
     login.mac = config.Read("/Ferry/MAC", wxString());
     login.port = static_cast<int>(config.ReadLong("/Ferry/Port", 0));
+    return login;
+}
+
+std::string FerryLogin::StoredEntries() const
+{
+    std::string text;
+    text += StoredEntry("Account", account);
+    text += StoredEntry("Password", StoredPassword::Encode(password));
+    text += StoredEntry("IP", ip);
+    text += StoredEntry("MAC", mac);
+    text += "Port=" + std::to_string(port) + "\n";
+    return text;
+}
+
+FerryLogin FerryLogin::FromStoredEntries(const IniGroups::Entries& entries)
+{
+    const auto value = [&entries](const char* key) {
+        const auto found = entries.find(key);
+        return found == entries.end() ? std::string() : found->second;
+    };
+    FerryLogin login;
+    login.account = StoredText(value("account"));
+    login.password = StoredPassword::Decode(StoredText(value("password")));
+    login.ip = StoredText(value("ip"));
+    login.mac = StoredText(value("mac"));
+    login.port = static_cast<int>(StoredNumber(value("port")));
     return login;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "uploader/IniGroups.h"
+
 #include <wx/string.h>
+
+#include <string>
 
 class wxConfigBase;
 
@@ -16,4 +20,9 @@ struct FerryLogin {
 
     // The "/Ferry" entries; missing ones read as empty texts and port 0.
     static FerryLogin FromConfig(const wxConfigBase& config);
+
+    // The entries of a task file's group: Account, Password in its stored
+    // Base64 form, IP, MAC and Port.
+    std::string StoredEntries() const;
+    static FerryLogin FromStoredEntries(const IniGroups::Entries& entries);
 };

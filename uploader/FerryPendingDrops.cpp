@@ -1,40 +1,29 @@
 #include "uploader/FerryPendingDrops.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/StoredPassword.h"
+#include "uploader/FerryPendingDeletions.h"
 #include "uploader/StoredText.h"
 
 #include <wx/tokenzr.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-void AppendEntry(std::string& text, const std::string& key, const wxString& value)
-{
-    text += key + "=" + IniGroups::Escape(StoredBytes(value)) + "\n";
-}
 
 void AppendDrop(std::string& text, size_t number, const AddFileItem& drop)
 {
     text += "[Drop-" + std::to_string(number) + "]\n";
     text += std::string("DirChosen=") + (drop.dirChosen ? "1" : "0") + "\n";
-    AppendEntry(text, "Share", drop.share);
-    AppendEntry(text, "Account", drop.login.account);
-    AppendEntry(text, "Password", StoredPassword::Encode(drop.login.password));
-    AppendEntry(text, "IP", drop.login.ip);
-    AppendEntry(text, "MAC", drop.login.mac);
-    text += "Port=" + std::to_string(drop.login.port) + "\n";
+    text += StoredEntry("Share", drop.share);
+    text += drop.login.StoredEntries();
     wxString shares;
     for (const wxString& entry : drop.shareList)
         shares += entry + ";";
-    AppendEntry(text, "ShareList", shares);
+    text += StoredEntry("ShareList", shares);
     if (!drop.routedUpTo.empty())
-        AppendEntry(text, "RoutedUpTo", drop.routedUpTo);
+        text += StoredEntry("RoutedUpTo", drop.routedUpTo);
     for (size_t i = drop.routedPaths; i < drop.paths.size(); ++i)
-        AppendEntry(text, "Path-" + std::to_string(i - drop.routedPaths), drop.paths[i]);
+        text += StoredEntry("Path-" + std::to_string(i - drop.routedPaths), drop.paths[i]);
 }
 
 // The non-empty "Path-N" values in the order of N; a gap or a repeated
@@ -68,11 +57,7 @@ AddFileItem ReadDrop(const IniGroups::Entries& entries)
     AddFileItem drop;
     drop.dirChosen = StoredNumber(value("dirchosen")) != 0;
     drop.share = StoredText(value("share"));
-    drop.login.account = StoredText(value("account"));
-    drop.login.password = StoredPassword::Decode(StoredText(value("password")));
-    drop.login.ip = StoredText(value("ip"));
-    drop.login.mac = StoredText(value("mac"));
-    drop.login.port = static_cast<int>(StoredNumber(value("port")));
+    drop.login = FerryLogin::FromStoredEntries(entries);
     wxStringTokenizer shares(StoredText(value("sharelist")), ";", wxTOKEN_STRTOK);
     while (shares.HasMoreTokens())
         drop.shareList.push_back(shares.GetNextToken());
@@ -82,12 +67,6 @@ AddFileItem ReadDrop(const IniGroups::Entries& entries)
     if (!value("path-0").empty())
         drop.routedUpTo = StoredText(value("routedupto"));
     return drop;
-}
-
-std::string ReadWholeFile(const wxString& path)
-{
-    std::ifstream in(std::string(path.fn_str()), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace
@@ -108,10 +87,7 @@ std::string Format(const std::vector<AddFileItem>& drops)
 std::vector<AddFileItem> Read(const IniGroups& file)
 {
     std::vector<AddFileItem> drops;
-    for (size_t number = 0;; ++number) {
-        const IniGroups::Entries* entries = file.Find("Drop-" + std::to_string(number));
-        if (!entries)
-            break;
+    for (const IniGroups::Entries* entries : file.Numbered("Drop-")) {
         AddFileItem drop = ReadDrop(*entries);
         if (!drop.paths.empty())
             drops.push_back(std::move(drop));
@@ -120,14 +96,15 @@ std::vector<AddFileItem> Read(const IniGroups& file)
 }
 
 bool Save(const wxString& path, const std::vector<FerryTaskFile::StoredJob>& jobs,
-          const std::vector<AddFileItem>& drops)
+          const std::vector<AddFileItem>& drops, const std::vector<FerryDeletion>& deletions)
 {
-    return WriteFileAtomically(std::string(path.fn_str()), FerryTaskFile::Format(jobs) + Format(drops));
+    return WriteFileAtomically(std::string(path.fn_str()),
+                               FerryTaskFile::Format(jobs) + Format(drops) + FerryPendingDeletions::Format(deletions));
 }
 
 std::vector<AddFileItem> Load(const wxString& path)
 {
-    return Read(IniGroups::Parse(ReadWholeFile(path)));
+    return Read(IniGroups::ParseFile(std::string(path.fn_str())));
 }
 
 } // namespace FerryPendingDrops

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uploader/AddFileItem.h"
+#include "uploader/FerryDeletion.h"
 #include "uploader/FerryTaskFile.h"
 #include "uploader/IniGroups.h"
 
@@ -23,10 +24,11 @@ std::string Format(const std::vector<AddFileItem>& drops);
 // but for a half-routed folder's files up to RoutedUpTo.
 std::vector<AddFileItem> Read(const IniGroups& file);
 
-// The jobs and the drops, replacing the file atomically. False when it could
-// not be written; the old file then stands.
+// The jobs, the drops and the pending deletions of removed jobs' uploads,
+// replacing the file atomically. False when it could not be written; the
+// old file then stands.
 bool Save(const wxString& path, const std::vector<FerryTaskFile::StoredJob>& jobs,
-          const std::vector<AddFileItem>& drops);
+          const std::vector<AddFileItem>& drops, const std::vector<FerryDeletion>& deletions = {});
 // A missing or unreadable file gives none.
 std::vector<AddFileItem> Load(const wxString& path);
 

@@ -5,6 +5,7 @@
 #include "uploader/FerryRemoteName.h"
 #include "uploader/GetMediaKind.h"
 #include "uploader/MediaTagReader.h"
+#include "uploader/StoredText.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -42,15 +43,32 @@ wxString WithoutTrailingSlashes(const wxString& path)
     return trimmed;
 }
 
+// A listed file: a name that reads as text, and its bytes on disk when
+// that name does not lead back to them.
+struct ListedFile {
+    wxString name;
+    std::string bytes;
+    bool operator<(const ListedFile& other) const { return name < other.name; }
+};
+
+// The toolkit may map bytes it cannot read to escapes that lead back to
+// them but read as nobody's name; such a name is replaced.
+ListedFile ListedFileOf(const std::string& bytes)
+{
+    const wxString readable = ReadableText(bytes);
+    const wxString name(bytes.c_str(), *wxConvFileName);
+    if (name == readable && std::string(name.fn_str()) == bytes)
+        return {name, std::string()};
+    return {readable, bytes};
+}
+
 // Regular files below a folder, hidden ones included, in name order. Links
 // to folders are not followed (a link loop would never end) and special
-// files are left out (reading a pipe would block the upload), as are names
-// that do not convert to text (they could be neither opened nor named).
-// None when the stop check ends the listing: a huge tree must not hold up
-// an exit.
-std::optional<std::vector<wxString>> FilesBelow(const wxString& folder, const FerryRouter::StopCheck& stop)
+// files are left out (reading a pipe would block the upload). None when the
+// stop check ends the listing: a huge tree must not hold up an exit.
+std::optional<std::vector<ListedFile>> FilesBelow(const wxString& folder, const FerryRouter::StopCheck& stop)
 {
-    std::vector<wxString> files;
+    std::vector<ListedFile> files;
     std::error_code error;
     fs::recursive_directory_iterator walk(std::string(folder.fn_str()), fs::directory_options::skip_permission_denied,
                                           error);
@@ -58,13 +76,10 @@ std::optional<std::vector<wxString>> FilesBelow(const wxString& folder, const Fe
         if (Stopped(stop))
             return std::nullopt;
         std::error_code ignored;
-        if (!walk->is_regular_file(ignored))
-            continue;
-        const wxString name(walk->path().native().c_str(), *wxConvFileName);
-        if (!name.empty())
-            files.push_back(name);
+        if (walk->is_regular_file(ignored))
+            files.push_back(ListedFileOf(walk->path().native()));
     }
-    std::sort(files.begin(), files.end());
+    std::stable_sort(files.begin(), files.end());
     return files;
 }
 
@@ -105,7 +120,7 @@ bool FerryRouter::AddFiles(const AddFileItem& drop, const StopCheck& stop)
 }
 
 void FerryRouter::AppendMiscToList(const FerryLogin& login, const wxString& base, bool dated, const wxString& sub,
-                                   const wxFileName& file)
+                                   const wxFileName& file, const std::string& diskPath)
 {
     const wxDateTime day = clock();
     queue.SetToday(day);
@@ -114,7 +129,8 @@ void FerryRouter::AppendMiscToList(const FerryLogin& login, const wxString& base
     job.account = login.account;
     job.password = login.password;
     job.file = file;
-    job.size = file.GetSize().GetValue();
+    job.diskPath = diskPath;
+    job.size = job.LocalSize();
     job.ip = login.ip;
     job.mac = login.mac;
     job.port = login.port;
@@ -154,17 +170,19 @@ bool FerryRouter::AddFolder(const AddFileItem& drop, size_t index, const StopChe
     const wxString share = FerryRemoteName::WithoutControls(drop.share);
     const wxString root = WithoutTrailingSlashes(drop.paths[index]);
     const wxString ownName = root.AfterLast('/');
-    const std::optional<std::vector<wxString>> files = FilesBelow(root, stop);
+    const std::optional<std::vector<ListedFile>> files = FilesBelow(root, stop);
     if (!files)
         return false;
     const wxString after = index == drop.routedPaths ? drop.routedUpTo : wxString();
-    auto file = after.empty() ? files->begin() : std::upper_bound(files->begin(), files->end(), after);
+    auto file = after.empty() ? files->begin()
+                              : std::upper_bound(files->begin(), files->end(), ListedFile{after, std::string()});
     for (; file != files->end(); ++file) {
         if (Stopped(stop))
             return false;
         // Paths here use "/" only; a backslash is part of a name.
-        const wxString sub = (ownName + file->Mid(root.length())).BeforeLast('/') + "/";
-        Routed([&] { AppendMiscToList(drop.login, share, true, sub, wxFileName(*file)); }, index, *file);
+        const wxString sub = (ownName + file->name.Mid(root.length())).BeforeLast('/') + "/";
+        Routed([&] { AppendMiscToList(drop.login, share, true, sub, wxFileName(file->name), file->bytes); }, index,
+               file->name);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class AddFileList;
@@ -43,8 +44,10 @@ public:
 
     // One job: base, "/", the date folder and "/" when dated, sub (empty or
     // ending with "/"), the file's name. The login comes from the drop.
+    // `diskPath` is the file's path in bytes when `file` is only its
+    // readable form (FerryTask::diskPath).
     void AppendMiscToList(const FerryLogin& login, const wxString& base, bool dated, const wxString& sub,
-                          const wxFileName& file);
+                          const wxFileName& file, const std::string& diskPath = std::string());
 
 private:
     struct Bases;

@@ -2,6 +2,8 @@
 
 #include <wx/intl.h>
 
+#include <sys/stat.h>
+
 wxString FerryTask::GetStatusText() const
 {
     switch (status) {
@@ -21,6 +23,19 @@ wxString FerryTask::GetStatusText() const
     default:
         return _("Unknown status");
     }
+}
+
+std::string FerryTask::LocalPath() const
+{
+    return diskPath.empty() ? std::string(file.GetFullPath().fn_str()) : diskPath;
+}
+
+uint64_t FerryTask::LocalSize() const
+{
+    if (diskPath.empty())
+        return file.GetSize().GetValue();
+    struct stat about;
+    return stat(diskPath.c_str(), &about) == 0 ? static_cast<uint64_t>(about.st_size) : wxInvalidSize.GetValue();
 }
 
 wxString FerryTask::RemoteFolder() const

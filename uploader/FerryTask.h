@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <string>
 
 // One upload job: a local file, where it goes on the device and with which
 // login, and how far its upload has come. The password is kept in clear text
@@ -20,7 +21,12 @@ struct FerryTask {
         Paused = 6,
     };
 
+    // The local file, by a name that reads as text.
     wxFileName file;
+    // The file's path as its bytes on disk when they are no valid text in
+    // the file system's encoding (a Latin-1 name from an older disk) and
+    // `file` holds their readable form; empty otherwise.
+    std::string diskPath;
     wxString account;
     wxString password;
     // Remote path of the file relative to the login folder, "/" separated,
@@ -46,6 +52,11 @@ struct FerryTask {
     uint64_t id = 0;
 
     wxString GetStatusText() const;
+
+    // The path that opens the local file, and the file's size now (the
+    // toolkit's invalid size when it is not there).
+    std::string LocalPath() const;
+    uint64_t LocalSize() const;
 
     // The destination's folder ("" for the login folder) and file name.
     wxString RemoteFolder() const;

@@ -15,14 +15,6 @@
 
 namespace {
 
-void AppendEntry(std::string& text, const char* key, const wxString& value)
-{
-    text += key;
-    text += '=';
-    text += IniGroups::Escape(StoredBytes(value));
-    text += '\n';
-}
-
 // A hand-made or damaged file may claim more tasks than it holds.
 long TaskCount(const IniGroups& file)
 {
@@ -38,7 +30,13 @@ FerryTask ReadTask(const IniGroups::Entries& entries)
     };
     FerryTask job;
     job.file.Assign(StoredText(value("filename")));
-    job.size = job.file.GetSize().GetValue();
+    std::string bytes;
+    if (PercentDecoded(value("filebytes"), bytes) && !bytes.empty()) {
+        job.diskPath = bytes;
+        if (!job.file.IsOk())
+            job.file.Assign(ReadableText(bytes));
+    }
+    job.size = job.LocalSize();
     job.account = StoredText(value("account"));
     job.password = StoredPassword::Decode(StoredText(value("password")));
     job.ip = StoredText(value("ip"));
@@ -95,14 +93,16 @@ namespace FerryTaskFile {
 std::shared_ptr<const StoredForm> MakeStoredForm(const FerryTask& job)
 {
     auto form = std::make_shared<StoredForm>();
-    AppendEntry(form->head, "FileName", job.file.GetFullPath());
-    AppendEntry(form->head, "Account", job.account);
-    AppendEntry(form->head, "Password", StoredPassword::Encode(job.password));
-    AppendEntry(form->head, "Destination", job.destination);
-    AppendEntry(form->tail, "MAC", job.mac);
+    form->head += StoredEntry("FileName", job.file.GetFullPath());
+    if (!job.diskPath.empty())
+        form->head += StoredEntry("FileBytes", PercentEncoded(job.diskPath));
+    form->head += StoredEntry("Account", job.account);
+    form->head += StoredEntry("Password", StoredPassword::Encode(job.password));
+    form->head += StoredEntry("Destination", job.destination);
+    form->tail += StoredEntry("MAC", job.mac);
     form->tail += "Port=" + std::to_string(job.port) + "\n";
     if (!job.upload.empty())
-        AppendEntry(form->tail, "Upload", job.upload);
+        form->tail += StoredEntry("Upload", job.upload);
     return form;
 }
 
@@ -114,10 +114,10 @@ std::string Format(const std::vector<StoredJob>& jobs)
     for (size_t i = 0; i < jobs.size(); ++i) {
         text += "[Task-" + std::to_string(i) + "]\n";
         text += jobs[i].form->head;
-        AppendEntry(text, "IP", jobs[i].ip);
+        text += StoredEntry("IP", jobs[i].ip);
         text += jobs[i].form->tail;
         if (!jobs[i].storedAs.empty())
-            AppendEntry(text, "StoredAs", jobs[i].storedAs);
+            text += StoredEntry("StoredAs", jobs[i].storedAs);
     }
     return text;
 }

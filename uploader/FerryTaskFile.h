@@ -14,7 +14,9 @@
 // Destination, IP, MAC, Port). Progress is not kept: the server says how
 // much of a file it has. Two keys that older readers pass over say which
 // upload is the job's own: Upload, the hidden name it uploads under, and
-// StoredAs, the name the finished upload was given. A StoredAs chosen since
+// StoredAs, the name the finished upload was given; and FileBytes, a file's
+// path as its bytes on disk (percent-encoded) where FileName holds only its
+// readable form. A StoredAs chosen since
 // the last rewrite is appended as "[Renamed]" with "<token>=<name>", so that
 // it is on disk before the server renames the file, at the cost of one
 // small write.

@@ -138,10 +138,11 @@ bool FerryTaskSaver::Save()
     std::unique_lock<std::mutex> file = queue.HoldTaskFile();
     std::unique_lock<std::mutex> routing = drops->HoldRouting();
     uint64_t generation = 0;
-    const std::vector<FerryTaskFile::StoredJob> jobs = queue.StoredJobs(generation);
+    std::vector<FerryDeletion> deletions;
+    const std::vector<FerryTaskFile::StoredJob> jobs = queue.StoredJobs(generation, &deletions);
     const std::vector<AddFileItem> pending = drops->Pending();
     routing.unlock();
-    const bool written = FerryPendingDrops::Save(path, jobs, pending);
+    const bool written = FerryPendingDrops::Save(path, jobs, pending, deletions);
     queue.MarkStored(generation);
     return written;
 }

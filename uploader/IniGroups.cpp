@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -70,10 +72,24 @@ IniGroups IniGroups::Parse(const std::string& text)
     return parsed;
 }
 
+IniGroups IniGroups::ParseFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
 const IniGroups::Entries* IniGroups::Find(const std::string& group) const
 {
     const auto found = groups.find(Lower(group));
     return found == groups.end() ? nullptr : &found->second;
+}
+
+std::vector<const IniGroups::Entries*> IniGroups::Numbered(const std::string& prefix) const
+{
+    std::vector<const Entries*> found;
+    while (const Entries* entries = Find(prefix + std::to_string(found.size())))
+        found.push_back(entries);
+    return found;
 }
 
 std::string IniGroups::Value(const std::string& group, const std::string& key) const

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // The groups and entries of a text in the toolkit's configuration format,
 // read in one pass: "[group]" lines, "key=value" lines, comments after "#"
@@ -13,10 +14,14 @@ public:
     using Entries = std::unordered_map<std::string, std::string>;
 
     static IniGroups Parse(const std::string& text);
+    // A file's groups; none when it is missing or unreadable.
+    static IniGroups ParseFile(const std::string& path);
 
     size_t GroupCount() const { return groups.size(); }
     // Null when the group is not there.
     const Entries* Find(const std::string& group) const;
+    // The groups "<prefix>0", "<prefix>1", ... up to the first one missing.
+    std::vector<const Entries*> Numbered(const std::string& prefix) const;
     // Empty when the group or the entry is not there.
     std::string Value(const std::string& group, const std::string& key) const;
 

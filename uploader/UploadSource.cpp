@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <unistd.h>
 
-UploadSource::UploadSource(const wxString& path)
+UploadSource::UploadSource(const std::string& path)
 {
     struct stat about;
     std::string why;
-    fd = OpenRegularFile(std::string(path.fn_str()), about, why);
+    fd = OpenRegularFile(path, about, why);
     if (fd < 0)
     {
         problem = wxString(why.c_str());

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -14,7 +15,8 @@
 class UploadSource
 {
 public:
-    explicit UploadSource(const wxString& path);
+    // `path` in the file system's bytes.
+    explicit UploadSource(const std::string& path);
     ~UploadSource();
     UploadSource(const UploadSource&) = delete;
     UploadSource& operator=(const UploadSource&) = delete;

@@ -203,6 +203,27 @@ TEST_F(FerryRouterTest, FolderDropSkipsLinkLoopsAndSpecialFilesAndCleansOnlyCont
     EXPECT_EQ(Destinations(), expected);
 }
 
+// Older disks and cameras name files in Latin-1: the job opens the file by
+// its bytes and names it by their readable form.
+TEST_F(FerryRouterTest, FileNamedInLatin1IsFoundByItsBytesAndNamedReadably)
+{
+    const wxString root = Folder("Cam");
+    Make("Cam/b.jpg", "bb");
+    const std::string latin1 = dir.Path() + "/Cam/caf\xe9.jpg";
+    std::ofstream(latin1) << "12345";
+    router.AddFiles(FolderDrop({root}, "Media"));
+    ASSERT_EQ(queue.Count(), 2u);
+    const FerryTask plain = *queue.GetJob(0);
+    const FerryTask named = *queue.GetJob(1);
+    EXPECT_EQ(plain.diskPath, "");
+    EXPECT_EQ(plain.size, 2u);
+    EXPECT_EQ(named.destination, wxString::FromUTF8("Media/2012-05-31/Cam/caf\xC3\xA9.jpg"));
+    EXPECT_EQ(named.file.GetFullName(), wxString::FromUTF8("caf\xC3\xA9.jpg"));
+    EXPECT_EQ(named.diskPath, latin1);
+    EXPECT_EQ(named.size, 5u);
+    EXPECT_EQ(queue.GetRow(1)->name, wxString::FromUTF8("caf\xC3\xA9.jpg"));
+}
+
 TEST_F(FerryRouterTest, EachJobTakesTheDateWhenItIsMade)
 {
     tags.tags = {{"c.mp3", {"Band", ""}}};

@@ -1,6 +1,7 @@
 #include "uploader/FerryRemoteName.h"
 #include "uploader/FerryTaskFile.h"
 #include "uploader/FerryTaskSaver.h"
+#include "uploader/StoredText.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/uploader/JobFixture.h"
@@ -305,3 +306,58 @@ TEST_F(FerryTaskFileTest, SaverGathersABurstOfChangesIntoOneWrite)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FileNameBytesTest, InvalidBytesReadAsLatin1AndEveryByteSurvivesPercentEncoding)
+{
+    const struct {
+        std::string bytes;
+        const char* readable;  // UTF-8
+        const char* encoded;
+    } cases[] = {
+        {"caf\xe9.jpg", "caf\xC3\xA9.jpg", "caf%E9.jpg"},
+        {"caf\xC3\xA9 \xe9.jpg", "caf\xC3\xA9 \xC3\xA9.jpg", "caf%C3%A9%20%E9.jpg"},
+        {"\xC3", "\xC3\x83", "%C3"},
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80", "%ED%A0%80"},  // a surrogate is no character
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF", "%C0%AF"},                  // nor an overlong "/"
+        {"100%/a\nb", "100%/a\nb", "100%25/a%0Ab"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadableText(c.bytes), wxString::FromUTF8(c.readable)) << c.encoded;
+        EXPECT_EQ(PercentEncoded(c.bytes), c.encoded);
+        std::string back;
+        EXPECT_TRUE(PercentDecoded(c.encoded, back));
+        EXPECT_EQ(back, c.bytes) << c.encoded;
+    }
+    std::string ignored;
+    for (const char* damaged : {"%", "%E", "%G0", "a b", "caf\xe9"})
+        EXPECT_FALSE(PercentDecoded(damaged, ignored)) << damaged;
+}
+
+} // namespace
+
+TEST_F(FerryTaskFileTest, FileNamedInLatin1KeepsItsBytesAndItsReadableNameAcrossARestart)
+{
+    const std::string bytes = dir.Path() + "/caf\xe9.jpg";
+    std::ofstream(bytes, std::ios::binary) << "12345";
+    FerryTask job = MakeJob("x");
+    job.file.Assign(ReadableText(bytes));
+    job.diskPath = bytes;
+    queue.AddJob(job);
+    ASSERT_TRUE(queue.SaveTasks(File()));
+    wxFileConfig older(wxString(), wxString(), File(), wxString(), wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
+                       wxConvAuto());
+    EXPECT_EQ(older.Read("/Task-0/FileName"), ReadableText(bytes)) << "older readers see the readable name";
+    const std::vector<FerryTask> loaded = Load();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].diskPath, bytes);
+    EXPECT_EQ(loaded[0].file.GetFullName(), wxString::FromUTF8("caf\xC3\xA9.jpg"));
+    EXPECT_EQ(loaded[0].size, 5u) << "found by its bytes";
+    EXPECT_EQ(loaded[0].LocalPath(), bytes);
+
+    // A damaged FileBytes is passed over: the file is then sought by its name.
+    Write("[Info]\nTask_Num=1\n[Task-0]\nFileName=/data/a\nFileBytes=/data/%G\n");
+    EXPECT_EQ(Load().at(0).diskPath, "");
+}

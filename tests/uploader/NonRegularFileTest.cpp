@@ -76,7 +76,7 @@ TEST_F(NonRegularFileTest, OnlyRegularFilesOpenAndNoPipeIsOpened)
         std::optional<PipeOpenWatch> watch;
         if (c.path == pipe)
             watch.emplace(pipe);
-        UploadSource source(wxString::FromUTF8(c.path));
+        UploadSource source(c.path);
         if (watch) {
             EXPECT_FALSE(watch->OpenedForReading()) << c.path;
         }

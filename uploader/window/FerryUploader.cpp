@@ -4,6 +4,7 @@
 #include "uploader/FerryAddFileThread.h"
 #include "uploader/FerryFTPThread.h"
 #include "uploader/FerryLogin.h"
+#include "uploader/FerryPendingDeletions.h"
 #include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryTaskSaver.h"
 #include "uploader/MyFTP.h"
@@ -67,7 +68,9 @@ void FerryUploader::Start()
     // What an exit cut short of the drops is routed now, before new drops.
     for (AddFileItem& drop : FerryPendingDrops::Load(taskFilePath))
         drops.Append(std::move(drop));
+    queue.AddDeletions(FerryPendingDeletions::Load(taskFilePath));
     saver->Start();
+    remover.Start();
     if (loaded > 0)
         StartFTPThread();
     if (drops.Count() > 0)
@@ -79,11 +82,12 @@ void FerryUploader::Shutdown()
     shutDown = true;
     StopAddFileThread();
     StopFTPThread();
+    remover.Stop();
     if (!saver)
         return;
     saver->Stop();
     saver.reset();
-    FerryPendingDrops::Save(taskFilePath, queue.StoredJobs(), drops.Pending());
+    FerryPendingDrops::Save(taskFilePath, queue.StoredJobs(), drops.Pending(), queue.PendingDeletions());
 }
 
 void FerryUploader::QueueDrop(const wxArrayString& paths, const wxString& share, bool dirChosen)

@@ -4,6 +4,7 @@
 #include "shell/UploaderWindows.h"
 #include "uploader/AddFileList.h"
 #include "uploader/FerryJobQueue.h"
+#include "uploader/FerryRemover.h"
 #include "uploader/FerryRouter.h"
 #include "uploader/MediaInfoTagReader.h"
 #include "uploader/window/FerryJobQueueDlg.h"
@@ -89,6 +90,7 @@ private:
     FerryJobQueue queue;
     std::unique_ptr<MyFTP> ftp;
     FerryFTPThread* ftpThread = nullptr;
+    FerryRemover remover{queue};
     AddFileList drops;
     MediaInfoTagReader tags;
     FerryRouter router;

@@ -4,18 +4,26 @@
 // server under some name or still in the task file, no file is under two
 // names, a file that a user would take for a finished upload is always whole,
 // and in the end every file is whole on the server and no upload is left
-// under its hidden name.
+// under its hidden name. Every other round the uploader's engine runs in a
+// child of the test instead, which removes jobs while they upload, as a
+// user does: a removed job may be gone, but is never doubled, and its
+// hidden upload is gone from the server in the end too.
 // LODESTAR_CRASH_ROUNDS sets the number of kills (bench/ferry_crash.sh runs
 // many more). Needs a display (the harness passes DISPLAY).
 #include "platform/ExecutableDir.h"
 #include "tests/netns/uploader/UploadFixture.h"
+#include "uploader/FerryPendingDeletions.h"
+#include "uploader/FerryRemover.h"
+#include "uploader/FerryTaskSaver.h"
 
 #include <wx/log.h>
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -29,6 +37,43 @@ int Rounds()
 {
     const char* text = std::getenv("LODESTAR_CRASH_ROUNDS");
     return text ? std::max(1, std::atoi(text)) : 4;
+}
+
+// The uploader's engine as the program runs it, removing a job now and
+// then (an uploading one when there is one), each named in `removedLog`
+// before it goes. Runs in a forked child until it is killed.
+[[noreturn]] void RunRemovingEngine(const std::string& taskFile, const std::string& removedLog, unsigned seed)
+{
+    FerryJobQueue queue;
+    const wxString path = wxString::FromUTF8(taskFile);
+    queue.LoadTasks(path);
+    queue.AddDeletions(FerryPendingDeletions::Load(path));
+    FerryTaskSaver saver(queue, path, std::chrono::milliseconds(500));
+    saver.Start();
+    FerryRemover remover(queue);
+    remover.Start();
+    std::unique_ptr<MyFTP> ftp;
+    FerryFTPThread::Start(queue, ftp);
+    std::mt19937 random(seed);
+    // The first removal comes early, so that every run of the engine makes one.
+    for (int removals = 0;; ++removals) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(removals == 0 ? 50 : 100 + random() % 500));
+        const size_t count = queue.Count();
+        if (count == 0)
+            continue;
+        size_t row = random() % count;
+        for (size_t r = 0; r < count && random() % 2 == 0; ++r) {
+            if (queue.GetJob(r)->status == FerryTask::Uploading)
+                row = r;
+        }
+        const std::optional<FerryTask> job = queue.GetJob(row);
+        const std::string line = job->file.GetFullPath().ToStdString() + "\n";
+        const int fd = open(removedLog.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+        if (fd < 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            _exit(1);
+        close(fd);
+        queue.Remove({static_cast<int>(row)});
+    }
 }
 
 class CrashSafetyNetTest : public UploadFixture, public testing::Test {
@@ -66,6 +111,26 @@ protected:
         }
         ASSERT_GT(program, 0);
     }
+
+    void StartRemovingEngine(unsigned seed)
+    {
+        program = fork();
+        if (program == 0)
+            RunRemovingEngine(taskFile, removedLog, seed);
+        ASSERT_GT(program, 0);
+    }
+
+    // Local files of the jobs a user removed (or was about to).
+    std::set<std::string> Removed()
+    {
+        std::set<std::string> files;
+        std::istringstream lines(ReadFile(removedLog));
+        for (std::string line; std::getline(lines, line);)
+            files.insert(line);
+        return files;
+    }
+
+    bool DeletionsPending() { return ReadFile(taskFile).find("[Delete-") != std::string::npos; }
 
     void KillProgram()
     {
@@ -140,6 +205,7 @@ protected:
 
     TempDir home{"lodestar-crash-home"};
     const std::string taskFile = home.Path() + "/Lodestar/FerryTask.conf";
+    const std::string removedLog = home.Path() + "/removed.txt";
     pid_t program = -1;
 };
 
@@ -169,17 +235,21 @@ TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
 
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        StartProgram();
+        if (round % 2 == 0)
+            StartProgram();
+        else
+            StartRemovingEngine(static_cast<unsigned>(random()));
         std::this_thread::sleep_for(std::chrono::milliseconds(300 + random() % 1500));
         KillProgram();
         const std::multiset<std::string> stored = Stored();
+        const std::set<std::string> removed = Removed();
         std::vector<std::string> strays;
         std::map<std::string, int> copies = Copies(jobs, foreign, strays);
         EXPECT_TRUE(strays.empty()) << strays.front() << " is no file whole";
         for (const auto& [file, bytes] : jobs) {
             EXPECT_LE(stored.count(file), 1u) << file << " stored twice";
             EXPECT_LE(copies[file], 1) << file << " sent twice";
-            if (stored.count(file) == 0) {
+            if (stored.count(file) == 0 && removed.count(file) == 0) {
                 EXPECT_EQ(copies[file], 1) << file << " left the task file before it was whole";
             }
         }
@@ -194,15 +264,24 @@ TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
     std::remove(configuration.c_str());
     StartProgram();
     EXPECT_TRUE(WaitUntil([&] { return ReadFile(configuration).find("[Selected]") != std::string::npos; }));
-    EXPECT_TRUE(WaitUntil([&] { return Stored().empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return Stored().empty() && !DeletionsPending(); }));
     EXPECT_EQ(0, EndProgram());
     std::vector<std::string> strays;
     std::map<std::string, int> copies = Copies(jobs, foreign, strays);
     EXPECT_TRUE(strays.empty()) << strays.front();
-    for (const auto& [file, bytes] : jobs)
-        EXPECT_EQ(copies[file], 1) << file;
+    const std::set<std::string> removed = Removed();
+    if (rounds > 1) {
+        EXPECT_FALSE(removed.empty()) << "the rounds removed no job";
+    }
+    std::printf("%d rounds, %zu jobs, %zu removed\n", rounds, jobs.size(), removed.size());
+    for (const auto& [file, bytes] : jobs) {
+        if (removed.count(file) > 0)
+            EXPECT_LE(copies[file], 1) << file;
+        else
+            EXPECT_EQ(copies[file], 1) << file;
+    }
     EXPECT_TRUE(ReadFile(server->LocalPath("public/same/IMG_0001.JPG")) == foreign);
-    EXPECT_EQ(HiddenFiles(), 0u) << "an upload was left under its hidden name";
+    EXPECT_EQ(HiddenFiles(), 0u) << "an upload, or a removed job's, was left under its hidden name";
     EXPECT_TRUE(Stored().empty());
 }
 

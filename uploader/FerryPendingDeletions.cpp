@@ -1,0 +1,64 @@
+#include "uploader/FerryPendingDeletions.h"
+
+#include "uploader/FerryRemoteName.h"
+#include "uploader/StoredText.h"
+
+#include <wx/arrstr.h>
+
+namespace FerryPendingDeletions {
+
+std::string Format(const std::vector<FerryDeletion>& deletions)
+{
+    std::string text;
+    for (size_t i = 0; i < deletions.size(); ++i) {
+        const FerryDeletion& deletion = deletions[i];
+        text += "[Delete-" + std::to_string(i) + "]\n";
+        text += deletion.login.StoredEntries();
+        text += StoredEntry("Path", deletion.path);
+    }
+    return text;
+}
+
+std::vector<FerryDeletion> Read(const IniGroups& file)
+{
+    std::vector<FerryDeletion> deletions;
+    for (const IniGroups::Entries* entries : file.Numbered("Delete-")) {
+        FerryDeletion deletion;
+        deletion.login = FerryLogin::FromStoredEntries(*entries);
+        const auto path = entries->find("path");
+        deletion.path = path == entries->end() ? wxString() : StoredText(path->second);
+        if (IsDeletablePath(deletion.path))
+            deletions.push_back(std::move(deletion));
+    }
+    return deletions;
+}
+
+std::vector<FerryDeletion> Load(const wxString& path)
+{
+    return Read(IniGroups::ParseFile(std::string(path.fn_str())));
+}
+
+wxString PathOf(const wxString& folder, const wxString& upload)
+{
+    if (!FerryRemoteName::IsUploadName(upload))
+        return wxString();
+    return folder.empty() ? upload : folder + "/" + upload;
+}
+
+// The folder part may name any folder of the login, but no step of it may
+// leave one (".." or an absolute path) or end the command.
+bool IsDeletablePath(const wxString& path)
+{
+    const int slash = path.Find('/', true);
+    if (!FerryRemoteName::IsUploadName(path.Mid(slash + 1)))
+        return false;
+    if (slash == wxNOT_FOUND)
+        return true;
+    for (const wxString& step : wxSplit(path.Left(slash), '/', '\0')) {
+        if (!FerryRemoteName::IsPlainName(step))
+            return false;
+    }
+    return true;
+}
+
+} // namespace FerryPendingDeletions

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "uploader/FerryDeletion.h"
+#include "uploader/IniGroups.h"
+
+#include <string>
+#include <vector>
+
+// Deletions of removed jobs' hidden uploads that a server has not yet done,
+// kept in the task file beside the jobs: one group "[Delete-N]" (N from 0
+// without gaps) with the login (Account, Password in its stored Base64 form,
+// IP, MAC, Port) and Path, the hidden name's remote path. A reader that
+// knows only the jobs' groups passes them by.
+namespace FerryPendingDeletions {
+
+std::string Format(const std::vector<FerryDeletion>& deletions);
+// Only a path that ends in a hidden upload name this program makes is
+// read, whatever the file says: no other file is ever deleted.
+std::vector<FerryDeletion> Read(const IniGroups& file);
+// A missing or unreadable file gives none.
+std::vector<FerryDeletion> Load(const wxString& path);
+
+// The deletion's path for a job's upload name in its destination's folder;
+// empty when the name is no upload name.
+wxString PathOf(const wxString& folder, const wxString& upload);
+// True for a path that PathOf could have made.
+bool IsDeletablePath(const wxString& path);
+
+} // namespace FerryPendingDeletions
