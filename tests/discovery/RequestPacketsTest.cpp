@@ -97,6 +97,29 @@ std::vector<uint8_t> Built(BeaconPacket& packet, bool built)
     return PacketBytes::Of(packet);
 }
 
+// Values as a typed entry or a device's text could hold them: each carries
+// one character that would end its field, its text or a line of the device.
+std::vector<std::pair<const char*, wxString>> SplittingValues()
+{
+    return {{"TAB", "p\tSHARE_REQ:0"},
+            {"NUL", wxString(L"p\0SHARE_REQ:0", 13)},
+            {"CR", "p\rSHARE_REQ:0"},
+            {"LF", "p\nSHARE_REQ:0"}};
+}
+
+// True when the builder refused: nothing sendable, the buffer back to an
+// empty header.
+bool RefusedBuild(BeaconPacket& packet, bool built)
+{
+    return !built && packet.Length() == 12;
+}
+
+struct SpoiledRequest
+{
+    const char* field;
+    std::function<bool(const wxString& value)> refused;
+};
+
 } // namespace
 
 TEST(RequestPackets, AreBuiltByteForByte)
@@ -339,6 +362,25 @@ TEST_F(FullSettingsRequest, RefusedWhenAPasswordCannotBeEncrypted)
     }
 }
 
+TEST_F(FullSettingsRequest, RefusedWhenAValueWouldSplitItsField)
+{
+    const NAS ready = edit;
+    const std::vector<std::pair<const char*, std::function<void(const wxString&)>>> cases = {
+        {"PPPoE user", [&](const wxString& v) { edit.SetPPPoEUser(v); }},
+        {"PPPoE password, sent encrypted", [&](const wxString& v) { edit.SetPPPoEPassword(v); }},
+        {"login password, sent encrypted", [&](const wxString& v) { edit.SetLoginPassword(v); }},
+        {"host name", [&](const wxString& v) { edit.hostName = v; }},
+        {"time zone", [&](const wxString& v) { edit.SetTZCity(v); }},
+    };
+    for (const auto& [character, value] : SplittingValues()) {
+        for (const auto& [field, spoil] : cases) {
+            edit = ready;
+            spoil(value);
+            EXPECT_TRUE(Refused()) << field << " with " << character;
+        }
+    }
+}
+
 TEST_F(FullSettingsRequest, LongestPasswordThatFitsTheKeyIsSent)
 {
     const std::string longest(key.ModulusBytes() - 43, 'x');
@@ -443,4 +485,84 @@ TEST(RequestPackets, AddressFieldOfTheTextPartIsDecimalAllOnesForNone)
         text.Address("IP_2", dotted);
     EXPECT_FALSE(text.Failed());
     EXPECT_EQ(text.Content(), "IP_2:33554442\tIP_2:4294967295\tIP_2:4294967295\tIP_2:4294967295");
+}
+
+// A value never adds a field of its own to a request: the whole request is
+// refused and nothing can be sent. The device's own texts, sent back to it,
+// are held to the same rule.
+TEST(RequestPackets, EveryRequestRefusesAValueThatWouldSplitItsField)
+{
+    const TestRsaKey& key = TestRsaKey::Shared();
+    const auto withPPPoE = [&] {
+        NAS record = NetworkRecord();
+        record.pppoeEnable = 1;
+        record.SetPPPoEUser(wxString("dsl-user"));
+        record.SetPPPoEPassword(wxString("dsl-pass"));
+        record.SetKey(std::string(key.SubjectPublicKeyInfoBase64().mb_str()));
+        return record;
+    };
+    const auto network = [](NAS record) {
+        ConfigNetworkPacket packet;
+        return RefusedBuild(packet, packet.Build(record, LocalMac));
+    };
+    const auto wizard = [](NAS record) {
+        WIZ_ConfigPacket packet;
+        return RefusedBuild(packet, packet.Build(record, LocalMac));
+    };
+    const auto login = [](const wxString& user, const wxString& password) {
+        AuthPacket packet;
+        return RefusedBuild(packet, packet.Build(LocalMac, NetworkRecord(), user, password, true, true));
+    };
+    const std::vector<SpoiledRequest> cases = {
+        {"login user", [&](const wxString& v) { return login(v, "p"); }},
+        {"login password", [&](const wxString& v) { return login("u", v); }},
+        {"network PPPoE user",
+         [&](const wxString& v) {
+             NAS record = withPPPoE();
+             record.SetPPPoEUser(v);
+             return network(record);
+         }},
+        {"network PPPoE password",
+         [&](const wxString& v) {
+             NAS record = withPPPoE();
+             record.SetPPPoEPassword(v);
+             return network(record);
+         }},
+        {"network host name",
+         [&](const wxString& v) {
+             NAS record = NetworkRecord();
+             record.hostName = v;
+             return network(record);
+         }},
+        {"network firmware text",
+         [&](const wxString& v) {
+             NAS record = NetworkRecord();
+             record.SetDevID(std::string(v.mb_str(), v.length()));
+             return network(record);
+         }},
+        {"wizard administrator password",
+         [&](const wxString& v) {
+             NAS record = NetworkRecord();
+             record.SetAdminPW(v);
+             return wizard(record);
+         }},
+        {"wizard added user",
+         [&](const wxString& v) {
+             NAS record = NetworkRecord();
+             record.AddUser("u1");
+             record.AddUser(v);
+             return wizard(record);
+         }},
+        {"wizard time zone",
+         [&](const wxString& v) {
+             NAS record = NetworkRecord();
+             record.SetTZCity(v);
+             return wizard(record);
+         }},
+    };
+    for (const auto& [character, value] : SplittingValues()) {
+        ASSERT_EQ(value.length(), 13u) << character;
+        for (const SpoiledRequest& c : cases)
+            EXPECT_TRUE(c.refused(value)) << c.field << " with " << character;
+    }
 }
