@@ -114,10 +114,13 @@ bool RefusedBuild(BeaconPacket& packet, bool built)
     return !built && packet.Length() == 12;
 }
 
-struct SpoiledRequest
+// A settings record with one value spoiled, for the network-settings or the
+// wizard's request.
+struct SpoiledRecord
 {
     const char* field;
-    std::function<bool(const wxString& value)> refused;
+    enum Request { Network, Wizard } request;
+    std::function<void(NAS& record, const wxString& value)> spoil;
 };
 
 } // namespace
@@ -492,77 +495,48 @@ TEST(RequestPackets, AddressFieldOfTheTextPartIsDecimalAllOnesForNone)
 // are held to the same rule.
 TEST(RequestPackets, EveryRequestRefusesAValueThatWouldSplitItsField)
 {
-    const TestRsaKey& key = TestRsaKey::Shared();
-    const auto withPPPoE = [&] {
+    const wxString keyText = TestRsaKey::Shared().SubjectPublicKeyInfoBase64();
+    const auto refusedRecord = [&](const SpoiledRecord& c, const wxString& value) {
         NAS record = NetworkRecord();
         record.pppoeEnable = 1;
         record.SetPPPoEUser(wxString("dsl-user"));
         record.SetPPPoEPassword(wxString("dsl-pass"));
-        record.SetKey(std::string(key.SubjectPublicKeyInfoBase64().mb_str()));
-        return record;
-    };
-    const auto network = [](NAS record) {
+        record.SetKey(std::string(keyText.mb_str()));
+        c.spoil(record, value);
+        if (c.request == SpoiledRecord::Wizard) {
+            WIZ_ConfigPacket packet;
+            return RefusedBuild(packet, packet.Build(record, LocalMac));
+        }
         ConfigNetworkPacket packet;
         return RefusedBuild(packet, packet.Build(record, LocalMac));
     };
-    const auto wizard = [](NAS record) {
-        WIZ_ConfigPacket packet;
-        return RefusedBuild(packet, packet.Build(record, LocalMac));
-    };
-    const auto login = [](const wxString& user, const wxString& password) {
+    const auto refusedLogin = [](const wxString& user, const wxString& password) {
         AuthPacket packet;
         return RefusedBuild(packet, packet.Build(LocalMac, NetworkRecord(), user, password, true, true));
     };
-    const std::vector<SpoiledRequest> cases = {
-        {"login user", [&](const wxString& v) { return login(v, "p"); }},
-        {"login password", [&](const wxString& v) { return login("u", v); }},
-        {"network PPPoE user",
-         [&](const wxString& v) {
-             NAS record = withPPPoE();
-             record.SetPPPoEUser(v);
-             return network(record);
+    const SpoiledRecord cases[] = {
+        {"network PPPoE user", SpoiledRecord::Network, [](NAS& r, const wxString& v) { r.SetPPPoEUser(v); }},
+        {"network PPPoE password", SpoiledRecord::Network, [](NAS& r, const wxString& v) { r.SetPPPoEPassword(v); }},
+        {"network host name", SpoiledRecord::Network, [](NAS& r, const wxString& v) { r.hostName = v; }},
+        {"network firmware text", SpoiledRecord::Network,
+         [](NAS& r, const wxString& v) { r.SetDevID(std::string(v.mb_str(), v.length())); }},
+        {"wizard administrator password", SpoiledRecord::Wizard, [](NAS& r, const wxString& v) { r.SetAdminPW(v); }},
+        {"wizard added user", SpoiledRecord::Wizard,
+         [](NAS& r, const wxString& v) {
+             r.AddUser("u1");
+             r.AddUser(v);
          }},
-        {"network PPPoE password",
-         [&](const wxString& v) {
-             NAS record = withPPPoE();
-             record.SetPPPoEPassword(v);
-             return network(record);
-         }},
-        {"network host name",
-         [&](const wxString& v) {
-             NAS record = NetworkRecord();
-             record.hostName = v;
-             return network(record);
-         }},
-        {"network firmware text",
-         [&](const wxString& v) {
-             NAS record = NetworkRecord();
-             record.SetDevID(std::string(v.mb_str(), v.length()));
-             return network(record);
-         }},
-        {"wizard administrator password",
-         [&](const wxString& v) {
-             NAS record = NetworkRecord();
-             record.SetAdminPW(v);
-             return wizard(record);
-         }},
-        {"wizard added user",
-         [&](const wxString& v) {
-             NAS record = NetworkRecord();
-             record.AddUser("u1");
-             record.AddUser(v);
-             return wizard(record);
-         }},
-        {"wizard time zone",
-         [&](const wxString& v) {
-             NAS record = NetworkRecord();
-             record.SetTZCity(v);
-             return wizard(record);
-         }},
+        {"wizard time zone", SpoiledRecord::Wizard, [](NAS& r, const wxString& v) { r.SetTZCity(v); }},
     };
+    // Each request is sent with a harmless value in the same place.
+    EXPECT_FALSE(refusedLogin("p SHARE_REQ:0", "p SHARE_REQ:0"));
+    for (const SpoiledRecord& c : cases)
+        EXPECT_FALSE(refusedRecord(c, "p SHARE_REQ:0")) << c.field;
     for (const auto& [character, value] : SplittingValues()) {
         ASSERT_EQ(value.length(), 13u) << character;
-        for (const SpoiledRequest& c : cases)
-            EXPECT_TRUE(c.refused(value)) << c.field << " with " << character;
+        EXPECT_TRUE(refusedLogin(value, "p")) << "login user with " << character;
+        EXPECT_TRUE(refusedLogin("u", value)) << "login password with " << character;
+        for (const SpoiledRecord& c : cases)
+            EXPECT_TRUE(refusedRecord(c, value)) << c.field << " with " << character;
     }
 }
