@@ -70,7 +70,7 @@ void BeaconPacket::AppendAddress(uint32_t addr)
 void BeaconPacket::AppendHostName(const wxString& name)
 {
     std::string narrow;
-    if (!WideToNarrow(name, narrow))
+    if (!WideToNarrow(name, narrow) || !IsFieldValue(narrow))
         refused = true;
     uint8_t field[HostNameFieldSize];
     WriteHostNameField(narrow, field);

@@ -11,12 +11,11 @@ bool ConfigNetworkPacket::Build(const NAS& record, const uint8_t* localMac)
     TextPartWriter text;
     if (record.pppoeEnable) {
         PasswordCipher cipher;
-        std::string pppoePassword;
-        if (!cipher.LoadKey(record.GetKey()) || !cipher.Encrypt(record.GetPPPoEPassword(), pppoePassword))
+        if (!cipher.LoadKey(record.GetKey()))
             Refuse();
         text.Narrow("PPPoE_Enable", "1");
         text.Text("PPPoE_ID", record.GetPPPoEUser());
-        text.Narrow("PPPoE_PW", pppoePassword);
+        text.Secret("PPPoE_PW", record.GetPPPoEPassword(), cipher);
     }
     text.Text("DEV_ID", record.GetDevID());
     text.Text("MOD_ID", record.GetModID());

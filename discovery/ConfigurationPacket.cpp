@@ -35,8 +35,7 @@ bool ConfigurationPacket::Build(const NAS& current, const uint8_t* localMac, con
     AppendAddress(edit.dns2);
 
     PasswordCipher cipher;
-    std::string loginPassword;
-    if (!cipher.LoadKey(current.GetKey()) || !cipher.Encrypt(edit.GetLoginPassword(), loginPassword))
+    if (!cipher.LoadKey(current.GetKey()))
         Refuse();
 
     TextPartWriter text;
@@ -49,12 +48,9 @@ bool ConfigurationPacket::Build(const NAS& current, const uint8_t* localMac, con
     text.Text("WebGUIPort", edit.GetWebGUIPort());
     text.Number("DualPortMode", edit.dualPortMode);
     if (TakesPPPoE(edit.GetModID())) {
-        std::string pppoePassword;
-        if (!cipher.Encrypt(edit.GetPPPoEPassword(), pppoePassword))
-            Refuse();
         text.Flag("PPPoE_Enable", edit.pppoeEnable);
         text.Text("PPPoE_ID", edit.GetPPPoEUser());
-        text.Narrow("PPPoE_PW", pppoePassword);
+        text.Secret("PPPoE_PW", edit.GetPPPoEPassword(), cipher);
     }
     text.EmptyField();
     text.Text("TZCITY", edit.GetTZCity());
@@ -65,7 +61,7 @@ bool ConfigurationPacket::Build(const NAS& current, const uint8_t* localMac, con
     text.Narrow("VOL_FSTYPE", "");
     text.Narrow("VOL_RAIDTYPE", "");
     text.Narrow("VOL_DISK", "");
-    text.Narrow("PASS", loginPassword);
+    text.Secret("PASS", edit.GetLoginPassword(), cipher);
     if (text.Failed())
         Refuse();
     AppendText(text.Content());

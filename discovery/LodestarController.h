@@ -63,9 +63,9 @@ public:
     void SendGetConfig();
     void SendDiscover();
     // These three return false when the request could not be built (a text
-    // too long for the datagram or without a narrow form, no device key to
-    // encrypt a password with, a password too long for the key, no current
-    // device); nothing is sent then.
+    // too long for the datagram, without a narrow form or holding a TAB, NUL,
+    // CR or LF, no device key to encrypt a password with, a password too long
+    // for the key, no current device); nothing is sent then.
     bool SendConfiguration(NAS& current, NAS& settings);
     bool SendConfigNetwork(NAS& settings);
     // A sent login is awaited until EndLoginWait(), a setup request or the

@@ -1,6 +1,7 @@
 #include "discovery/TextPartWriter.h"
 
 #include "discovery/InetAddr.h"
+#include "discovery/PasswordCipher.h"
 #include "discovery/ValueForms.h"
 
 void TextPartWriter::Separate()
@@ -12,6 +13,8 @@ void TextPartWriter::Separate()
 
 void TextPartWriter::Narrow(const char* key, const std::string& value)
 {
+    if (!IsFieldValue(value))
+        failed = true;
     Separate();
     content += key;
     content += ':';
@@ -24,6 +27,14 @@ void TextPartWriter::Text(const char* key, const wxString& value)
     if (!WideToNarrow(value, narrow))
         failed = true;
     Narrow(key, narrow);
+}
+
+void TextPartWriter::Secret(const char* key, const wxString& password, const PasswordCipher& cipher)
+{
+    std::string plain, encrypted;
+    if (!WideToNarrow(password, plain) || !IsFieldValue(plain) || !cipher.Encrypt(password, encrypted))
+        failed = true;
+    Narrow(key, encrypted);
 }
 
 void TextPartWriter::Flag(const char* key, bool value)

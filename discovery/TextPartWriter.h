@@ -5,13 +5,20 @@
 #include <string>
 #include <vector>
 
+class PasswordCipher;
+
 // Writes a request's text part: key:value fields with one TAB between them.
-// A value that cannot be written (no narrow form) marks the writer failed, and the builder refuses the request.
+// A value that cannot be written (no narrow form, or a TAB, NUL, CR or LF in
+// it) marks the writer failed, and the builder refuses the request.
 class TextPartWriter
 {
 public:
     void Text(const char* key, const wxString& value);
     void Narrow(const char* key, const std::string& value);
+    // A password sent encrypted with the device's key. The device decrypts
+    // it and keeps it as text, so its plain text obeys the rule of every
+    // value.
+    void Secret(const char* key, const wxString& password, const PasswordCipher& cipher);
     void Flag(const char* key, bool value);
     void Number(const char* key, long long value);
     void Address(const char* key, const wxString& dotted);

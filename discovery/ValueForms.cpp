@@ -72,6 +72,11 @@ bool WideToNarrow(const wxString& wide, std::string& narrow)
     return true;
 }
 
+bool IsFieldValue(std::string_view narrow)
+{
+    return narrow.find_first_of(std::string_view("\t\0\r\n", 4)) == std::string_view::npos;
+}
+
 int32_t ReadNumber(std::string_view value)
 {
     bool negative;

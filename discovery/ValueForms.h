@@ -19,6 +19,10 @@ void AssignNarrow(wxString& target, std::string_view narrow);
 // False when a non-empty text has no narrow form in the current locale, so
 // that a request never carries an emptied value.
 bool WideToNarrow(const wxString& wide, std::string& narrow);
+// Whether a narrow value can go into a request as it stands: a TAB would end
+// its field and start another, a NUL would end the text, and a CR or LF would
+// end a line of the files the device keeps its settings in.
+bool IsFieldValue(std::string_view narrow);
 
 // Leading decimal digits after optional blanks and sign; no digits reads as
 // 0. Numbers wider than 32 bits keep their low 32 bits, as every field keeps

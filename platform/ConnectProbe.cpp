@@ -41,8 +41,11 @@ void ConnectProbe::Start(const std::string& localAddress, const std::string& hos
     fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return Finish(errno);
-    if (!localAddress.empty() && bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
-        return Finish(errno);
+    // The adapters were read at start-up: an address given up since then
+    // no longer binds, and the connect then leaves through the machine's
+    // routing, which knows the adapter's present address.
+    if (!localAddress.empty())
+        bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0)
         return Finish(0);
     if (errno != EINPROGRESS)

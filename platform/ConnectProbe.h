@@ -12,7 +12,8 @@
 class ConnectProbe : public ConnectAttempt
 {
 public:
-    // Binds the local end to localAddress when it is not empty.
+    // Binds the local end to localAddress when it is not empty and the
+    // address is still this machine's; otherwise the routing chooses it.
     ConnectProbe(const std::string& localAddress, const std::string& host, uint16_t port,
                  std::chrono::milliseconds limit);
     ~ConnectProbe() override;

@@ -4,6 +4,7 @@
 #include "shell/LayoutFitter.h"
 #include "shell/Lodestar_PopWin.h"
 #include "shell/LoginPort.h"
+#include "shell/SingleFieldText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -127,17 +128,32 @@ void Lodestar_PopLogin::SetInputsEnabled(bool enable)
         control->Enable(enable);
 }
 
+// A Guest login sends none of the typed entries, so none is checked.
+wxString Lodestar_PopLogin::EntryRefusal() const
+{
+    if (guestBox->GetValue())
+        return wxString();
+    const wxString typedUser = userField->GetValue();
+    const wxString typedPassword = passwordField->GetValue();
+    if (typedUser.empty())
+        return _("Please enter username.");
+    if (typedPassword.empty())
+        return _("Please enter password.");
+    if (!IsSingleFieldText(typedUser))
+        return _("The user name must not contain a TAB, a line break or another control character.");
+    if (!IsSingleFieldText(typedPassword))
+        return _("The password must not contain a TAB, a line break or another control character.");
+    return wxString();
+}
+
 void Lodestar_PopLogin::OnOk(wxCommandEvent&)
 {
+    const wxString refusal = EntryRefusal();
+    if (!refusal.empty()) {
+        ShowWarning(refusal);
+        return;
+    }
     const bool asGuest = guestBox->GetValue();
-    if (!asGuest && userField->GetValue().empty()) {
-        ShowWarning(_("Please enter username."));
-        return;
-    }
-    if (!asGuest && passwordField->GetValue().empty()) {
-        ShowWarning(_("Please enter password."));
-        return;
-    }
     if (user)
         *user = asGuest ? wxString() : userField->GetValue();
     if (password)

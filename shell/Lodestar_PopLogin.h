@@ -63,6 +63,7 @@ private:
     void ApplyFlags();
     void SetInputsEnabled(bool enable);
     void EnableInputsForRetry();
+    wxString EntryRefusal() const;
     void SendLogin();
     void StopWaiting();
     void ShowWarning(const wxString& text);

@@ -2,6 +2,7 @@
 
 #include "discovery/CheckIPAddress.h"
 #include "discovery/PasswordCipher.h"
+#include "shell/SingleFieldText.h"
 
 #include <arpa/inet.h>
 #include <wx/translation.h>
@@ -71,6 +72,10 @@ wxString PPPoERefusal(bool enabled, const wxString& user, const wxString& passwo
         return {};
     if (user.empty() || password.empty())
         return wxTRANSLATE("Please input username and password.");
+    if (!IsSingleFieldText(user))
+        return wxTRANSLATE("The user name must not contain a TAB, a line break or another control character.");
+    if (!IsSingleFieldText(password))
+        return wxTRANSLATE("The password must not contain a TAB, a line break or another control character.");
     if (password != verify)
         return wxTRANSLATE("The password verification failed, please re-enter the password.");
     return {};

@@ -22,8 +22,9 @@ struct NetworkSettingsInput {
 // checked whenever it is given.
 wxString NetworkSettingsRefusal(const NetworkSettingsInput& input);
 
-// An enabled PPPoE account needs a user name, a password and the same
-// password typed twice.
+// An enabled PPPoE account needs a user name and a password, neither with a
+// TAB, a line break or another control character, and the same password
+// typed twice.
 wxString PPPoERefusal(bool enabled, const wxString& user, const wxString& password, const wxString& verify);
 
 // Why a configuration request for a device with this key could not be

@@ -5,7 +5,7 @@
 #include "shell/LanguageFlags.h"
 #include "shell/Lodestar_MainDlg.h"
 #include "wizard/LodestarInitWiz_CheckNet.h"
-#include "wizard/WizardFieldText.h"
+#include "shell/SingleFieldText.h"
 
 wxBEGIN_EVENT_TABLE(LodestarInitWiz_SetupPPPoE, LodestarInitWiz_PageBase)
     EVT_CHECKBOX(LodestarInitWiz_SetupPPPoE::ID_Enable, LodestarInitWiz_SetupPPPoE::OnEnableToggled)

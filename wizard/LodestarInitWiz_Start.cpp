@@ -2,7 +2,7 @@
 
 #include "discovery/LodestarController.h"
 #include "discovery/NAS.h"
-#include "wizard/WizardFieldText.h"
+#include "shell/SingleFieldText.h"
 
 wxBEGIN_EVENT_TABLE(LodestarInitWiz_Start, LodestarInitWiz_PageBase)
     EVT_TIMER(LodestarInitWiz_Start::ID_Timer, LodestarInitWiz_Start::OnTimer)

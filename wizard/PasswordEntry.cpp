@@ -1,7 +1,7 @@
 #include "wizard/PasswordEntry.h"
 
 #include "discovery/ValueForms.h"
-#include "wizard/WizardFieldText.h"
+#include "shell/SingleFieldText.h"
 
 #include <wx/translation.h>
 

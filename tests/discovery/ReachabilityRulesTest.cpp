@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 TEST(IsSameSubnet, ComparesUnderTheMask)
 {
     struct Case
@@ -199,4 +205,77 @@ TEST(ConnectProbe, HostThatIsNoAddressFailsWithoutASocket)
     ConnectProbe probe("", "device.example/", ReachabilityTest::WebPort, std::chrono::seconds(1));
     EXPECT_EQ(probe.Check(), ConnectAttempt::Outcome::Failed);
     EXPECT_EQ(probe.Error(), EINVAL);
+}
+
+namespace
+{
+
+// A TCP port on 127.0.0.1 that takes connects while the listener lives.
+class LoopbackListener
+{
+public:
+    LoopbackListener()
+    {
+        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && listen(fd, 4) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~LoopbackListener() { Close(); }
+
+    void Close()
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+
+    uint16_t port = 0;
+
+private:
+    int fd = -1;
+};
+
+ConnectAttempt::Outcome OutcomeOf(ConnectProbe& probe)
+{
+    ConnectAttempt::Outcome outcome;
+    while ((outcome = probe.Check()) == ConnectAttempt::Outcome::Pending)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return outcome;
+}
+
+} // namespace
+
+// The adapters are read once: an adapter's address may be gone by the time
+// of a test. The connect then leaves through the machine's routing, and the
+// device's port decides as before, where binding to the old address would
+// have failed whatever the device does.
+TEST(ConnectProbe, ALocalAddressThatIsGoneFallsBackToTheRouting)
+{
+    LoopbackListener open;
+    LoopbackListener closed;
+    ASSERT_NE(open.port, 0);
+    ASSERT_NE(closed.port, 0);
+    closed.Close();
+    struct Case
+    {
+        const char* local;
+        uint16_t port;
+        ConnectAttempt::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", open.port, ConnectAttempt::Outcome::Connected},
+        {"192.0.2.77", open.port, ConnectAttempt::Outcome::Connected},
+        {"127.0.0.1", closed.port, ConnectAttempt::Outcome::Refused},
+        {"192.0.2.77", closed.port, ConnectAttempt::Outcome::Refused},
+    };
+    for (const Case& c : cases)
+    {
+        ConnectProbe probe(c.local, "127.0.0.1", c.port, std::chrono::seconds(5));
+        EXPECT_EQ(OutcomeOf(probe), c.outcome) << c.local << " to port " << c.port;
+    }
 }

@@ -97,6 +97,32 @@ std::vector<uint8_t> Built(BeaconPacket& packet, bool built)
     return PacketBytes::Of(packet);
 }
 
+// Values as a typed entry or a device's text could hold them: each carries
+// one character that would end its field, its text or a line of the device.
+std::vector<std::pair<const char*, wxString>> SplittingValues()
+{
+    return {{"TAB", "p\tSHARE_REQ:0"},
+            {"NUL", wxString(L"p\0SHARE_REQ:0", 13)},
+            {"CR", "p\rSHARE_REQ:0"},
+            {"LF", "p\nSHARE_REQ:0"}};
+}
+
+// True when the builder refused: nothing sendable, the buffer back to an
+// empty header.
+bool RefusedBuild(BeaconPacket& packet, bool built)
+{
+    return !built && packet.Length() == 12;
+}
+
+// A settings record with one value spoiled, for the network-settings or the
+// wizard's request.
+struct SpoiledRecord
+{
+    const char* field;
+    enum Request { Network, Wizard } request;
+    std::function<void(NAS& record, const wxString& value)> spoil;
+};
+
 } // namespace
 
 TEST(RequestPackets, AreBuiltByteForByte)
@@ -339,6 +365,25 @@ TEST_F(FullSettingsRequest, RefusedWhenAPasswordCannotBeEncrypted)
     }
 }
 
+TEST_F(FullSettingsRequest, RefusedWhenAValueWouldSplitItsField)
+{
+    const NAS ready = edit;
+    const std::vector<std::pair<const char*, std::function<void(const wxString&)>>> cases = {
+        {"PPPoE user", [&](const wxString& v) { edit.SetPPPoEUser(v); }},
+        {"PPPoE password, sent encrypted", [&](const wxString& v) { edit.SetPPPoEPassword(v); }},
+        {"login password, sent encrypted", [&](const wxString& v) { edit.SetLoginPassword(v); }},
+        {"host name", [&](const wxString& v) { edit.hostName = v; }},
+        {"time zone", [&](const wxString& v) { edit.SetTZCity(v); }},
+    };
+    for (const auto& [character, value] : SplittingValues()) {
+        for (const auto& [field, spoil] : cases) {
+            edit = ready;
+            spoil(value);
+            EXPECT_TRUE(Refused()) << field << " with " << character;
+        }
+    }
+}
+
 TEST_F(FullSettingsRequest, LongestPasswordThatFitsTheKeyIsSent)
 {
     const std::string longest(key.ModulusBytes() - 43, 'x');
@@ -443,4 +488,55 @@ TEST(RequestPackets, AddressFieldOfTheTextPartIsDecimalAllOnesForNone)
         text.Address("IP_2", dotted);
     EXPECT_FALSE(text.Failed());
     EXPECT_EQ(text.Content(), "IP_2:33554442\tIP_2:4294967295\tIP_2:4294967295\tIP_2:4294967295");
+}
+
+// A value never adds a field of its own to a request: the whole request is
+// refused and nothing can be sent. The device's own texts, sent back to it,
+// are held to the same rule.
+TEST(RequestPackets, EveryRequestRefusesAValueThatWouldSplitItsField)
+{
+    const wxString keyText = TestRsaKey::Shared().SubjectPublicKeyInfoBase64();
+    const auto refusedRecord = [&](const SpoiledRecord& c, const wxString& value) {
+        NAS record = NetworkRecord();
+        record.pppoeEnable = 1;
+        record.SetPPPoEUser(wxString("dsl-user"));
+        record.SetPPPoEPassword(wxString("dsl-pass"));
+        record.SetKey(std::string(keyText.mb_str()));
+        c.spoil(record, value);
+        if (c.request == SpoiledRecord::Wizard) {
+            WIZ_ConfigPacket packet;
+            return RefusedBuild(packet, packet.Build(record, LocalMac));
+        }
+        ConfigNetworkPacket packet;
+        return RefusedBuild(packet, packet.Build(record, LocalMac));
+    };
+    const auto refusedLogin = [](const wxString& user, const wxString& password) {
+        AuthPacket packet;
+        return RefusedBuild(packet, packet.Build(LocalMac, NetworkRecord(), user, password, true, true));
+    };
+    const SpoiledRecord cases[] = {
+        {"network PPPoE user", SpoiledRecord::Network, [](NAS& r, const wxString& v) { r.SetPPPoEUser(v); }},
+        {"network PPPoE password", SpoiledRecord::Network, [](NAS& r, const wxString& v) { r.SetPPPoEPassword(v); }},
+        {"network host name", SpoiledRecord::Network, [](NAS& r, const wxString& v) { r.hostName = v; }},
+        {"network firmware text", SpoiledRecord::Network,
+         [](NAS& r, const wxString& v) { r.SetDevID(std::string(v.mb_str(), v.length())); }},
+        {"wizard administrator password", SpoiledRecord::Wizard, [](NAS& r, const wxString& v) { r.SetAdminPW(v); }},
+        {"wizard added user", SpoiledRecord::Wizard,
+         [](NAS& r, const wxString& v) {
+             r.AddUser("u1");
+             r.AddUser(v);
+         }},
+        {"wizard time zone", SpoiledRecord::Wizard, [](NAS& r, const wxString& v) { r.SetTZCity(v); }},
+    };
+    // Each request is sent with a harmless value in the same place.
+    EXPECT_FALSE(refusedLogin("p SHARE_REQ:0", "p SHARE_REQ:0"));
+    for (const SpoiledRecord& c : cases)
+        EXPECT_FALSE(refusedRecord(c, "p SHARE_REQ:0")) << c.field;
+    for (const auto& [character, value] : SplittingValues()) {
+        ASSERT_EQ(value.length(), 13u) << character;
+        EXPECT_TRUE(refusedLogin(value, "p")) << "login user with " << character;
+        EXPECT_TRUE(refusedLogin("u", value)) << "login password with " << character;
+        for (const SpoiledRecord& c : cases)
+            EXPECT_TRUE(refusedRecord(c, value)) << c.field << " with " << character;
+    }
 }

@@ -266,6 +266,41 @@ TEST_F(ConfigDlgTest, PPPoEPasswordsMustMatch)
     EXPECT_EQ(port.sends, 0);
 }
 
+// A TAB or line break would add a field of its own to the settings request:
+// it is refused when Apply is pressed, before the administrator is asked for.
+TEST_F(ConfigDlgTest, EntriesThatWouldSplitTheirFieldAreRefusedAtOnce)
+{
+    port.current.pppoeEnable = 1;
+    port.current.SetPPPoEUser(wxString("dsl"));
+    port.current.SetPPPoEPassword(wxString("pw"));
+    struct Case {
+        std::vector<int> fields;
+        const char* value;
+        const char* message;
+    } const cases[] = {
+        {{Lodestar_ConfigDlg::PPPoEUserId}, "dsl\tPASS:x",
+         "The user name must not contain a TAB, a line break or another control character."},
+        {{Lodestar_ConfigDlg::PPPoEPasswordId, Lodestar_ConfigDlg::PPPoEVerifyId}, "pw\n",
+         "The password must not contain a TAB, a line break or another control character."},
+        {{Lodestar_ConfigDlg::ServerNameId}, "MyNAS\t",
+         "All characters must be \n composed of [A-Z, a-z, 0-9,-]."},
+    };
+    for (const Case& c : cases) {
+        ExpectMessage();
+        const int result = Run([&](Lodestar_ConfigDlg& d) {
+            for (int field : c.fields)
+                Field(d, field).SetValue(c.value);
+            Press(d, Lodestar_ConfigDlg::ApplyId);
+            EXPECT_TRUE(d.IsModal()) << c.message;
+            d.EndModal(7);
+        });
+        EXPECT_EQ(result, 7);
+    }
+    EXPECT_EQ(messages, (std::vector<wxString>{cases[0].message, cases[1].message, cases[2].message}));
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(port.sends, 0);
+}
+
 TEST_F(ConfigDlgTest, ACancelledLoginWritesAndSendsNothing)
 {
     acceptLogin = false;

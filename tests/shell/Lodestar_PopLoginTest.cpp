@@ -224,6 +224,41 @@ TEST_F(PopLoginTest, EmptyInputIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(warnings, (std::vector<wxString>{ "Please enter username.", "Please enter password." }));
 }
 
+// A typed TAB or line break would add a field of its own to the login
+// request: the entry is refused before anything is sent, naming the field,
+// and the dialog stays ready for a correction.
+TEST_F(PopLoginTest, EntriesThatWouldSplitTheirFieldAreRefusedBeforeAnythingIsSent)
+{
+    const wxString userMessage = "The user name must not contain a TAB, a line break or another control character.";
+    const wxString passwordMessage = "The password must not contain a TAB, a line break or another control character.";
+    const struct {
+        const char* user;
+        const char* password;
+        const wxString& message;
+    } cases[] = {
+        { "bob", "p\tSHARE_REQ:0", passwordMessage },
+        { "bob", "pw\n", passwordMessage },
+        { "bob\r", "pw", userMessage },
+        { "b\tob", "p\tw", userMessage },
+    };
+    for (const auto& c : cases) {
+        ExpectWarning();
+        const int result = Show(0x111, [&c](Login& d) {
+            Type(d, c.user, c.password);
+            Click(d, Login::OkButtonId);
+            EXPECT_FALSE(d.IsWaiting());
+            EXPECT_TRUE(AllInputsEnabled(d, true));
+            Click(d, Login::CancelButtonId);
+        });
+        EXPECT_EQ(result, 1);
+        ASSERT_EQ(warnings.size(), 1u) << c.user;
+        EXPECT_EQ(warnings[0], c.message) << c.user;
+        warnings.clear();
+    }
+    EXPECT_TRUE(device.requests.empty());
+    EXPECT_EQ(user, "") << "the caller's variables are written only once the entries pass";
+}
+
 TEST_F(PopLoginTest, ARequestThatCannotBeSentIsReportedAtOnceAndNotAwaited)
 {
     device.sendable = false;

@@ -63,6 +63,10 @@ TEST(SettingsRefusal, PPPoEAccount)
         {true, "", "pw", "pw", "Please input username and password."},
         {true, "user", "pw", "pW", "The password verification failed, please re-enter the password."},
         {true, "user", "pw", "pw", ""},
+        {true, "user\tPASS:x", "pw", "pw",
+         "The user name must not contain a TAB, a line break or another control character."},
+        {true, "user", "p\rw", "p\rw",
+         "The password must not contain a TAB, a line break or another control character."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PPPoERefusal(c.enabled, c.user, c.password, c.verify), c.refusal) << c.user << "/" << c.verify;

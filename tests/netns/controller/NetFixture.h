@@ -7,6 +7,8 @@
 
 #include "discovery/LodestarController.h"
 #include "discovery/LodestarSocketHandler.h"
+#include "discovery/ReachabilityTest.h"
+#include "platform/ConnectProbe.h"
 #include "platform/DatagramSocket.h"
 #include "tests/discovery/DispatchFixture.h"
 #include "tests/netns/SimDevices.h"
@@ -94,6 +96,28 @@ protected:
     }
 
     bool Stored(const std::string& key) const { return controller->allDevices.count(key) == 1; }
+
+    // The real connect, with a shorter time limit, so that a port that drops
+    // connects is given up on soon.
+    void UseRealConnects()
+    {
+        controller->SetConnector([](const std::string& localAddress, const std::string& host) {
+            return std::make_unique<ConnectProbe>(localAddress, host, ReachabilityTest::WebPort,
+                                                  std::chrono::milliseconds(1500));
+        });
+    }
+
+    // The status the device map keeps once the device's discovery answer
+    // reporting status 4 has been tested; -1 when it did not come.
+    int StatusAfterTest(SimDevice& device)
+    {
+        controller->allDevices.clear();
+        controller->SendDiscover();
+        const std::string key = device.Describe().nasId;
+        if (!PumpUntil([&] { return Stored(key) && !handler->HasPendingAnswers(); }, 15000))
+            return -1;
+        return controller->allDevices.at(key).status;
+    }
 
     size_t Count(const std::string& call) const
     {

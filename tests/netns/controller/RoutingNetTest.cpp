@@ -4,8 +4,6 @@
 // on the router carries.
 
 #include "NetFixture.h"
-#include "discovery/ReachabilityTest.h"
-#include "platform/ConnectProbe.h"
 
 #include <cstdlib>
 
@@ -46,29 +44,12 @@ class Routing : public NetFixture
 protected:
     Routing()
     {
-        // The real connect, with a shorter time limit, so that a port that
-        // drops connects is given up on soon.
-        controller->SetConnector([](const std::string& localAddress, const std::string& host) {
-            return std::make_unique<ConnectProbe>(localAddress, host, ReachabilityTest::WebPort,
-                                                  std::chrono::milliseconds(1500));
-        });
+        UseRealConnects();
         observer.autoSelect = false;
     }
 
     SimDevice& OnSegment() { return sim.Device(0, 0); }
     SimDevice& BehindRouter() { return sim.Device(SimDevices::Routed, 0); }
-
-    // The status the device map keeps once the device's discovery answer
-    // reporting status 4 has been tested.
-    int StatusAfterTest(SimDevice& device)
-    {
-        controller->allDevices.clear();
-        controller->SendDiscover();
-        const std::string key = device.Describe().nasId;
-        if (!PumpUntil([&] { return Stored(key) && !handler->HasPendingAnswers(); }, 15000))
-            return -1;
-        return controller->allDevices.at(key).status;
-    }
 };
 
 struct Case

@@ -1,4 +1,4 @@
-#include "wizard/WizardFieldText.h"
+#include "shell/SingleFieldText.h"
 
 bool IsSingleFieldText(const wxString& text)
 {
