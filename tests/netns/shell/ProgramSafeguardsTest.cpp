@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -42,13 +43,19 @@ protected:
 };
 
 // A kill -9, a crash or a power cut leaves the lock file with a process
-// number that may name another live process later.
+// number that may name another live process later: here in the data folder
+// and where the lock lay before (the runtime folder, named per user).
 TEST_F(ProgramSafeguardsTest, ALockNamingALiveProcessThatIsNotTheProgramDoesNotKeepItFromStarting)
 {
     const pid_t sleeper = StartSleeper();
     ASSERT_GT(sleeper, 0);
     ASSERT_EQ(mkdir((home + "/Lodestar").c_str(), 0700), 0);
-    std::ofstream(home + "/Lodestar/Lodestar.lock") << sleeper << "\n";
+    const passwd* user = getpwuid(geteuid());
+    ASSERT_NE(user, nullptr);
+    for (const std::string& lock : {home + "/Lodestar/Lodestar.lock", home + "/Lodestar-" + user->pw_name + ".lock"}) {
+        std::ofstream(lock) << sleeper << "\n";
+        ASSERT_EQ(chmod(lock.c_str(), 0600), 0);
+    }
 
     child = Start();
     ASSERT_GT(child, 0);
