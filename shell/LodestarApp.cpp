@@ -194,7 +194,9 @@ void LodestarApp::ReportUnreadableFiles()
                              tasksProblem, UserPaths::KeptTaskFile()));
     if (problems.empty())
         return;
-    const wxString message = wxJoin(problems, '\n', '\0');
+    wxString message;
+    for (const wxString& problem : problems)
+        message += (message.empty() ? "" : "\n\n") + problem;
     wxLogWarning("%s", message);
     CallAfter([message] { ShowToolMessageBox(message, _("Warning"), wxOK | wxICON_WARNING, nullptr); });
 }
