@@ -50,6 +50,15 @@ uint64_t DataDirKey(const std::string& path)
     return key;
 }
 
+// /tmp/lodestar-<uid>, made for the user alone; empty when it exists but
+// is not a real folder of this user closed to others.
+wxString PrivateShortDir()
+{
+    const wxString own = wxString::Format("/tmp/lodestar-%lu", static_cast<unsigned long>(geteuid()));
+    mkdir(own.fn_str(), 0700);
+    return IsPrivateDir(own) ? own : wxString();
+}
+
 } // namespace
 
 wxString DataDir()
@@ -88,13 +97,6 @@ wxString KeptTaskFile()
 wxString InstanceLockFile()
 {
     return InDataDir("Lodestar.lock");
-}
-
-wxString PrivateShortDir()
-{
-    const wxString own = wxString::Format("/tmp/lodestar-%lu", static_cast<unsigned long>(geteuid()));
-    mkdir(own.fn_str(), 0700);
-    return IsPrivateDir(own) ? own : wxString();
 }
 
 wxString InstanceSocket()

@@ -34,9 +34,6 @@ wxString InstanceLockFile();
 // after the data folder's real path; empty when that folder is not the
 // user's alone.
 wxString InstanceSocket();
-// /tmp/lodestar-<uid>, made for the user alone; empty when it exists but
-// is not a real folder of this user closed to others.
-wxString PrivateShortDir();
 
 // Marker files beside the user's data: their mere presence switches a
 // behaviour on (the build time in Help; devices of every customer accepted).
