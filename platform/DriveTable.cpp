@@ -1,6 +1,7 @@
 #include "platform/DriveTable.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileReadProblem.h"
 
 #include <wx/arrstr.h>
 #include <wx/ffile.h>
@@ -125,9 +126,10 @@ unsigned DriveTable::GetDriveType(const wxString& rootPath)
 // do not read as such are left out.
 void DriveTable::Load()
 {
+    readProblem = FileReadProblem(file);
     wxString text;
     wxFFile in;
-    if (!wxFileExists(file) || !in.Open(file, "r") || !in.ReadAll(&text, wxConvUTF8))
+    if (!readProblem.empty() || !wxFileExists(file) || !in.Open(file, "r") || !in.ReadAll(&text, wxConvUTF8))
         return;
     wxStringTokenizer lines(text, "\n");
     while (lines.HasMoreTokens()) {
@@ -138,8 +140,12 @@ void DriveTable::Load()
     }
 }
 
+// A file that could not be read is left as it is: the table then holds
+// this run's letters only, as the user was told at the start.
 bool DriveTable::Save() const
 {
+    if (!readProblem.empty())
+        return true;
     wxString text;
     for (const auto& [letter, entry] : letters)
         text += wxString::Format("%c:\t%s\t%d\n", letter, entry.remote, entry.persistent ? 1 : 0);

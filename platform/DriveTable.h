@@ -11,7 +11,8 @@
 // here are free of local volumes, so the drive type of any other letter is
 // "no root directory". Credentials are handed in by the callers but never
 // kept, written or passed on: the table records connections only, and the
-// desktop's file manager asks for credentials when it opens a share.
+// desktop's file manager asks for credentials when it opens a share. A
+// table file that is there but cannot be read is never replaced.
 class DriveTable : public NetworkDrives {
 public:
     explicit DriveTable(const wxString& file);
@@ -40,6 +41,7 @@ private:
     bool Save() const;
 
     wxString file;
+    wxString readProblem;
     std::map<char, Entry> letters;
     std::set<wxString> letterless;
 };

@@ -13,7 +13,7 @@ NetworkDrives& NetworkDrives::Current()
 {
     if (installed)
         return *installed;
-    static GvfsDrives drives((UserPaths::EnsureDataDir(), UserPaths::DataDir() + "/NetDrives.conf"));
+    static GvfsDrives drives((UserPaths::EnsureDataDir(), UserPaths::NetDrivesFile()));
     return drives;
 }
 

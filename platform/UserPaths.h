@@ -16,19 +16,23 @@ bool EnsureDataDir();
 // ~/Lodestar/Lodestar.conf
 wxString ConfigFile();
 
-// The single-instance lock. It must not be the data folder's name, or the
-// lock file and the folder would fight over ~/Lodestar: it is a file of its
-// own, named per user, in the user's runtime folder when there is one, else
-// in the home folder.
-wxString InstanceLockName();
-wxString InstanceLockDir();
+// NetDrives.conf: the drive letters kept for the next start.
+wxString NetDrivesFile();
+// FerryTask.conf: the upload queue kept across restarts.
+wxString TaskFile();
+// Where the upload queue is kept while FerryTask.conf cannot be read, so
+// that the jobs of that run are not lost and the unread file not replaced.
+wxString KeptTaskFile();
 
-// A folder that only this user can enter: $XDG_RUNTIME_DIR when it is the
-// user's own and closed to others, else /tmp/lodestar-<uid>, made so; empty
-// when neither can be had.
-wxString PrivateRuntimeDir();
-// The socket by which a second start reaches the running program; empty
-// when there is no private folder for it.
+// One program runs per data folder: the single-instance lock and the socket
+// by which a later start reaches the running program both belong to the
+// data folder, whatever else differs between two starts ($XDG_RUNTIME_DIR
+// is there for one and not for another under su, sudo -u, ssh or cron).
+wxString InstanceLockFile();
+// The socket lies in the data folder. Where that path is too long for a
+// socket's address, it lies in the user's private folder under /tmp, named
+// after the data folder's real path; empty when that folder is not the
+// user's alone.
 wxString InstanceSocket();
 
 // Marker files beside the user's data: their mere presence switches a

@@ -3,7 +3,9 @@
 #include "discovery/LodestarSocketHandler.h"
 #include "platform/AutoStart.h"
 #include "platform/ExecutableDir.h"
+#include "platform/FileReadProblem.h"
 #include "platform/InstanceHandOff.h"
+#include "platform/InstanceLock.h"
 #include "platform/NetworkDrives.h"
 #include "platform/OpenFileLimit.h"
 #include "platform/SessionEndSignals.h"
@@ -17,6 +19,7 @@
 #include "shell/Lodestar_MainDlg.h"
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/MacText.h"
+#include "shell/OpenModalDialogs.h"
 #include "shell/PopLoginAsker.h"
 #include "shell/ToolMessageBox.h"
 #include "shell/TrayUploader.h"
@@ -27,6 +30,7 @@
 #include "wizard/LodestarInitWiz_GoSetup.h"
 #include "wizard/LodestarInitWiz_Passwd.h"
 
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/imaggif.h>
@@ -63,6 +67,7 @@ wxBEGIN_EVENT_TABLE(LodestarApp, wxApp)
     EVT_TIMER(LodestarApp::ID_StartupTimer, LodestarApp::OnStartupTimer)
     EVT_TIMER(LodestarApp::ID_ShowMainTimer, LodestarApp::OnShowMainTimer)
     EVT_TIMER(LodestarApp::ID_DeviceListTimer, LodestarApp::OnDeviceListTimer)
+    EVT_TIMER(LodestarApp::ID_EndingTimer, LodestarApp::OnEndingTimer)
 wxEND_EVENT_TABLE()
 
 LodestarApp::LodestarApp()
@@ -70,7 +75,8 @@ LodestarApp::LodestarApp()
       settingsPort(controller, [this] { UpdateInfo(); }),
       startupTimer(this, ID_StartupTimer),
       showMainTimer(this, ID_ShowMainTimer),
-      deviceListTimer(this, ID_DeviceListTimer)
+      deviceListTimer(this, ID_DeviceListTimer),
+      endingTimer(this, ID_EndingTimer)
 {
 }
 
@@ -91,8 +97,10 @@ bool LodestarApp::OnInit()
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxGIFHandler);
     wxArtProvider::Push(new LodestarArtProvider);
+    modalDialogs = std::make_unique<OpenModalDialogs>();
     OpenConfiguration();
     LogToStandardError();
+    ReportUnreadableFiles();
     CreateTaskBarIcon();
     SessionEndSignals::Install([this] { EndSession(); });
     CheckNICNumber();
@@ -127,11 +135,11 @@ bool LodestarApp::CheckResourceDir()
 bool LodestarApp::CheckSingleInstance()
 {
     // A lock that cannot be made does not keep the program from running;
-    // only another running instance does.
-    wxLogNull quiet;
-    instanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    instanceChecker->Create(UserPaths::InstanceLockName(), UserPaths::InstanceLockDir());
-    if (!instanceChecker->IsAnotherRunning()) {
+    // only another running program does.
+    UserPaths::EnsureDataDir();
+    instanceChecker = std::make_unique<InstanceLock>();
+    const std::string lockFile = UserPaths::InstanceLockFile().utf8_string();
+    if (instanceChecker->Acquire(lockFile) != InstanceLock::Result::HeldByAnother) {
         ListenForLaterStarts();
         return true;
     }
@@ -161,11 +169,39 @@ void LodestarApp::ShowCurrentWindow()
     WindowPresence::BringToFront(deviceListCurrent ? static_cast<wxTopLevelWindow&>(*seekerDlg) : *mainDlg);
 }
 
+// The toolkit's own warnings about a file it cannot read are kept back:
+// ReportUnreadableFiles says it once, with what follows for the user.
 void LodestarApp::OpenConfiguration()
 {
     UserPaths::EnsureDataDir();
+    wxLogNull quiet;
     config = std::make_unique<LodestarConfig>(UserPaths::ConfigFile());
     controller.SetConfig(config.get());
+}
+
+void LodestarApp::ReportUnreadableFiles()
+{
+    wxArrayString problems;
+    const wxString settingsHeld = _("%s cannot be read: %s; settings will not be saved until this is fixed.");
+    if (!config->ReadProblem().empty())
+        problems.push_back(wxString::Format(settingsHeld, config->Path(), config->ReadProblem()));
+    const wxString drives = UserPaths::NetDrivesFile();
+    const wxString drivesProblem = FileReadProblem(drives);
+    if (!drivesProblem.empty())
+        problems.push_back(wxString::Format(settingsHeld, drives, drivesProblem));
+    const wxString tasks = UserPaths::TaskFile();
+    const wxString tasksProblem = FileReadProblem(tasks);
+    if (!tasksProblem.empty())
+        problems.push_back(
+            wxString::Format(_("%s cannot be read: %s; the upload queue is kept in %s until this is fixed."), tasks,
+                             tasksProblem, UserPaths::KeptTaskFile()));
+    if (problems.empty())
+        return;
+    wxString message;
+    for (const wxString& problem : problems)
+        message += (message.empty() ? "" : "\n\n") + problem;
+    wxLogWarning("%s", message);
+    CallAfter([message] { ShowToolMessageBox(message, _("Warning"), wxOK | wxICON_WARNING, nullptr); });
 }
 
 void LodestarApp::LogToStandardError()
@@ -253,14 +289,17 @@ void LodestarApp::ReturnToRememberedDevice()
     showMainTimer.StartOnce(RememberedDeviceWaitMs);
 }
 
+// An unreadable task file is left alone and the queue is kept beside it;
+// once it reads again, what was kept beside it is taken back into it.
 void LodestarApp::CreateUploader()
 {
+    const bool taskFileReadable = FileReadProblem(UserPaths::TaskFile()).empty();
     uploader = std::make_unique<FerryUploader>(
         mainDlg, *config, [this]() -> const NAS* { return controller.currentDevice; },
-        UserPaths::DataDir() + wxFILE_SEP_PATH + "FerryTask.conf");
+        taskFileReadable ? UserPaths::TaskFile() : UserPaths::KeptTaskFile());
     uploader->Bucket()->SetMenuSource([this] { return taskBarIcon->CreatePopupMenu(); }, taskBarIcon.get());
     mainDlg->SetUploader(uploader.get());
-    uploader->Start();
+    uploader->Start(taskFileReadable ? UserPaths::KeptTaskFile() : wxString());
 }
 
 void LodestarApp::StartStartupTimer()
@@ -296,9 +335,23 @@ void LodestarApp::OnEndSession(wxCloseEvent&)
     EndSession();
 }
 
+// Open dialogs are ended one loop at a time, innermost first, as by Cancel;
+// the main loop ends once it is the one running, and the exit steps follow.
 void LodestarApp::EndSession()
 {
-    ExitMainLoop();
+    if (modalDialogs)
+        modalDialogs->EndInnermost();
+    wxEventLoopBase* const main = GetMainLoop();
+    const bool unwound = (!modalDialogs || !modalDialogs->AnyOpen()) && (!main || main->IsRunning());
+    if (unwound)
+        ExitMainLoop();
+    else if (!endingTimer.IsRunning())
+        endingTimer.StartOnce(EndingStepMs);
+}
+
+void LodestarApp::OnEndingTimer(wxTimerEvent&)
+{
+    EndSession();
 }
 
 int LodestarApp::OnExit()
@@ -315,6 +368,7 @@ int LodestarApp::OnExit()
     startupTimer.Stop();
     showMainTimer.Stop();
     deviceListTimer.Stop();
+    endingTimer.Stop();
     if (socketHandler)
         socketHandler->Detach();
     Launcher::SetFailureHandler(nullptr);
@@ -331,6 +385,7 @@ int LodestarApp::OnExit()
         taskBarIcon->RemoveIcon();
         taskBarIcon.reset();
     }
+    modalDialogs.reset();
     return wxApp::OnExit();
 }
 
@@ -466,5 +521,5 @@ void LodestarApp::StartUploader()
 
 void LodestarApp::ExitApplication()
 {
-    ExitMainLoop();
+    EndSession();
 }

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include <wx/app.h>
-#include <wx/snglinst.h>
 #include <wx/timer.h>
 
 class LodestarConfig;
@@ -22,6 +21,8 @@ class Lodestar_MainDlg;
 class Lodestar_SeekerDlg;
 class FerryUploader;
 class InstanceHandOff;
+class InstanceLock;
+class OpenModalDialogs;
 
 // The application: starts the program as one instance with its language,
 // resource folder and configuration, binds to the network, returns to the
@@ -33,6 +34,7 @@ public:
         ID_StartupTimer = 6528,
         ID_ShowMainTimer = 6529,
         ID_DeviceListTimer = 6530,
+        ID_EndingTimer = 6531,
     };
 
     // Seconds the device list waits for a device to be chosen at start.
@@ -42,6 +44,8 @@ public:
     static constexpr int RememberedDeviceWaitMs = 3000;
     // How long the device list's refills are gathered into one.
     static constexpr int DeviceListRefillMs = 50;
+    // How often an exit looks again whether the open dialogs have unwound.
+    static constexpr int EndingStepMs = 20;
 
     LodestarApp();
     ~LodestarApp() override;
@@ -52,7 +56,8 @@ public:
     // One tick of the start-up timer: the device list comes up when no
     // device was shown in time.
     void StartupTick();
-    // Ends the program the way a session end does.
+    // Ends the program the way a session end does, whatever dialogs are
+    // open: they are ended as by Cancel, then the exit steps run once.
     void EndSession();
 
     // Answer dispatch entry points.
@@ -84,7 +89,8 @@ public:
     void ExitApplication() override;
 
     LodestarController controller;
-    std::unique_ptr<wxSingleInstanceChecker> instanceChecker;
+    // One program per data folder: held from start to exit.
+    std::unique_ptr<InstanceLock> instanceChecker;
     // Where a later start of the program asks this one to show itself.
     std::unique_ptr<InstanceHandOff> instanceHandOff;
     Lodestar_MainDlg* mainDlg = nullptr;
@@ -110,6 +116,7 @@ private:
     void ListenForLaterStarts();
     void ShowCurrentWindow();
     void OpenConfiguration();
+    void ReportUnreadableFiles();
     void LogToStandardError();
     void CreateTaskBarIcon();
     void CheckNICNumber();
@@ -124,12 +131,15 @@ private:
     void OnShowMainTimer(wxTimerEvent& event);
     void OnDeviceListTimer(wxTimerEvent& event);
     void OnEndSession(wxCloseEvent& event);
+    void OnEndingTimer(wxTimerEvent& event);
 
     std::unique_ptr<LodestarSocketHandler> socketHandler;
     int startupTicks = 0;
     wxTimer startupTimer;
     wxTimer showMainTimer;
     wxTimer deviceListTimer;
+    std::unique_ptr<OpenModalDialogs> modalDialogs;
+    wxTimer endingTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,7 @@
 #include "shell/LodestarConfig.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileReadProblem.h"
 #include "platform/StoredPassword.h"
 
 #include <wx/mstream.h>
@@ -8,7 +9,8 @@
 LodestarConfig::LodestarConfig(const wxString& path)
     : wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString,
                    wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto()),
-      path(path)
+      path(path),
+      readProblem(FileReadProblem(path))
 {
     // The base class would save non-atomically on destruction; this class
     // saves in its own destructor instead.
@@ -22,6 +24,8 @@ LodestarConfig::~LodestarConfig()
 
 bool LodestarConfig::Flush(bool)
 {
+    if (!readProblem.empty())
+        return false;
     wxMemoryOutputStream text;
     if (!Save(text, wxConvUTF8))
         return false;

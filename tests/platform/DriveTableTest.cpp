@@ -1,9 +1,11 @@
 #include "platform/DriveTable.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnreadableFile.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -109,6 +111,26 @@ TEST_F(DriveTableTest, AFailedSaveLeavesTheTableAsItWas)
     DriveTable table(dir.Path() + "/missing-folder/NetDrives.conf");
     EXPECT_EQ(table.AddConnection("Z:", "\\\\10.0.0.5\\a", "", "", 1), unsigned(NetworkDrives::CannotOpenProfile));
     EXPECT_EQ(table.GetDriveType("Z:\\"), NetworkDrives::DriveNoRootDir);
+}
+
+// A table file that cannot be read is left byte for byte: the letters of
+// this run are held for the run alone.
+TEST_F(DriveTableTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    const std::string text = "Y:\t\\\\10.0.0.5\\a\t1\n";
+    std::ofstream(file) << text;
+    const int status = RunWithUnreadableFile(file, dir.Path(), [&] {
+        DriveTable table(file);
+        if (table.AddConnection("Z:", "\\\\10.0.0.5\\b", "", "", 1) != NetworkDrives::NoError)
+            return 1;
+        wxString remote;
+        return table.GetConnection("Z:", remote, 127) == NetworkDrives::NoError ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+    chmod(file.c_str(), 0600);
+    std::ifstream in(file);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, text);
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filename.h>
+
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -32,58 +36,47 @@ TEST_F(UserPathsTest, DataFolderIsCreatedForTheUserAloneUnderHome)
     EXPECT_EQ(UserPaths::ConfigFile(), home.Path() + "/Lodestar/Lodestar.conf");
 }
 
-TEST_F(UserPathsTest, InstanceLockIsNotTheDataFolder)
+// Two starts on one data folder must meet, whatever else their
+// environments say: with a runtime folder, with another one, without any.
+TEST_F(UserPathsTest, LockAndSocketBelongToTheDataFolderWhateverTheRuntimeFolder)
 {
-    ASSERT_TRUE(UserPaths::EnsureDataDir());
-    const wxString lock = UserPaths::InstanceLockDir() + "/" + UserPaths::InstanceLockName();
-    EXPECT_NE(lock, UserPaths::DataDir());
-    EXPECT_NE(UserPaths::InstanceLockName(), "Lodestar");
-    EXPECT_TRUE(UserPaths::InstanceLockName().StartsWith("Lodestar-"));
-    EXPECT_EQ(UserPaths::InstanceLockDir(), home.Path());
-}
-
-TEST_F(UserPathsTest, InstanceLockPrefersTheRuntimeFolder)
-{
-    wxSetEnv("XDG_RUNTIME_DIR", home.Path() + "/run");
-    EXPECT_EQ(UserPaths::InstanceLockDir(), home.Path()) << "a missing runtime folder is not used";
     ASSERT_TRUE(wxMkdir(home.Path() + "/run", 0700));
-    EXPECT_EQ(UserPaths::InstanceLockDir(), home.Path() + "/run");
+    for (const char* runtime : {"", "/run", "/elsewhere"}) {
+        SCOPED_TRACE(runtime);
+        if (*runtime)
+            wxSetEnv("XDG_RUNTIME_DIR", home.Path() + runtime);
+        else
+            wxUnsetEnv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(UserPaths::InstanceLockFile(), home.Path() + "/Lodestar/Lodestar.lock");
+        EXPECT_EQ(UserPaths::InstanceSocket(), home.Path() + "/Lodestar/Lodestar.sock");
+    }
 }
 
-// The hand-over socket lies where only the user can reach it: a runtime
-// folder that others may enter, or one that is a link, is passed over for
-// the user's own folder under /tmp.
-TEST_F(UserPathsTest, InstanceSocketLiesInAFolderOnlyTheUserCanEnter)
+// A socket's address holds at most 107 bytes of path: a deeper data folder
+// has its socket in the user's private folder under /tmp, under a name that
+// is the same for every spelling of the folder and differs from another
+// folder's.
+TEST_F(UserPathsTest, ASocketTooDeepForAnAddressLiesInThePrivateFolderUnderTheDataFoldersName)
 {
-    const wxString fallback = wxString::Format("/tmp/lodestar-%lu", static_cast<unsigned long>(geteuid()));
-    const bool fallbackThere = wxDirExists(fallback);
-    const wxString run = home.Path() + "/run";
+    const wxString deep = home.Path() + "/" + wxString('d', 60) + "/" + wxString('e', 60);
+    const wxString other = home.Path() + "/" + wxString('d', 60) + "/" + wxString('f', 60);
     const wxString link = home.Path() + "/link";
-    ASSERT_TRUE(wxMkdir(run, 0700));
-    ASSERT_EQ(symlink(run.fn_str(), link.fn_str()), 0);
-    struct Case {
-        const char* what;
-        wxString runtime;
-        mode_t mode;
-        wxString expected;
+    ASSERT_TRUE(wxFileName::Mkdir(deep + "/Lodestar", 0700, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(other + "/Lodestar", 0700, wxPATH_MKDIR_FULL));
+    ASSERT_EQ(symlink(deep.fn_str(), link.fn_str()), 0);
+    const wxString privateDir = wxString::Format("/tmp/lodestar-%lu", static_cast<unsigned long>(geteuid()));
+
+    const auto socketFor = [](const wxString& homeDir) {
+        wxSetEnv("HOME", homeDir);
+        return UserPaths::InstanceSocket();
     };
-    const Case cases[] = {
-        {"private runtime folder", run, 0700, run},
-        {"runtime folder others may enter", run, 0711, fallback},
-        {"runtime folder others may read", run, 0740, fallback},
-        {"link to a private folder", link, 0700, fallback},
-        {"missing runtime folder", home.Path() + "/none", 0700, fallback},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_EQ(chmod(run.fn_str(), c.mode), 0);
-        wxSetEnv("XDG_RUNTIME_DIR", c.runtime);
-        EXPECT_EQ(UserPaths::PrivateRuntimeDir(), c.expected);
-        EXPECT_EQ(UserPaths::InstanceSocket(), c.expected + "/Lodestar.sock");
-    }
-    EXPECT_EQ(ModeOf(fallback) & 077, 0u);
-    if (!fallbackThere)
-        rmdir(fallback.fn_str());
+    const wxString socket = socketFor(deep);
+    EXPECT_TRUE(socket.StartsWith(privateDir + "/")) << socket;
+    EXPECT_TRUE(socket.EndsWith(".sock")) << socket;
+    EXPECT_LT(strlen(socket.fn_str()), sizeof(sockaddr_un::sun_path));
+    EXPECT_EQ(ModeOf(privateDir) & 077, 0u);
+    EXPECT_EQ(socketFor(link), socket) << "the same folder through a link";
+    EXPECT_NE(socketFor(other), socket);
 }
 
 TEST_F(UserPathsTest, MarkersLieInTheDataFolder)

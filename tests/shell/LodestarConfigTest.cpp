@@ -2,6 +2,7 @@
 
 #include "platform/UserPaths.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/UnreadableFile.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -151,6 +152,37 @@ TEST_F(LodestarConfigTest, NonAsciiValuesRoundTrip)
     const wxString name = wxString::FromUTF8("Müller 共享");
     Open()->Write("/Mount/Username", name);
     EXPECT_EQ(Open()->Read("/Mount/Username", wxString()), name);
+}
+
+// A file left by a run under another user (say root, under sudo) loads as
+// empty; saving then would lose the remembered device and the logins, so
+// nothing is saved in this run.
+TEST_F(LodestarConfigTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    const wxString path = UserPaths::ConfigFile();
+    const std::string text = "[Selected]\nMAC1=02:4c:10:00:00:01\nModelID=Avocet41\n[Web]\nUsername=admin\n";
+    {
+        wxFFile file(path, "wb");
+        ASSERT_TRUE(file.Write(text.data(), text.size()));
+    }
+    const int status = RunWithUnreadableFile(std::string(path.fn_str()), std::string(UserPaths::DataDir().fn_str()), [&] {
+        LodestarConfig config(path);
+        if (config.ReadProblem() != "permission denied")
+            return 1;
+        config.Write("/Selected/MAC1", "02:4c:10:00:00:02");
+        return config.Flush() ? 2 : 0;
+    });
+    EXPECT_EQ(status, 0) << "1: the reason was not given, 2: the file was written";
+    chmod(path.fn_str(), 0600);
+    EXPECT_EQ(FileText(path), wxString::FromUTF8(text));
+}
+
+TEST_F(LodestarConfigTest, AMissingFileIsNoProblem)
+{
+    LodestarConfig config(UserPaths::ConfigFile());
+    EXPECT_TRUE(config.ReadProblem().empty());
+    config.Write("/Web/Username", "admin");
+    EXPECT_TRUE(config.Flush());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "uploader/window/FerryBucket.h"
 
 #include <wx/config.h>
+#include <wx/filefn.h>
 #include <wx/log.h>
 
 FerryUploader::FerryUploader(wxWindow* parent, wxConfigBase& config, FerryJobQueueDlg::DeviceSource device,
@@ -56,7 +57,7 @@ FerryUploader::Placement FerryUploader::ReadPlacement(const wxConfigBase& config
     return place;
 }
 
-void FerryUploader::Start()
+void FerryUploader::Start(const wxString& keptTaskFile)
 {
     if (config.HasEntry("/Ferry/Username"))
         bucket->ShowWithEffect(wxSHOW_EFFECT_EXPAND);
@@ -64,17 +65,34 @@ void FerryUploader::Start()
         bucket->Hide();
     // The keeper listens before the worker runs: a job waits for the task
     // file to hold its upload name before its first byte goes out.
-    const size_t loaded = queue.LoadTasks(taskFilePath);
-    // What an exit cut short of the drops is routed now, before new drops.
-    for (AddFileItem& drop : FerryPendingDrops::Load(taskFilePath))
-        drops.Append(std::move(drop));
-    queue.AddDeletions(FerryPendingDeletions::Load(taskFilePath));
+    size_t loaded = LoadTaskFile(taskFilePath);
+    if (!keptTaskFile.empty() && wxFileExists(keptTaskFile))
+        loaded += TakeBackKeptTasks(keptTaskFile);
     saver->Start();
     remover.Start();
     if (loaded > 0)
         StartFTPThread();
     if (drops.Count() > 0)
         StartAddFileThread();
+}
+
+// What an exit cut short of the drops is routed now, before new drops.
+size_t FerryUploader::LoadTaskFile(const wxString& path)
+{
+    const size_t loaded = queue.LoadTasks(path);
+    for (AddFileItem& drop : FerryPendingDrops::Load(path))
+        drops.Append(std::move(drop));
+    queue.AddDeletions(FerryPendingDeletions::Load(path));
+    return loaded;
+}
+
+// The kept file goes only once the task file holds its jobs.
+size_t FerryUploader::TakeBackKeptTasks(const wxString& keptTaskFile)
+{
+    const size_t loaded = LoadTaskFile(keptTaskFile);
+    if (FerryPendingDrops::Save(taskFilePath, queue.StoredJobs(), drops.Pending(), queue.PendingDeletions()))
+        wxRemoveFile(keptTaskFile);
+    return loaded;
 }
 
 void FerryUploader::Shutdown()

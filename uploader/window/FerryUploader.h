@@ -49,8 +49,10 @@ public:
 
     // Loads the stored jobs and starts the worker for them, and routes what
     // is left of drops an exit cut short; shows the drop window when an
-    // uploader login is stored.
-    void Start();
+    // uploader login is stored. The jobs and drops of a kept task file
+    // (where an earlier run kept its queue while the task file could not be
+    // read) are taken back into the task file.
+    void Start(const wxString& keptTaskFile = wxString());
     // Stops the threads (an upload in progress is left Paused, to resume at
     // the next start; the rest of a drop being routed is kept) and writes
     // the task file.
@@ -83,6 +85,8 @@ public:
 private:
     void QueueDrop(const wxArrayString& paths, const wxString& share, bool dirChosen);
     void StopAddFileThread();
+    size_t LoadTaskFile(const wxString& path);
+    size_t TakeBackKeptTasks(const wxString& keptTaskFile);
 
     wxConfigBase& config;
     FerryJobQueueDlg::DeviceSource currentDevice;

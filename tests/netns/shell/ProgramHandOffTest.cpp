@@ -164,8 +164,8 @@ TEST_F(ProgramHandOffTest, AnotherUsersStartDoesNotReachThisUsersProgram)
     ASSERT_EQ(chmod(other.home.c_str(), 0700), 0);
     const pid_t theirs = Start(other);
     ASSERT_GT(theirs, 0);
-    // Its own program: it listens in its own folder instead of handing over.
-    const std::string theirSocket = other.home + "/Lodestar.sock";
+    // Its own program: it listens in its own data folder instead of handing over.
+    const std::string theirSocket = other.home + "/Lodestar/Lodestar.sock";
     struct stat made {};
     EXPECT_TRUE(WaitFor([&] { return lstat(theirSocket.c_str(), &made) == 0; }, 20))
         << "the other user's program did not start as its own";

@@ -33,6 +33,8 @@ protected:
         gid_t gid = getegid();
         // Set in the program's environment beside HOME and the XDG folders.
         std::vector<std::pair<std::string, std::string>> environment;
+        // Taken out of it after that.
+        std::vector<std::string> unset;
     };
 
     void SetUp() override
@@ -62,6 +64,8 @@ protected:
             setenv("XDG_CONFIG_HOME", (user.home + "/.config").c_str(), 1);
             for (const auto& [name, value] : user.environment)
                 setenv(name.c_str(), value.c_str(), 1);
+            for (const std::string& name : user.unset)
+                unsetenv(name.c_str());
             if (user.uid != geteuid() && (setgid(user.gid) != 0 || setuid(user.uid) != 0))
                 _exit(125);
             // A working folder elsewhere: the program finds its pictures anyway.

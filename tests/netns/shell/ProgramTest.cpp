@@ -43,7 +43,7 @@ TEST_F(ProgramRun, ASecondStartEndsAndLeavesTheFirstAlone)
     EXPECT_NE(WaitForExit(second, 15), -1) << "the second start did not end";
     EXPECT_FALSE(WindowShown("Caution!")) << "the running program took the hand-over";
 
-    ASSERT_EQ(unlink((home + "/Lodestar.sock").c_str()), 0);
+    ASSERT_EQ(unlink((home + "/Lodestar/Lodestar.sock").c_str()), 0);
     const pid_t third = Start();
     ASSERT_GT(third, 0);
     EXPECT_TRUE(WaitFor([] { return WindowShown("Caution!"); }, 20)) << "no refusal shown";

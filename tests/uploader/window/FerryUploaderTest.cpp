@@ -4,6 +4,7 @@
 #include "tests/shell/GuiTest.h"
 #include "tests/support/TempDir.h"
 #include "uploader/FerryPendingDrops.h"
+#include "uploader/FerryTaskFile.h"
 #include "uploader/window/DnDFile.h"
 #include "uploader/window/FerryBucket.h"
 #include "uploader/window/ShareQueryDlg.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/sstream.h>
 
@@ -127,6 +129,46 @@ TEST_F(FerryUploaderRunTest, AnExitAmidAHugeFolderDropKeepsTheRestAndTheNextStar
     EXPECT_TRUE(jobs == files) << "every file of the drop became a job";
     Exit(second);
     EXPECT_TRUE(FerryPendingDrops::Load(taskFile).empty());
+}
+
+// A run whose task file could not be read kept its queue beside it; the
+// first start that reads the task file again takes those jobs back into it.
+// The jobs' device is this machine's closed port 9, so nothing leaves it.
+using FerryUploaderKeptQueueTest = GuiTest;
+
+TEST_F(FerryUploaderKeptQueueTest, ReturnsIntoTheTaskFileAtTheNextStart)
+{
+    wxLogNull quiet;
+    TempDir home("ferry-kept");
+    const wxString taskFile = wxString::FromUTF8(home.Path() + "/FerryTask.conf");
+    const wxString kept = wxString::FromUTF8(home.Path() + "/FerryTask.kept.conf");
+    const auto job = [&home](const char* name) {
+        FerryTask task;
+        task.file.Assign(wxString::FromUTF8(home.Path()) + "/" + name);
+        task.ip = "127.0.0.1";
+        task.port = 9;
+        task.destination = "public/";
+        return task;
+    };
+    ASSERT_TRUE(FerryTaskFile::Save(taskFile, std::vector<FerryTask>{job("a.jpg")}));
+    ASSERT_TRUE(FerryTaskFile::Save(kept, std::vector<FerryTask>{job("b.jpg"), job("c.jpg")}));
+    wxStringInputStream noLogin{wxString()};
+    wxFileConfig config{noLogin};
+    NAS device;
+
+    auto uploader = std::make_unique<FerryUploader>(nullptr, config, [&device] { return &device; }, taskFile);
+    uploader->Start(kept);
+    EXPECT_EQ(uploader->Queue().Count(), 3u);
+    EXPECT_FALSE(wxFileExists(kept)) << "the kept file stayed after its jobs went into the task file";
+    std::set<wxString> stored;
+    for (const FerryTask& task : FerryTaskFile::Load(taskFile))
+        stored.insert(task.file.GetFullName());
+    EXPECT_EQ(stored, (std::set<wxString>{"a.jpg", "b.jpg", "c.jpg"}));
+    uploader->Shutdown();
+    wxTheApp->ProcessPendingEvents();
+    uploader->Bucket()->Destroy();
+    uploader->JobQueueDlg()->Destroy();
+    wxTheApp->ProcessIdle();
 }
 
 } // namespace
