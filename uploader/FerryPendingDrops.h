@@ -28,7 +28,7 @@ std::vector<AddFileItem> Read(const IniGroups& file);
 // replacing the file atomically. False when it could not be written; the
 // old file then stands.
 bool Save(const wxString& path, const std::vector<FerryTaskFile::StoredJob>& jobs,
-          const std::vector<AddFileItem>& drops, const std::vector<FerryDeletion>& deletions = {});
+          const std::vector<AddFileItem>& drops, const std::vector<FerryDeletion>& deletions);
 // A missing or unreadable file gives none.
 std::vector<AddFileItem> Load(const wxString& path);
 

@@ -59,7 +59,7 @@ TEST_F(FerryPendingDropsTest, WhatIsLeftOfEachDropComesBackBesideTheJobs)
     loose.paths.Add("/drop/b.mp3");
     AddFileItem finished = loose;
     finished.routedPaths = 2;
-    ASSERT_TRUE(FerryPendingDrops::Save(File(), queue.StoredJobs(), {halfDone, finished, loose}));
+    ASSERT_TRUE(FerryPendingDrops::Save(File(), queue.StoredJobs(), {halfDone, finished, loose}, {}));
 
     const std::vector<AddFileItem> drops = FerryPendingDrops::Load(File());
     ASSERT_EQ(drops.size(), 2u) << "a drop routed to its end is not kept";
@@ -130,7 +130,7 @@ TEST_F(FerryPendingDropsTest, TextsThatAreNoUnicodeReadAsLatin1AndSurviveASave)
         EXPECT_EQ(drops[0].login.ip, "1" + latin1);
         EXPECT_EQ(drops[0].paths[0], "/b" + latin1);
         std::vector<FerryTaskFile::StoredJob> stored{{FerryTaskFile::MakeStoredForm(jobs[0]), jobs[0].ip, jobs[0].storedAs}};
-        ASSERT_TRUE(FerryPendingDrops::Save(File(), stored, drops));
+        ASSERT_TRUE(FerryPendingDrops::Save(File(), stored, drops, {}));
     }
 }
 

@@ -266,7 +266,7 @@ TEST(FerryThreadsTest, EveryTaskFileWrittenDuringADropHoldsEachFileOnce)
     delete adder;
     saver.Stop();
     EXPECT_EQ(queue.Count(), 1500u);
-    ASSERT_TRUE(FerryPendingDrops::Save(taskFile, queue.StoredJobs(), drops.Pending()));
+    ASSERT_TRUE(FerryPendingDrops::Save(taskFile, queue.StoredJobs(), drops.Pending(), {}));
     EXPECT_EQ(FilesIn(taskFile, day), all);
     EXPECT_EQ(FerryTaskFile::Load(taskFile).size(), 1500u);
 }

@@ -95,7 +95,7 @@ void LeaveQueue(LodestarConfig& config, SimDevices& sim)
     std::vector<FerryTaskFile::StoredJob> storedJobs;
     for (const FerryTask& job : jobs)
         storedJobs.push_back({FerryTaskFile::MakeStoredForm(job), job.ip, job.storedAs});
-    ASSERT_TRUE(FerryPendingDrops::Save(UserPaths::DataDir() + "/FerryTask.conf", storedJobs, LeaveDrops(jobs[0])));
+    ASSERT_TRUE(FerryPendingDrops::Save(UserPaths::DataDir() + "/FerryTask.conf", storedJobs, LeaveDrops(jobs[0]), {}));
 }
 
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new AppUnderTest(LeaveQueue));
