@@ -107,6 +107,33 @@ def commands_heard(log):
         return 0
 
 
+# Files of the pass that counts commands: the server's protocol log slows
+# curl many times over, so that pass is not timed and need not be long.
+CountedFiles = 500
+
+
+def commands_per_file(sock, ip, root, work, paths):
+    """Each side's FTP commands per small file, from a pass of its own with
+    the server logging the protocol."""
+    log = os.path.join(work, "vsftpd.log")
+    control(sock, {"cmd": "ftp_stop"})
+    control(sock, {"cmd": "ftp_start", "kind": "vsftpd", "port": 21, "root": root, "log_file": log})
+    counted = os.path.join(work, "counted")
+    os.makedirs(counted)
+    for path in paths:
+        os.link(path, os.path.join(counted, os.path.basename(path)))
+    per_file = {}
+    for side in ("curl", "ferry"):
+        fresh_folder(root, side)
+        before = commands_heard(log)
+        if side == "curl":
+            curl_many(ip, [os.path.join(counted, os.path.basename(p)) for p in paths], work)
+        else:
+            ferry(ip, ["--dir", counted])
+        per_file[side] = (commands_heard(log) - before) / float(len(paths))
+    return per_file
+
+
 def median(values):
     ordered = sorted(values)
     middle = len(ordered) // 2
@@ -122,8 +149,7 @@ def inside(args):
     root = tempfile.mkdtemp(prefix="lodestar-bench-root-")
     work = tempfile.mkdtemp(prefix="lodestar-bench-work-")
     try:
-        log = os.path.join(work, "vsftpd.log")
-        control(sock, {"cmd": "ftp_start", "kind": "vsftpd", "port": 21, "root": root, "log_file": log})
+        control(sock, {"cmd": "ftp_start", "kind": "vsftpd", "port": 21, "root": root})
         big = os.path.join(work, "big.bin")
         subprocess.run(["head", "-c", str(args.big_mib * 1024 * 1024), "/dev/urandom"], check=True,
                        stdout=open(big, "wb"))
@@ -139,7 +165,6 @@ def inside(args):
 
         big_times = {"curl": [], "ferry": []}
         many_times = {"curl": [], "ferry": []}
-        many_commands = {"curl": [], "ferry": []}
         for run in range(args.runs):
             # The order alternates, so that neither side always meets a
             # warmer or a busier machine.
@@ -152,11 +177,10 @@ def inside(args):
             fresh_folder(root, "curl")
             fresh_folder(root, "ferry")
             for side in order:
-                before = commands_heard(log)
                 many_times[side].append(curl_many(ip, paths, work) if side == "curl"
                                         else ferry(ip, ["--dir", small]))
-                many_commands[side].append((commands_heard(log) - before) / float(len(paths)))
             same(root, [os.path.basename(p) for p in paths[:: max(1, len(paths) // 50)]])
+        commands = commands_per_file(sock, ip, root, work, paths[:CountedFiles])
 
         n = len(paths)
         mib = args.big_mib
@@ -167,8 +191,8 @@ def inside(args):
         c, f = median(many_times["curl"]), median(many_times["ferry"])
         print("%-34s %9.0f f/s %8.0f f/s %7.2fx" % ("%d files of %d KiB, one login" % (n, args.file_kib),
                                                    n / c, n / f, c / f))
-        c, f = median(many_commands["curl"]), median(many_commands["ferry"])
-        print("%-34s %12.2f %12.2f %+7.2f" % ("FTP commands per small file", c, f, f - c))
+        print("%-34s %12.2f %12.2f %+7.2f" % ("FTP commands per small file", commands["curl"], commands["ferry"],
+                                               commands["ferry"] - commands["curl"]))
         print("all runs, seconds: big curl %s ferry %s; many curl %s ferry %s" % (
             rounded(big_times["curl"]), rounded(big_times["ferry"]),
             rounded(many_times["curl"]), rounded(many_times["ferry"])))
