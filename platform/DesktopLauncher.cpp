@@ -150,8 +150,8 @@ void DesktopLauncher::Watch(pid_t opener, Target target, const wxString& shown)
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
             return;
         const wxString what = wxString::FromUTF8(shown);
-        if (wxTheApp)
-            wxTheApp->CallAfter([target, what] { ReportFailure(target, what); });
+        if (wxAppConsole* app = wxAppConsole::GetInstance())
+            app->CallAfter([target, what] { ReportFailure(target, what); });
         else
             ReportFailure(target, what);
     }).detach();

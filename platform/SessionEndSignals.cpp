@@ -6,11 +6,14 @@
 
 bool SessionEndSignals::Install(std::function<void()> onSessionEnd)
 {
-    if (!wxTheApp)
+    // The console base of the application object: this library links only
+    // wxBase, where a cast down to the GUI application has no type to check.
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (!app)
         return false;
     Callback() = std::move(onSessionEnd);
-    const bool term = wxTheApp->SetSignalHandler(SIGTERM, &SessionEndSignals::Dispatch);
-    const bool hangUp = wxTheApp->SetSignalHandler(SIGHUP, &SessionEndSignals::Dispatch);
+    const bool term = app->SetSignalHandler(SIGTERM, &SessionEndSignals::Dispatch);
+    const bool hangUp = app->SetSignalHandler(SIGHUP, &SessionEndSignals::Dispatch);
     return term && hangUp;
 }
 

@@ -12,6 +12,8 @@
 #include <map>
 #include <vector>
 
+// Controls are told apart with dynamic_cast: wxDynamicCast first casts the
+// pointer down statically, which is undefined when it is another control.
 namespace {
 
 // A control's extent along one axis, [start, end), and the length it needs.
@@ -99,7 +101,7 @@ int NamedControl(const std::vector<wxWindow*>& controls, const std::vector<wxRec
         if (named < 0 || other.x < rects[named].x)
             named = static_cast<int>(i);
     }
-    return named >= 0 && !wxDynamicCast(controls[named], wxListCtrl) ? named : -1;
+    return named >= 0 && !dynamic_cast<wxListCtrl*>(controls[named]) ? named : -1;
 }
 
 // The height the theme gives a one-line field in the field's font and
@@ -123,7 +125,7 @@ int OneLineFieldHeight(wxTextCtrl* field)
 Span Across(const std::vector<wxWindow*>& controls, const std::vector<wxRect>& rects, size_t index,
             const wxRect& own, int need)
 {
-    auto* label = wxDynamicCast(controls[index], wxStaticText);
+    auto* label = dynamic_cast<wxStaticText*>(controls[index]);
     const int named = label && !IsTextBox(label) ? NamedControl(controls, rects, index) : -1;
     if (named < 0)
         return {own.x, own.GetRight() + 1, need};
@@ -188,19 +190,19 @@ wxSize LayoutFitter::NeededSize(wxWindow* control)
     const wxSize size = control->GetSize();
     // A size measured before the font or the theme took effect may be kept.
     control->InvalidateBestSize();
-    if (auto* label = wxDynamicCast(control, wxStaticText)) {
+    if (auto* label = dynamic_cast<wxStaticText*>(control)) {
         if (IsTextBox(label))
             return wxSize(size.x, std::max(size.y, WrappedHeight(label, label->GetLabelText(), size.x)));
         wxSize best = label->GetBestSize();
         best.IncTo(label->GetTextExtent(label->GetLabelText()));
         return best;
     }
-    if (auto* field = wxDynamicCast(control, wxTextCtrl))
+    if (auto* field = dynamic_cast<wxTextCtrl*>(control))
         return wxSize(size.x,
                       std::max(size.y, field->IsMultiLine() ? field->GetBestSize().y : OneLineFieldHeight(field)));
     // Lists, bars and panels take the room they were given; a panel has
     // already grown to its content.
-    if (wxDynamicCast(control, wxListCtrl) || wxDynamicCast(control, wxGauge) || wxDynamicCast(control, wxPanel))
+    if (dynamic_cast<wxListCtrl*>(control) || dynamic_cast<wxGauge*>(control) || dynamic_cast<wxPanel*>(control))
         return size;
     wxSize best = control->GetBestSize();
     best.IncTo(size);
@@ -238,7 +240,7 @@ void LayoutFitter::OnShown(wxShowEvent& event)
 void LayoutFitter::CentreLabels(const std::vector<wxWindow*>& controls, const std::vector<wxRect>& before)
 {
     for (size_t i = 0; i < controls.size(); ++i) {
-        auto* label = wxDynamicCast(controls[i], wxStaticText);
+        auto* label = dynamic_cast<wxStaticText*>(controls[i]);
         if (!label || IsTextBox(label))
             continue;
         const int named = NamedControl(controls, before, i);
@@ -256,7 +258,7 @@ void LayoutFitter::FitNow(wxWindow* window)
 {
     const std::vector<wxWindow*> controls = Controls(window);
     for (wxWindow* control : controls)
-        if (wxDynamicCast(control, wxPanel) && !control->GetChildren().empty())
+        if (dynamic_cast<wxPanel*>(control) && !control->GetChildren().empty())
             FitNow(control);
 
     std::vector<wxRect> rects;

@@ -35,8 +35,8 @@ public:
     void OnDnsFromDhcp(wxCommandEvent& event);
     void OnManualDns(wxCommandEvent& event);
 
-    wxRadioButton* GetRadio(int id) const { return wxDynamicCast(FindWindow(id), wxRadioButton); }
-    wxTextCtrl* GetField(int id) const { return wxDynamicCast(FindWindow(id), wxTextCtrl); }
+    wxRadioButton* GetRadio(int id) const { return dynamic_cast<wxRadioButton*>(FindWindow(id)); }
+    wxTextCtrl* GetField(int id) const { return dynamic_cast<wxTextCtrl*>(FindWindow(id)); }
 
 private:
     void CreateControls();

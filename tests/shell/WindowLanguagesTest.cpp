@@ -82,15 +82,15 @@ int OneLineFieldHeight(wxWindow* parent)
 bool ContentFits(wxWindow* control, int oneLine)
 {
     const wxSize size = control->GetSize();
-    if (auto* label = wxDynamicCast(control, wxStaticText)) {
+    if (auto* label = dynamic_cast<wxStaticText*>(control)) {
         if (IsTextBox(label))
             return LayoutFitter::WrappedHeight(label, label->GetLabelText(), size.x) <= size.y;
         const wxSize text = label->GetTextExtent(label->GetLabelText());
         return text.x <= size.x && text.y <= size.y;
     }
-    if (auto* field = wxDynamicCast(control, wxTextCtrl))
+    if (auto* field = dynamic_cast<wxTextCtrl*>(control))
         return (field->IsMultiLine() ? field->GetBestSize().y : oneLine) <= size.y;
-    if (auto* list = wxDynamicCast(control, wxListCtrl)) {
+    if (auto* list = dynamic_cast<wxListCtrl*>(control)) {
         int columns = 0;
         for (int column = 0; column < list->GetColumnCount(); ++column) {
             wxListItem title;
@@ -102,8 +102,8 @@ bool ContentFits(wxWindow* control, int oneLine)
         }
         return columns <= size.x;
     }
-    if (wxDynamicCast(control, wxButton) || wxDynamicCast(control, wxCheckBox) ||
-        wxDynamicCast(control, wxRadioButton) || wxDynamicCast(control, wxComboBox)) {
+    if (dynamic_cast<wxButton*>(control) || dynamic_cast<wxCheckBox*>(control) ||
+        dynamic_cast<wxRadioButton*>(control) || dynamic_cast<wxComboBox*>(control)) {
         const wxSize best = control->GetBestSize();
         return best.x <= size.x && best.y <= size.y;
     }
@@ -113,7 +113,7 @@ bool ContentFits(wxWindow* control, int oneLine)
 // A one-line field with no room for a second line.
 bool FieldIsOneLine(wxWindow* control, int oneLine)
 {
-    auto* field = wxDynamicCast(control, wxTextCtrl);
+    auto* field = dynamic_cast<wxTextCtrl*>(control);
     return !field || field->IsMultiLine() || field->GetSize().y < oneLine + field->GetCharHeight();
 }
 
@@ -121,7 +121,7 @@ bool FieldIsOneLine(wxWindow* control, int oneLine)
 // label's text ends at least a space before that control starts.
 bool GapAfterLabel(wxWindow* control, const std::vector<wxWindow*>& shown, wxString& named)
 {
-    auto* label = wxDynamicCast(control, wxStaticText);
+    auto* label = dynamic_cast<wxStaticText*>(control);
     if (!label || IsTextBox(label) || label->GetLabelText().empty())
         return true;
     const wxRect rect = label->GetRect();
@@ -164,7 +164,7 @@ void CheckControls(wxWindow* parent, const wxString& path, wxArrayString& faults
         for (size_t j = i + 1; j < shown.size(); ++j)
             if (rect.Intersects(shown[j]->GetRect()))
                 faults.push_back(name + " overlaps " + Describe(shown[j]));
-        if (wxDynamicCast(shown[i], wxPanel))
+        if (dynamic_cast<wxPanel*>(shown[i]))
             CheckControls(shown[i], name, faults);
     }
 }

@@ -164,7 +164,7 @@ void FerryJobQueueDlg::CreateToolbar()
 
 wxButton* FerryJobQueueDlg::Tool(int id) const
 {
-    return wxDynamicCast(FindWindow(id), wxButton);
+    return dynamic_cast<wxButton*>(FindWindow(id));
 }
 
 void FerryJobQueueDlg::OnJobsChanged()

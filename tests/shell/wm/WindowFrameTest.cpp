@@ -21,6 +21,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
 
@@ -260,6 +261,9 @@ protected:
             seeker->Destroy();
         if (mainDlg)
             mainDlg->Destroy();
+        // Destroyed windows go only at the next idle time; they use the
+        // controller, so they must be gone before it is.
+        wxTheApp->ProcessIdle();
         drives.reset();
         WindowTest::TearDown();
     }
