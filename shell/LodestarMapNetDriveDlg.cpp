@@ -10,6 +10,7 @@
 #include "shell/LodestarConfig.h"
 #include "shell/Lodestar_PopWin.h"
 #include "shell/MountResultMessage.h"
+#include "shell/ParentCentring.h"
 #include "shell/NetDriveServices.h"
 #include "shell/ToolMessageBox.h"
 
@@ -56,6 +57,7 @@ LodestarMapNetDriveDlg::LodestarMapNetDriveDlg(wxWindow* parent, const NAS& devi
       device(device), config(config), reachableAddress(std::move(reachableAddress))
 {
     SetFont(ControlFont());
+    ParentCentring::Keep(*this);
 }
 
 LodestarMapNetDriveDlg::~LodestarMapNetDriveDlg()

@@ -6,6 +6,7 @@
 #include "shell/ArialFont.h"
 #include "shell/CheckHostname.h"
 #include "shell/LayoutFitter.h"
+#include "shell/ParentCentring.h"
 #include "shell/SettingsPort.h"
 #include "shell/SettingsRefusal.h"
 #include "shell/ToolMessageBox.h"
@@ -77,6 +78,7 @@ Lodestar_ConfigDlg::Lodestar_ConfigDlg(wxWindow* parent, SettingsPort& port, Log
     SetFont(ArialFont(9));
     CreateControls();
     LayoutFitter::Fit(this);
+    ParentCentring::Keep(*this);
     SelectLocalTimeZone();
     if (wxFileExists(AppIconFile))
         SetIcon(wxIcon(AppIconFile, wxBITMAP_TYPE_ICO));

@@ -2,6 +2,7 @@
 
 #include "shell/ArialFont.h"
 #include "shell/LayoutFitter.h"
+#include "shell/ParentCentring.h"
 #include "shell/Lodestar_PopWin.h"
 #include "shell/LoginPort.h"
 #include "shell/SingleFieldText.h"
@@ -30,8 +31,6 @@ void ShowAndEnable(wxWindow* window, bool shown)
 
 wxBEGIN_EVENT_TABLE(Lodestar_PopLogin, wxDialog)
     EVT_PAINT(Lodestar_PopLogin::OnPaint)
-    EVT_INIT_DIALOG(Lodestar_PopLogin::OnInitDialog)
-    EVT_ACTIVATE(Lodestar_PopLogin::OnActivate)
     EVT_CHAR_HOOK(Lodestar_PopLogin::OnCharHook)
     EVT_BUTTON(Lodestar_PopLogin::OkButtonId, Lodestar_PopLogin::OnOk)
     EVT_BUTTON(Lodestar_PopLogin::CancelButtonId, Lodestar_PopLogin::OnCancel)
@@ -59,6 +58,7 @@ Lodestar_PopLogin::Lodestar_PopLogin(LoginPort& port, wxWindow* parent, unsigned
     SetFont(font);
     CreateControls();
     LayoutFitter::Fit(this);
+    ParentCentring::Keep(*this);
     PresetControls();
     ApplyFlags();
     if (guest && *guest) {
@@ -297,24 +297,6 @@ void Lodestar_PopLogin::OnCancel(wxCommandEvent&)
 void Lodestar_PopLogin::OnClose(wxCloseEvent&)
 {
     EndWith(1);
-}
-
-// A place asked for before the window manager has placed the new window by
-// its own rules may be lost, so it is asked for again once the window is up
-// and has been given the focus.
-void Lodestar_PopLogin::OnInitDialog(wxInitDialogEvent&)
-{
-    CentreOnParent();
-    awaitingPlacement = true;
-}
-
-void Lodestar_PopLogin::OnActivate(wxActivateEvent& event)
-{
-    if (event.GetActive() && awaitingPlacement) {
-        awaitingPlacement = false;
-        CallAfter([this] { CentreOnParent(); });
-    }
-    event.Skip();
 }
 
 void Lodestar_PopLogin::OnPaint(wxPaintEvent&)

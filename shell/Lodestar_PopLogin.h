@@ -71,8 +71,6 @@ private:
     bool SharesLackPermissions() const;
 
     void OnPaint(wxPaintEvent& event);
-    void OnInitDialog(wxInitDialogEvent& event);
-    void OnActivate(wxActivateEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
@@ -97,7 +95,6 @@ private:
     int tickCount = 0;
     int resends = 0;
     wxTimer timer;
-    bool awaitingPlacement = false;
     wxFont font;
 
     wxDECLARE_EVENT_TABLE();

@@ -2,6 +2,7 @@
 
 #include "shell/ArialFont.h"
 #include "shell/LayoutFitter.h"
+#include "shell/ParentCentring.h"
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
@@ -44,6 +45,7 @@ Lodestar_PopWin::Lodestar_PopWin(const wxString& message, signed char kind, wxWi
       messageFont(ArialFont(10))
 {
     SetFont(ArialFont(9));
+    ParentCentring::Keep(*this);
 }
 
 void Lodestar_PopWin::SetMessage(const wxString& text)

@@ -6,6 +6,7 @@
 #include "shell/LanguageFlags.h"
 #include "shell/LayoutFitter.h"
 #include "shell/Lodestar_MainDlg.h"
+#include "shell/ParentCentring.h"
 #include "shell/PngResource.h"
 #include "shell/ToolMessageBox.h"
 #include "shell/WindowPresence.h"
@@ -50,6 +51,9 @@ Lodestar_SeekerDlg::Lodestar_SeekerDlg(Lodestar_MainDlg* mainDlg, LodestarContro
     CreateControls();
     InsertColumns();
     LayoutFitter::Fit(this);
+    // Opens over the main window (or where it last stood), not where the
+    // window manager puts a new window.
+    ParentCentring::Keep(*this);
 }
 
 void Lodestar_SeekerDlg::CreateControls()
@@ -122,15 +126,6 @@ void Lodestar_SeekerDlg::ConnectSelected()
     mainDlg->UpdateInfo();
     Hide();
     mainDlg->Show();
-}
-
-// Opens over the main window (or where it last stood), not where the window
-// manager puts a new window: the place is asked for once the window is up.
-bool Lodestar_SeekerDlg::Show(bool show)
-{
-    if (show && !IsShown())
-        CallAfter([this] { CentreOnParent(); });
-    return wxDialog::Show(show);
 }
 
 void Lodestar_SeekerDlg::OnConnect(wxCommandEvent&)

@@ -25,8 +25,6 @@ public:
 
     Lodestar_SeekerDlg(Lodestar_MainDlg* mainDlg, LodestarController& controller);
 
-    bool Show(bool show = true) override;
-
     // Rows again from the controller's device map; the selection is cleared.
     void FillDeviceList();
 

@@ -2,6 +2,7 @@
 
 #include "shell/ArialFont.h"
 #include "shell/LayoutFitter.h"
+#include "shell/ParentCentring.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -45,7 +46,7 @@ ShareQueryDlg::ShareQueryDlg(wxWindow* parent, wxString& chosenShare)
     // The size given at construction stands: on GTK a client size set before
     // the first showing left the dialog a single pixel.
     LayoutFitter::Fit(this);
-    CentreOnParent();
+    ParentCentring::Keep(*this);
 }
 
 wxArrayString ShareQueryDlg::WritableShares(const std::vector<wxString>& shareList)
