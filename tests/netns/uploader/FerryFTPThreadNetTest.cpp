@@ -224,6 +224,7 @@ TEST_F(FerryFTPThreadNetTest, FileUnderTheDestinationNameThatTheJobDidNotWriteIs
 TEST_F(FerryFTPThreadNetTest, ForeignFileThatTheListingDoesNotShowIsNeverReplaced)
 {
     const std::string noAsking = R"("SIZE": "502 No.", "MLST": "502 No.")";
+    const auto othersBytes = [](size_t i) { return RandomBytes(2000 + i, 100 + static_cast<unsigned>(i)); };
     const struct {
         const char* what;
         std::string faults;
@@ -269,14 +270,13 @@ TEST_F(FerryFTPThreadNetTest, ForeignFileThatTheListingDoesNotShowIsNeverReplace
         if (std::find(others.begin(), others.end(), c.foreign) == others.end())
             others.push_back(c.foreign);
         for (size_t i = 0; i < others.size(); ++i)
-            WriteFile(server->LocalPath(folder + "/" + others[i]), RandomBytes(2000 + i, 100 + static_cast<unsigned>(i)));
+            WriteFile(server->LocalPath(folder + "/" + others[i]), othersBytes(i));
         const FerryTask job = Job(folder + "/" + c.destination, FileSize, n);
         const uint64_t id = Add(job);
         ASSERT_TRUE(server->SetFaults(c.faults));
         const std::vector<std::string> heard = UploadAll();
         for (size_t i = 0; i < others.size(); ++i)
-            EXPECT_TRUE(Remote(folder + "/" + others[i]) == RandomBytes(2000 + i, 100 + static_cast<unsigned>(i)))
-                << others[i] << " was changed";
+            EXPECT_TRUE(Remote(folder + "/" + others[i]) == othersBytes(i)) << others[i] << " was changed";
         std::vector<std::string> expected = others;
         if (c.storedAs.empty()) {
             EXPECT_EQ(FerryTask::Error, Status(id)) << Joined(heard);
