@@ -8,8 +8,9 @@ the same vsftpd inside the test network (root needed; build/ must be built):
   many small files,
   one connection:        files per second      (goal: Ferry >= 0.8 x curl)
                          FTP commands per file, from the server's log (goal:
-                         Ferry at most 2 more than curl, the rename pair);
-                         on a real network each is one round trip
+                         Ferry at most 3 more than curl: the proof that the
+                         name is free and the rename pair); on a real
+                         network each is one round trip
 
 Run by hand, not in CI. It re-runs itself inside tests/netns/harness.py.
 """

@@ -344,14 +344,12 @@ uint64_t FerryFTPThread::ResumeOffset(MyFTP& client, int64_t remote, uint64_t si
 }
 
 // The first name of the folder that no file has: the file's own name, then
-// its numbered copies. A name is renamed onto only when proven free, since
-// most servers let a rename replace a file the job did not write. A name
-// found taken in a kept listing makes the listing be taken again once, so
-// that the choice follows what is there now. The choice is on disk before
-// the rename, so that a restart finds the file under it rather than sending
-// it again. A name the rename cannot take (a folder of that name) passes to
-// the next, but a server that refuses every rename is not asked for
-// thousands.
+// its numbered copies. A name is renamed onto only when the server proved
+// it free, since most servers let a rename replace a file the job did not
+// write. The choice is on disk before the rename, so that a restart finds
+// the file under it rather than sending it again. A name the rename cannot
+// take (a folder of that name) passes to the next, but a server that
+// refuses every rename is not asked for thousands.
 bool FerryFTPThread::GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob& job)
 {
     const FerryTask& task = job.task;
@@ -360,14 +358,12 @@ bool FerryFTPThread::GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob&
     const std::string login = task.account.utf8_string() + "@" + task.ip.utf8_string() + ":" +
                               std::to_string(task.port);
     const FerryFolderNames::Clock::time_point started = FerryFolderNames::Clock::now();
-    FerryFolderNames::Clock::time_point notBefore = FerryFolderNames::Clock::time_point::min();
-    bool refreshed = false;
     int refused = 0;
     for (int n = 1; n <= MaxCopyNumber && refused < MaxRefusedRenames; ++n)
     {
         const wxString candidate = FerryRemoteName::CopyName(task.RemoteName(), n);
         const std::string name = candidate.utf8_string();
-        const FerryFolderNames::Verdict verdict = names.Check(client, login, folder, name, notBefore);
+        const FerryFolderNames::Verdict verdict = names.Check(client, login, folder, name, started);
         if (verdict == FerryFolderNames::Verdict::Unknown)
         {
             if (client.IsConnected())
@@ -375,15 +371,7 @@ bool FerryFTPThread::GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob&
             return false;
         }
         if (verdict == FerryFolderNames::Verdict::Taken)
-        {
-            if (!refreshed && names.ListedBefore(login, folder, started))
-            {
-                refreshed = true;
-                notBefore = started;
-                n = 0;
-            }
             continue;
-        }
         if (!queue.RecordStoredAs(job.ticket, candidate) || client.SendCommand("RNFR " + upload) != '3')
             return false;
         const bool renamed = client.SendCommand("RNTO " + name) == '2';

@@ -36,6 +36,43 @@ std::vector<std::string> Lines(const std::string& bytes)
     return lines;
 }
 
+// "-rw-r--r-- 1 ftp ftp 23 Jan 01 00:00 x.jpg": a kind, nine mode letters,
+// perhaps a mark of further rights, then a space.
+bool IsUnixLongLine(const std::string& line)
+{
+    static const std::string kinds = "-dlbcps";
+    static const std::string modes = "-rwxsStTlL";
+    if (line.size() < 11 || kinds.find(line[0]) == std::string::npos)
+        return false;
+    for (size_t at = 1; at < 10; ++at)
+        if (modes.find(line[at]) == std::string::npos)
+            return false;
+    const size_t space = line[10] == '+' || line[10] == '@' || line[10] == '.' ? 11 : 10;
+    return space < line.size() && line[space] == ' ';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "12-13-26  02:58AM  300000 x.jpg": a date, spaces, then a time.
+bool IsDosLongLine(const std::string& line)
+{
+    const std::string date = "00-00-00";
+    size_t at = 0;
+    for (; at < date.size(); ++at)
+        if (at >= line.size() || (date[at] == '0' ? !IsDigit(line[at]) : line[at] != date[at]))
+            return false;
+    while (at < line.size() && IsDigit(line[at]))
+        ++at;
+    const size_t spaces = at;
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    return at > spaces && at + 5 <= line.size() && IsDigit(line[at]) && IsDigit(line[at + 1]) &&
+           line[at + 2] == ':' && IsDigit(line[at + 3]) && IsDigit(line[at + 4]);
+}
+
 bool EndsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -44,36 +81,38 @@ bool EndsWith(const std::string& text, const std::string& tail)
 } // namespace
 
 FerryFolderNames::Verdict FerryFolderNames::Check(MyFTP& client, const std::string& login, const std::string& folder,
-                                                  const std::string& name, Clock::time_point notBefore)
+                                                  const std::string& name, Clock::time_point started)
 {
+    const Listing* listed = nullptr;
     // Listings often leave out names with a leading dot.
     if (name.empty() || name[0] != '.')
     {
-        if (const Listing* fresh = Fresh(client, Place(login, folder), notBefore))
+        const std::string place = Place(login, folder);
+        const std::string folded = Folded(name);
+        listed = Fresh(client, place, Clock::time_point::min());
+        bool held = listed && listed->MayHold(folded);
+        if (held && listed->taken < started)
         {
-            const std::string folded = Folded(name);
-            if (fresh->names.count(folded) != 0)
-                return Verdict::Taken;
-            if (fresh->longForm && LongListMayHold(fresh->longText, folded))
-                return Verdict::Taken;
-            return Verdict::Free;
+            listed = Fresh(client, place, started);
+            held = listed && listed->MayHold(folded);
         }
+        if (held)
+            return Verdict::Taken;
         if (!client.IsConnected())
             return Verdict::Unknown;
     }
-    return AskName(client, name);
+    const Verdict asked = AskName(client, name);
+    const MyFTP::Quirks& quirks = client.ServerQuirks();
+    if (asked != Verdict::Unknown || !quirks.sizeRefused || !quirks.mlstRefused || !client.IsConnected())
+        return asked;
+    // A server with neither SIZE nor MLST: a whole listing decides.
+    return listed && !listed->cut ? Verdict::Free : Verdict::Unknown;
 }
 
 void FerryFolderNames::Add(const std::string& login, const std::string& folder, const std::string& name)
 {
     if (listing && listing->place == Place(login, folder))
         listing->names.insert(Folded(name));
-}
-
-bool FerryFolderNames::ListedBefore(const std::string& login, const std::string& folder,
-                                    Clock::time_point time) const
-{
-    return listing && listing->place == Place(login, folder) && listing->taken < time;
 }
 
 std::vector<std::string> FerryFolderNames::NamesOfNameList(const std::string& bytes)
@@ -88,6 +127,13 @@ std::vector<std::string> FerryFolderNames::NamesOfNameList(const std::string& by
     return names;
 }
 
+bool FerryFolderNames::IsLongForm(const std::string& bytes)
+{
+    const std::vector<std::string> lines = Lines(bytes);
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& line) { return IsUnixLongLine(line) || IsDosLongLine(line); });
+}
+
 bool FerryFolderNames::LongListMayHold(const std::string& bytes, const std::string& name)
 {
     const std::string tail = " " + name;
@@ -96,6 +142,17 @@ bool FerryFolderNames::LongListMayHold(const std::string& bytes, const std::stri
         if (EndsWith(line, tail) || line.find(link) != std::string::npos)
             return true;
     return false;
+}
+
+bool FerryFolderNames::SaysCut(const std::string& reply)
+{
+    const std::string text = Folded(reply);
+    return text.find("truncat") != std::string::npos || text.find("limit") != std::string::npos;
+}
+
+bool FerryFolderNames::Listing::MayHold(const std::string& folded) const
+{
+    return names.count(folded) != 0 || LongListMayHold(longText, folded);
 }
 
 std::string FerryFolderNames::Folded(const std::string& name)
@@ -136,6 +193,9 @@ const FerryFolderNames::Listing* FerryFolderNames::Fresh(MyFTP& client, const st
         {
             for (const std::string& name : NamesOfNameList(bytes))
                 made.names.insert(Folded(name));
+            if (IsLongForm(bytes))
+                made.longText = FoldedLines(bytes);
+            made.cut = SaysCut(client.GetLastReply());
             return &listing.emplace(std::move(made));
         }
         quirks.nlstRefused = NotImplemented(client);
@@ -144,14 +204,21 @@ const FerryFolderNames::Listing* FerryFolderNames::Fresh(MyFTP& client, const st
     {
         if (client.GetListing("LIST", bytes))
         {
-            made.longForm = true;
-            for (const std::string& line : Lines(bytes))
-                made.longText += Folded(line) + "\n";
+            made.longText = FoldedLines(bytes);
+            made.cut = SaysCut(client.GetLastReply());
             return &listing.emplace(std::move(made));
         }
         quirks.listRefused = NotImplemented(client);
     }
     return nullptr;
+}
+
+std::string FerryFolderNames::FoldedLines(const std::string& bytes)
+{
+    std::string folded;
+    for (const std::string& line : Lines(bytes))
+        folded += Folded(line) + "\n";
+    return folded;
 }
 
 FerryFolderNames::Verdict FerryFolderNames::AskName(MyFTP& client, const std::string& name)

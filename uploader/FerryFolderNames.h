@@ -8,18 +8,21 @@
 
 class MyFTP;
 
-// Tells the worker whether a name in a remote folder is free, with as few
-// round trips as the server allows: one listing of the folder (NLST, else
-// LIST) serves the files that go there next for a short while, together with
-// the names the worker gave since. Where no listing comes, or for a name a
-// listing may hide (a leading dot), the name itself is asked: SIZE, else
-// MLST. Names compare without regard to letter case, since the device's
-// disk may not tell "A.JPG" from "a.jpg": a name is then only taken too
-// often, never found free wrongly.
+// Tells the worker whether a name in a remote folder is free. One listing of
+// the folder (NLST, else LIST) serves the files that go there next for a
+// short while, together with the names the worker gave since: a name it
+// shows taken is passed over without a round trip. Names compare without
+// regard to letter case, since the device's disk may not tell "A.JPG" from
+// "a.jpg": a name is then only taken too often, never found free wrongly.
 //
-// A listing is a snapshot: a file another client makes after it is not in
-// it. Kept at most MaxAge, and taken after the transfer, it leaves that
-// window at the rename small.
+// A listing never proves a name free on its own where the server can be
+// asked about the name itself: it may be cut, in a form not understood, or
+// older than a file another client made. So a name the listing leaves free
+// is asked (SIZE, else MLST), and only a 550 for that exact name frees it.
+// Only a server that has neither lets a listing decide, and then only a
+// whole one: NLST lines in LIST's long form are read as such, and a listing
+// whose reply says it was cut proves nothing. A name with a leading dot,
+// which listings may hide, is never left to a listing.
 class FerryFolderNames
 {
 public:
@@ -33,34 +36,43 @@ public:
         Unknown, // no way the server offers could tell
     };
 
-    // The client stands in `folder` of the login `login`. A listing taken
-    // before `notBefore` is taken again first.
+    // The client stands in `folder` of the login `login`. A kept listing
+    // taken before `started` that shows the name taken is taken again
+    // first, so that the choice follows what is there now.
     Verdict Check(MyFTP& client, const std::string& login, const std::string& folder, const std::string& name,
-                  Clock::time_point notBefore);
+                  Clock::time_point started);
     // A name that is taken now: given by the worker, or refused by a rename.
     void Add(const std::string& login, const std::string& folder, const std::string& name);
-    // True when the folder's answers came from a listing taken before `time`.
-    bool ListedBefore(const std::string& login, const std::string& folder, Clock::time_point time) const;
 
     // The names of an NLST answer, one a line ("folder/name" counts as name).
     static std::vector<std::string> NamesOfNameList(const std::string& bytes);
+    // True when an NLST answer holds LIST's long lines
+    // ("-rw-r--r-- 1 ftp ftp 23 Jan 01 00:00 x.jpg", or the DOS form), as
+    // some small servers answer it.
+    static bool IsLongForm(const std::string& bytes);
     // True when a line of a LIST answer may be about `name`: it ends with
     // " name" or holds " name -> " (a link). Formats vary, so a doubtful
     // line counts as a match.
     static bool LongListMayHold(const std::string& bytes, const std::string& name);
+    // True when the final reply to a listing says that the server left
+    // names out ("226-Output truncated to 50 matches").
+    static bool SaysCut(const std::string& reply);
 
 private:
     struct Listing
     {
-        std::string place;                  // login and folder
+        std::string place;                     // login and folder
         Clock::time_point taken;
-        bool longForm = false;              // LIST lines, not names
-        std::string longText;               // the LIST answer, folded
+        bool cut = false;                      // the server said it left names out
+        std::string longText;                  // long lines, folded
         std::unordered_set<std::string> names; // folded
+
+        bool MayHold(const std::string& folded) const;
     };
 
     // Letter case folded the same way for both sides of a comparison.
     static std::string Folded(const std::string& name);
+    static std::string FoldedLines(const std::string& bytes);
     static std::string Place(const std::string& login, const std::string& folder);
     const Listing* Fresh(MyFTP& client, const std::string& place, Clock::time_point notBefore);
     static Verdict AskName(MyFTP& client, const std::string& name);

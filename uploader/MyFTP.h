@@ -108,6 +108,8 @@ public:
     bool GetListing(const std::string& command, std::string& bytes);
 
     const std::string& GetLastResult() const { return lastResult; }
+    // Every line of the last reply, joined by "\n".
+    const std::string& GetLastReply() const { return parser.Text(); }
     int GetLastCode() const { return lastCode; }
     Error GetError() const { return error; }
 

@@ -24,6 +24,10 @@ server's behaviour between uploads without a restart) may hold:
   "bytes_per_second": N  uploads are read this slowly
   "stall_after":   N   once a file got N bytes, the server stops reading its
                    data for "stall_seconds" (default 1), once per upload
+  "nlst_long":     true  NLST answers with LIST's long lines, as some small
+                   embedded servers do
+  "listing_limit": N   a listing gives the first N names only and its final
+                   reply says so ("226-Output truncated to N matches")
 
 The log file gets every command line received ("PASS ****" for passwords).
 """
@@ -37,6 +41,7 @@ import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.ioloop import RetryError
 from pyftpdlib.servers import FTPServer
@@ -112,6 +117,13 @@ class FaultyDTPHandler(DTPHandler):
     # The base class binds its own reader to the event directly.
     handle_read_event = handle_read
 
+    def close(self):
+        cut = getattr(self.cmd_channel, "cut_reply", None)
+        if cut and not self._closed and self._resp and self._resp[0].startswith("226"):
+            self.cmd_channel.cut_reply = None
+            self._resp = (cut, lambda *_: None)
+        DTPHandler.close(self)
+
     def handle_close(self):
         final = getattr(self.cmd_channel, "faults", {}).get("final_reply")
         if final and not self._closed and self.receive:
@@ -122,9 +134,29 @@ class FaultyDTPHandler(DTPHandler):
         DTPHandler.handle_close(self)
 
 
+class LimitedFS(AbstractedFS):
+    """Folder listings that a listing limit cuts after the first names."""
+
+    def listdir(self, path):
+        names = sorted(AbstractedFS.listdir(self, path))
+        limit = int(self.cmd_channel.faults.get("listing_limit", len(names)))
+        if len(names) <= limit:
+            self.cmd_channel.cut_reply = None
+            return names
+        self.cmd_channel.cut_reply = "226-Output truncated to %d matches\r\n226 %d matches total" % (limit, limit)
+        return names[:limit]
+
+
 class FaultyFTPHandler(FTPHandler):
     dtp_handler = FaultyDTPHandler
+    abstracted_fs = LimitedFS
     faults = {}
+    cut_reply = None
+
+    def ftp_NLST(self, path):
+        if self.faults.get("nlst_long"):
+            return self.ftp_LIST(path)
+        return FTPHandler.ftp_NLST(self, path)
 
     def pre_process_command(self, line, cmd, arg):
         Log.add("PASS ****" if cmd == "PASS" else line)

@@ -73,8 +73,8 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
     const std::string oversized = "211-" + std::string(70000, 'x') + "\\n211 end";
     const ServerCase cases[] = {
         {"plain upload under a hidden name, then renamed", "", Earlier::None, "public/a.bin", S::Completed,
-         OnServer::Whole, {"OPTS UTF8 ON", "CWD public", "TYPE I", "PASV", "STOR {up}", "PASV", "NLST", "RNFR {up}",
-          "RNTO a.bin"}, {"REST", "TYPE A", "SIZE", "STOR a.bin", "CWD /"}},
+         OnServer::Whole, {"OPTS UTF8 ON", "CWD public", "TYPE I", "PASV", "STOR {up}", "PASV", "NLST", "SIZE a.bin",
+          "RNFR {up}", "RNTO a.bin"}, {"REST", "TYPE A", "SIZE {up}", "STOR a.bin", "CWD /"}},
         {"resume of the job's own partial upload, proven whole by the server's size", "", Earlier::Partial,
          "public/b.bin", S::Completed, OnServer::Whole,
          {"TYPE I", "SIZE {up}", "REST 100000", "PASV", "STOR {up}", "SIZE {up}", "NLST", "RNTO b.bin"},
@@ -122,11 +122,16 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
         {"reply that is no reply", R"({"replies": {"CWD": "hello there"}})", Earlier::None, "public/p.bin", S::Error,
          OnServer::Absent, {"CWD public"}, {"STOR"}},
         {"first folder missing", "", Earlier::None, "nope/q.bin", S::Error, OnServer::Absent, {}, {"MKD", "STOR"}},
-        {"SIZE not implemented: resumed whole, the name proven free by a listing",
+        {"SIZE not implemented: resumed whole, the name proven free by MLST",
          R"({"replies": {"SIZE": "502 Not implemented."}})", Earlier::Partial, "public/ns.bin", S::Completed,
-         OnServer::Whole, {"SIZE {up}", "STOR {up}", "NLST", "RNFR {up}", "RNTO ns.bin"}, {"REST"}},
-        {"no NLST: the name found free in LIST", R"({"replies": {"NLST": "502 Not implemented."}})", Earlier::None,
-         "public/nl.bin", S::Completed, OnServer::Whole, {"STOR {up}", "NLST", "LIST", "RNTO nl.bin"}, {"SIZE"}},
+         OnServer::Whole, {"SIZE {up}", "STOR {up}", "NLST", "SIZE ns.bin", "MLST ns.bin", "RNFR {up}", "RNTO ns.bin"},
+         {"REST"}},
+        {"no NLST: the name chosen from LIST, proven free by SIZE", R"({"replies": {"NLST": "502 Not implemented."}})",
+         Earlier::None, "public/nl.bin", S::Completed, OnServer::Whole,
+         {"STOR {up}", "NLST", "LIST", "SIZE nl.bin", "RNTO nl.bin"}, {"MLST"}},
+        {"no SIZE or MLST: a whole listing decides",
+         R"({"replies": {"SIZE": "502 No.", "MLST": "502 No."}})", Earlier::None, "public/wl.bin", S::Completed,
+         OnServer::Whole, {"STOR {up}", "NLST", "SIZE wl.bin", "MLST wl.bin", "RNTO wl.bin"}, {}},
         {"no listing: SIZE 550 proves the name free",
          R"({"replies": {"NLST": "502 No.", "LIST": "502 No."}})", Earlier::None, "public/sz.bin", S::Completed,
          OnServer::Whole, {"NLST", "LIST", "SIZE sz.bin", "RNTO sz.bin"}, {"MLST"}},
@@ -208,6 +213,87 @@ TEST_F(FerryFTPThreadNetTest, FileUnderTheDestinationNameThatTheJobDidNotWriteIs
         EXPECT_EQ(1, std::count(heard.begin(), heard.end(), "NLST")) << "a listing just taken is not taken again";
         EXPECT_EQ(Listing(folder), (std::vector<std::string>{"IMG_0001 (2).JPG", "IMG_0001.JPG"}));
     }
+}
+
+// Listings that do not tell the whole truth: NLST in LIST's long form, and
+// listings the server cuts after 50 names in a folder of 60. Where the
+// server can be asked about the name itself, only its answer frees the
+// name; where it cannot, only a whole listing decides. Another's file under
+// the name stays as it was, and ours arrives whole under a free name, or
+// the job fails with its hidden file kept.
+TEST_F(FerryFTPThreadNetTest, ForeignFileThatTheListingDoesNotShowIsNeverReplaced)
+{
+    const std::string noAsking = R"("SIZE": "502 No.", "MLST": "502 No.")";
+    const auto othersBytes = [](size_t i) { return RandomBytes(2000 + i, 100 + static_cast<unsigned>(i)); };
+    const struct {
+        const char* what;
+        std::string faults;
+        std::string foreign;     // the other's file in a folder that holds f000.jpg to f059.jpg beside it
+        std::string destination; // our name
+        std::string storedAs;    // where ours arrives; "" when the job fails
+        std::vector<std::string> heard;
+        std::vector<std::string> unheard;
+    } cases[] = {
+        {"NLST in long form: the lines read, SIZE proves the next name", R"({"nlst_long": true})", "x.jpg", "x.jpg",
+         "x (2).jpg", {"NLST", "SIZE x (2).jpg", "RNTO x (2).jpg"}, {"SIZE x.jpg", "RNTO x.jpg"}},
+        {"NLST in long form, no SIZE or MLST: the long lines decide",
+         R"({"nlst_long": true, "replies": {)" + noAsking + "}}", "x.jpg", "x.jpg", "x (2).jpg",
+         {"NLST", "MLST x (2).jpg", "RNTO x (2).jpg"}, {"RNTO x.jpg"}},
+        {"NLST in long form, no SIZE or MLST: a name in other letter case is taken",
+         R"({"nlst_long": true, "replies": {)" + noAsking + "}}", "X.JPG", "x.jpg", "x (2).jpg",
+         {"RNTO x (2).jpg"}, {"RNTO x.jpg"}},
+        {"listing cut: SIZE finds the name taken", R"({"listing_limit": 50})", "f055.jpg", "f055.jpg",
+         "f055 (2).jpg", {"NLST", "SIZE f055.jpg", "SIZE f055 (2).jpg", "RNTO f055 (2).jpg"}, {"RNTO f055.jpg"}},
+        {"listing cut, no SIZE: MLST finds the name taken",
+         R"({"listing_limit": 50, "replies": {"SIZE": "502 No."}})", "f055.jpg", "f055.jpg", "f055 (2).jpg",
+         {"NLST", "MLST f055.jpg", "MLST f055 (2).jpg", "RNTO f055 (2).jpg"}, {"RNTO f055.jpg"}},
+        {"listing cut, no SIZE or MLST: no proof, no rename",
+         R"({"listing_limit": 50, "replies": {)" + noAsking + "}}", "f055.jpg", "f055.jpg", "",
+         {"NLST", "MLST f055.jpg"}, {"RNFR", "RNTO"}},
+        {"LIST cut, no NLST, SIZE or MLST: no proof, no rename",
+         R"({"listing_limit": 50, "replies": {"NLST": "502 No.", )" + noAsking + "}}", "f055.jpg", "f055.jpg", "",
+         {"NLST", "LIST", "MLST f055.jpg"}, {"RNFR", "RNTO"}},
+        {"whole listing, no SIZE or MLST: the listing decides", R"({"replies": {)" + noAsking + "}}", "f055.jpg",
+         "f055.jpg", "f055 (2).jpg", {"NLST", "MLST f055 (2).jpg", "RNTO f055 (2).jpg"}, {"RNTO f055.jpg"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "public/hidden" + std::to_string(++n);
+        std::filesystem::create_directories(server->LocalPath(folder));
+        std::vector<std::string> others;
+        for (int i = 0; i < 60; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%03d.jpg", i);
+            others.push_back(name);
+        }
+        if (std::find(others.begin(), others.end(), c.foreign) == others.end())
+            others.push_back(c.foreign);
+        for (size_t i = 0; i < others.size(); ++i)
+            WriteFile(server->LocalPath(folder + "/" + others[i]), othersBytes(i));
+        const FerryTask job = Job(folder + "/" + c.destination, FileSize, n);
+        const uint64_t id = Add(job);
+        ASSERT_TRUE(server->SetFaults(c.faults));
+        const std::vector<std::string> heard = UploadAll();
+        for (size_t i = 0; i < others.size(); ++i)
+            EXPECT_TRUE(Remote(folder + "/" + others[i]) == othersBytes(i)) << others[i] << " was changed";
+        std::vector<std::string> expected = others;
+        if (c.storedAs.empty()) {
+            EXPECT_EQ(FerryTask::Error, Status(id)) << Joined(heard);
+            EXPECT_TRUE(Remote(UploadPath(id)) == Local(job)) << "the hidden file is kept whole";
+            expected.push_back(JobOf(id).upload.utf8_string());
+        } else {
+            EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+            EXPECT_TRUE(Remote(folder + "/" + c.storedAs) == Local(job));
+            expected.push_back(c.storedAs);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, Listing(folder));
+        EXPECT_TRUE(InOrder(heard, c.heard)) << Joined(heard);
+        for (const std::string& prefix : c.unheard)
+            EXPECT_FALSE(Contains(heard, prefix)) << prefix << " in\n" << Joined(heard);
+    }
+    ASSERT_TRUE(server->SetFaults("{}"));
 }
 
 TEST_F(FerryFTPThreadNetTest, TwoCamerasOneNameEveryFileWholeTheEarlierUntouched)
@@ -302,10 +388,11 @@ TEST_F(FerryFTPThreadNetTest, FileChangedWhileSentIsNotRenamedAndResumeSendsItWh
     }
 }
 
-// Each further file of one folder costs the data connection, the STOR and
-// the rename pair: the worker stays in the folder, asks no sizes, and one
-// listing of the folder serves the names of them all.
-TEST_F(FerryFTPThreadNetTest, FilesOfOneFolderCostFourCommandsEach)
+// Each further file of one folder costs the data connection, the STOR, the
+// proof that its name is free and the rename pair: the worker stays in the
+// folder, and one listing of the folder serves to choose the names of them
+// all.
+TEST_F(FerryFTPThreadNetTest, FilesOfOneFolderCostFiveCommandsEach)
 {
     constexpr int Files = 5;
     std::vector<uint64_t> ids;
@@ -327,7 +414,7 @@ TEST_F(FerryFTPThreadNetTest, FilesOfOneFolderCostFourCommandsEach)
     }
     std::vector<std::string> wanted;
     for (int i = 1; i < Files; ++i)
-        wanted.insert(wanted.end(), {"PASV", "STOR", "RNFR", "RNTO"});
+        wanted.insert(wanted.end(), {"PASV", "STOR", "SIZE", "RNFR", "RNTO"});
     wanted.push_back("QUIT");
     EXPECT_EQ(wanted, rest) << Joined(heard);
 }
