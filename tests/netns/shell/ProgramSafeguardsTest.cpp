@@ -122,6 +122,36 @@ protected:
         }
     }
 
+    // A second start on the running program's data folder brings that
+    // program to the front and ends; the first runs on.
+    void ExpectSecondStartHandsOver(const User& user)
+    {
+        const pid_t second = Start(user);
+        ASSERT_GT(second, 0);
+        const int status = WaitForExit(second, 15);
+        if (status == -1) {
+            kill(second, SIGKILL);
+            waitpid(second, nullptr, 0);
+        }
+        EXPECT_NE(status, -1) << "a second program ran on the same data folder";
+        EXPECT_FALSE(WindowShown("Caution!")) << "the running program took the hand-over";
+        EXPECT_EQ(kill(child, 0), 0) << "the first program is gone";
+    }
+
+    // Where the running program could make no hand-over socket (a data
+    // folder it may not write), a second start says that one runs instead;
+    // either way it is no second program on the folder.
+    void ExpectSecondStartHandsOverOrIsRefused(const User& user)
+    {
+        const pid_t second = Start(user);
+        ASSERT_GT(second, 0);
+        const bool told = WaitFor(
+            [&] { return WindowShown("Caution!") || waitpid(second, nullptr, WNOHANG) == second; }, 15);
+        kill(second, SIGKILL);
+        waitpid(second, nullptr, 0);
+        EXPECT_TRUE(told) << "a second program ran on the same data folder";
+    }
+
     // Ends the program with SIGTERM: it must end with 0 within the time.
     void Terminate(int seconds)
     {
@@ -184,16 +214,7 @@ TEST_F(ProgramSafeguardsTest, StartsWithAndWithoutTheRuntimeFolderMeetOnOneDataF
             again.environment.emplace_back("XDG_RUNTIME_DIR", otherRuntime.Path());
         else
             again.unset.push_back("XDG_RUNTIME_DIR");
-        const pid_t second = Start(again);
-        ASSERT_GT(second, 0);
-        const int status = WaitForExit(second, 15);
-        if (status == -1) {
-            kill(second, SIGKILL);
-            waitpid(second, nullptr, 0);
-        }
-        EXPECT_NE(status, -1) << "a second program ran on the same data folder";
-        EXPECT_FALSE(WindowShown("Caution!")) << "the running program took the hand-over";
-        EXPECT_EQ(kill(child, 0), 0) << "the first program is gone";
+        ExpectSecondStartHandsOver(again);
     }
     ASSERT_EQ(kill(child, SIGTERM), 0);
     ExpectCleanExit();
@@ -255,15 +276,7 @@ TEST_F(ProgramSafeguardsTest, TwoStartsOverALockFileLeftRootsGiveOneProgram)
     ASSERT_GT(child, 0);
     ASSERT_TRUE(DeviceChosen()) << "the program did not start";
 
-    const pid_t second = Start(user);
-    ASSERT_GT(second, 0);
-    const int status = WaitForExit(second, 15);
-    if (status == -1) {
-        kill(second, SIGKILL);
-        waitpid(second, nullptr, 0);
-    }
-    EXPECT_NE(status, -1) << "a second program ran on the same data folder";
-    EXPECT_EQ(kill(child, 0), 0) << "the first program is gone";
+    ExpectSecondStartHandsOver(user);
     Terminate(15);
 }
 
@@ -310,6 +323,30 @@ TEST_F(ProgramSafeguardsTest, AKeptQueueThatCannotBeReadIsLeftAsItWasAndNamed)
     EXPECT_EQ(info.st_uid, 0u);
     EXPECT_EQ(FileText(kept), text);
     EXPECT_NE(FileText(user.errorLog).find(kept + " cannot be read"), std::string::npos) << FileText(user.errorLog);
+}
+
+// The data folder itself left root's: the lock is still taken, and with
+// the task file unreadable and no kept file that could be written, the
+// user is told that this run's queue will not be kept.
+TEST_F(ProgramSafeguardsTest, InADataFolderLeftRootsTheQueueIsNotPromisedToBeKept)
+{
+    User user = OrdinaryUser();
+    user.errorLog = home + "/errors.log";
+    Leave("FerryTask.conf", "[Info]\nTask_Num=0\n", true);
+    ASSERT_EQ(chown(data.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(data.c_str(), 0755), 0);
+
+    child = Start(user);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(WaitFor([] { return WindowShown("Warning"); }, 20)) << "the user was not told";
+    User again = user;
+    again.errorLog.clear();
+    ExpectSecondStartHandsOverOrIsRefused(again);
+    Terminate(5);
+    const std::string log = FileText(user.errorLog);
+    EXPECT_NE(log.find("this run's upload queue will not be kept"), std::string::npos) << log;
+    EXPECT_EQ(log.find("kept in"), std::string::npos) << log;
+    EXPECT_NE(access((data + "/FerryTask.kept.conf").c_str(), F_OK), 0);
 }
 
 // A named pipe in the task file's place would hold a blocking read for
