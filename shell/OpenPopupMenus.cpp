@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <utility>
 
 namespace {
 
@@ -31,11 +32,14 @@ OpenPopupMenus::~OpenPopupMenus()
     wxEvtHandler::RemoveFilter(this);
 }
 
-// Hiding a menu tells of its close at once, which takes it off the list.
+// Hiding a menu ends its loop at the loop's next turn. The list is emptied
+// whether or not the toolkit tells of each close, so no menu it forgot to
+// report can hold the exit.
 void OpenPopupMenus::CloseAll()
 {
     ending = true;
-    const std::vector<wxMenu*> menus = open;
+    const std::vector<wxMenu*> menus = std::move(open);
+    open.clear();
     for (wxMenu* menu : menus)
         Hide(*menu);
 }
