@@ -1,14 +1,14 @@
 // The program itself, started as a user starts it, in the test network:
-// one program per data folder however it is started, a lock left by a
-// program that is gone never keeps it from starting, a settings file it
-// cannot read is never replaced, and a signal ends it with its exit steps
-// done while a box is open.
+// one program per data folder however it is started and whoever owns the
+// lock file, a lock left by a program that is gone never keeps it from
+// starting, a settings file it cannot read (or that is no regular file) is
+// never replaced, a kept queue comes back once, and a signal ends it with
+// its exit steps done while a box or a pop-up menu is open.
 #include "tests/netns/shell/ProgramRun.h"
-
-#include <gtest/gtest.h>
-
 #include "uploader/FerryRemoteName.h"
 #include "uploader/FerryTaskFile.h"
+
+#include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
