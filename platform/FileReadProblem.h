@@ -7,3 +7,6 @@
 // there. A file that exists but cannot be read is never replaced: the
 // program would lose what it holds.
 wxString FileReadProblem(const wxString& path);
+
+// An error number in words for the user ("permission denied").
+wxString ErrorText(int error);

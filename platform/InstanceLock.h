@@ -3,18 +3,21 @@
 #include <string>
 
 // The lock that keeps one program per data folder. It is an advisory lock
-// (flock) on a file, which the kernel lets go the moment its holder ends in
-// any way, a kill -9, a crash or a power cut included: a lock left behind
-// by a program that is gone can never keep a start from running, and no
-// process number is trusted to tell whether a program runs.
+// (flock) on the data folder itself, which the kernel lets go the moment its
+// holder ends in any way, a kill -9, a crash or a power cut included: a lock
+// left behind by a program that is gone can never keep a start from
+// running, and no process number is trusted to tell whether a program runs.
+// The folder is locked through a descriptor opened for reading, so no file
+// in it that the user cannot open (one left root's by a run under sudo) and
+// no folder the user may not write can keep the lock from being taken.
 class InstanceLock {
 public:
     enum class Result {
         Acquired,
         // A live process holds the lock.
         HeldByAnother,
-        // No lock could be had (the folder cannot be written, or its file
-        // system keeps no locks); the program runs without one.
+        // No lock could be had (no such folder, one the user may not read,
+        // or a file system that keeps no locks); the program runs without.
         Unavailable,
     };
 
@@ -24,11 +27,21 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Takes the lock on the file at path (made for the user alone when it
-    // is missing) without waiting.
-    Result Acquire(const std::string& path);
+    // Takes the lock on the folder without waiting. The lock file that
+    // earlier builds lock (made for the user alone when it is missing) is
+    // taken beside it wherever it can be opened, so that such a build,
+    // whether it runs already or starts later, and this one keep each other
+    // out too.
+    Result Acquire(const std::string& folder, const std::string& olderLockFile);
+    // The error that kept the last Acquire from any lock; 0 otherwise.
+    int Error() const { return error; }
     void Release();
 
 private:
-    int handle = -1;
+    Result Refuse(int why);
+    Result TakeOlderLock(const std::string& path);
+
+    int folderHandle = -1;
+    int fileHandle = -1;
+    int error = 0;
 };

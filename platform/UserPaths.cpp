@@ -74,6 +74,11 @@ bool EnsureDataDir()
     return mkdir(dir.fn_str(), 0700) == 0 || wxDirExists(dir);
 }
 
+bool DataDirWritable()
+{
+    return access(DataDir().fn_str(), W_OK | X_OK) == 0;
+}
+
 wxString ConfigFile()
 {
     return InDataDir("Lodestar.conf");

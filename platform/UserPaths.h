@@ -13,6 +13,9 @@ wxString DataDir();
 // True when it exists afterwards.
 bool EnsureDataDir();
 
+// True when files can be made and replaced in the data folder.
+bool DataDirWritable();
+
 // ~/Lodestar/Lodestar.conf
 wxString ConfigFile();
 
@@ -28,6 +31,8 @@ wxString KeptTaskFile();
 // by which a later start reaches the running program both belong to the
 // data folder, whatever else differs between two starts ($XDG_RUNTIME_DIR
 // is there for one and not for another under su, sudo -u, ssh or cron).
+// The lock is on the folder itself; this is the file that earlier builds
+// lock instead, taken beside it.
 wxString InstanceLockFile();
 // The socket lies in the data folder. Where that path is too long for a
 // socket's address, it lies in the user's private folder under /tmp, named

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   gettext python3 python3-cairo fonts-dejavu-core fonts-wqy-microhei openssl
   iproute2 procps xdg-utils
-  xvfb xauth openbox x11-utils imagemagick
+  xvfb xauth openbox x11-utils imagemagick libxtst-dev
   libmediainfo0v5
   python3-pyftpdlib vsftpd curl
   samba gvfs-backends gvfs-fuse dbus-daemon

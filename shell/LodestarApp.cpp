@@ -20,7 +20,9 @@
 #include "shell/Lodestar_SeekerDlg.h"
 #include "shell/MacText.h"
 #include "shell/OpenModalDialogs.h"
+#include "shell/OpenPopupMenus.h"
 #include "shell/PopLoginAsker.h"
+#include "shell/StartupWarning.h"
 #include "shell/ToolMessageBox.h"
 #include "shell/TrayUploader.h"
 #include "shell/WindowPresence.h"
@@ -98,8 +100,10 @@ bool LodestarApp::OnInit()
     wxImage::AddHandler(new wxGIFHandler);
     wxArtProvider::Push(new LodestarArtProvider);
     modalDialogs = std::make_unique<OpenModalDialogs>();
+    popupMenus = std::make_unique<OpenPopupMenus>();
     OpenConfiguration();
     LogToStandardError();
+    queueFile = ChooseQueueFile();
     ReportUnreadableFiles();
     CreateTaskBarIcon();
     SessionEndSignals::Install([this] { EndSession(); });
@@ -134,12 +138,13 @@ bool LodestarApp::CheckResourceDir()
 
 bool LodestarApp::CheckSingleInstance()
 {
-    // A lock that cannot be made does not keep the program from running;
-    // only another running program does.
+    // A lock that cannot be had does not keep the program from running;
+    // only another running program does. The user is told at the start.
     UserPaths::EnsureDataDir();
     instanceChecker = std::make_unique<InstanceLock>();
-    const std::string lockFile = UserPaths::InstanceLockFile().utf8_string();
-    if (instanceChecker->Acquire(lockFile) != InstanceLock::Result::HeldByAnother) {
+    const InstanceLock::Result locked = instanceChecker->Acquire(UserPaths::DataDir().utf8_string(),
+                                                                 UserPaths::InstanceLockFile().utf8_string());
+    if (locked != InstanceLock::Result::HeldByAnother) {
         ListenForLaterStarts();
         return true;
     }
@@ -179,27 +184,46 @@ void LodestarApp::OpenConfiguration()
     controller.SetConfig(config.get());
 }
 
+// The upload queue goes to the task file; while that cannot be read, to the
+// kept file beside it, unless that cannot be read or written either: then
+// nowhere, and no file is replaced.
+wxString LodestarApp::ChooseQueueFile()
+{
+    if (FileReadProblem(UserPaths::TaskFile()).empty())
+        return UserPaths::TaskFile();
+    if (FileReadProblem(UserPaths::KeptTaskFile()).empty() && UserPaths::DataDirWritable())
+        return UserPaths::KeptTaskFile();
+    return wxString();
+}
+
 void LodestarApp::ReportUnreadableFiles()
 {
-    wxArrayString problems;
-    const wxString settingsHeld = _("%s cannot be read: %s; settings will not be saved until this is fixed.");
+    StartupWarning warning;
+    const wxString dataDir = UserPaths::DataDir();
+    if (instanceChecker && instanceChecker->Error() != 0) {
+        const wxString why = ErrorText(instanceChecker->Error());
+        if (wxDirExists(dataDir))
+            warning.FolderNotLocked(dataDir, why);
+        else
+            warning.NoDataFolder(dataDir, why);
+    }
     if (!config->ReadProblem().empty())
-        problems.push_back(wxString::Format(settingsHeld, config->Path(), config->ReadProblem()));
+        warning.SettingsUnreadable(config->Path(), config->ReadProblem());
     const wxString drives = UserPaths::NetDrivesFile();
     const wxString drivesProblem = FileReadProblem(drives);
     if (!drivesProblem.empty())
-        problems.push_back(wxString::Format(settingsHeld, drives, drivesProblem));
+        warning.SettingsUnreadable(drives, drivesProblem);
     const wxString tasks = UserPaths::TaskFile();
     const wxString tasksProblem = FileReadProblem(tasks);
     if (!tasksProblem.empty())
-        problems.push_back(
-            wxString::Format(_("%s cannot be read: %s; the upload queue is kept in %s until this is fixed."), tasks,
-                             tasksProblem, UserPaths::KeptTaskFile()));
-    if (problems.empty())
+        warning.TaskFileUnreadable(tasks, tasksProblem, queueFile);
+    const wxString kept = UserPaths::KeptTaskFile();
+    const wxString keptProblem = FileReadProblem(kept);
+    if (!keptProblem.empty())
+        warning.KeptQueueUnreadable(kept, keptProblem);
+    const wxString message = warning.Text();
+    if (message.empty())
         return;
-    wxString message;
-    for (const wxString& problem : problems)
-        message += (message.empty() ? "" : "\n\n") + problem;
     wxLogWarning("%s", message);
     CallAfter([message] { ShowToolMessageBox(message, _("Warning"), wxOK | wxICON_WARNING, nullptr); });
 }
@@ -293,13 +317,12 @@ void LodestarApp::ReturnToRememberedDevice()
 // once it reads again, what was kept beside it is taken back into it.
 void LodestarApp::CreateUploader()
 {
-    const bool taskFileReadable = FileReadProblem(UserPaths::TaskFile()).empty();
+    const bool intoTaskFile = queueFile == UserPaths::TaskFile();
     uploader = std::make_unique<FerryUploader>(
-        mainDlg, *config, [this]() -> const NAS* { return controller.currentDevice; },
-        taskFileReadable ? UserPaths::TaskFile() : UserPaths::KeptTaskFile());
+        mainDlg, *config, [this]() -> const NAS* { return controller.currentDevice; }, queueFile);
     uploader->Bucket()->SetMenuSource([this] { return taskBarIcon->CreatePopupMenu(); }, taskBarIcon.get());
     mainDlg->SetUploader(uploader.get());
-    uploader->Start(taskFileReadable ? UserPaths::KeptTaskFile() : wxString());
+    uploader->Start(intoTaskFile ? UserPaths::KeptTaskFile() : wxString());
 }
 
 void LodestarApp::StartStartupTimer()
@@ -335,14 +358,19 @@ void LodestarApp::OnEndSession(wxCloseEvent&)
     EndSession();
 }
 
-// Open dialogs are ended one loop at a time, innermost first, as by Cancel;
-// the main loop ends once it is the one running, and the exit steps follow.
+// Open menus and dialogs are ended one loop at a time, innermost first (a
+// menu may be open over a dialog), menus as by Escape and dialogs as by
+// Cancel; the main loop ends once it is the one running, and the exit steps
+// follow.
 void LodestarApp::EndSession()
 {
-    if (modalDialogs)
+    const bool menusOpen = popupMenus && popupMenus->AnyOpen();
+    if (menusOpen)
+        popupMenus->CloseAll();
+    else if (modalDialogs)
         modalDialogs->EndInnermost();
     wxEventLoopBase* const main = GetMainLoop();
-    const bool unwound = (!modalDialogs || !modalDialogs->AnyOpen()) && (!main || main->IsRunning());
+    const bool unwound = !menusOpen && (!modalDialogs || !modalDialogs->AnyOpen()) && (!main || main->IsRunning());
     if (unwound)
         ExitMainLoop();
     else if (!endingTimer.IsRunning())
@@ -386,6 +414,7 @@ int LodestarApp::OnExit()
         taskBarIcon.reset();
     }
     modalDialogs.reset();
+    popupMenus.reset();
     return wxApp::OnExit();
 }
 

@@ -23,6 +23,7 @@ class FerryUploader;
 class InstanceHandOff;
 class InstanceLock;
 class OpenModalDialogs;
+class OpenPopupMenus;
 
 // The application: starts the program as one instance with its language,
 // resource folder and configuration, binds to the network, returns to the
@@ -56,8 +57,9 @@ public:
     // One tick of the start-up timer: the device list comes up when no
     // device was shown in time.
     void StartupTick();
-    // Ends the program the way a session end does, whatever dialogs are
-    // open: they are ended as by Cancel, then the exit steps run once.
+    // Ends the program the way a session end does, whatever menus and
+    // dialogs are open: menus are closed as by Escape, dialogs ended as by
+    // Cancel, then the exit steps run once.
     void EndSession();
 
     // Answer dispatch entry points.
@@ -116,6 +118,7 @@ private:
     void ListenForLaterStarts();
     void ShowCurrentWindow();
     void OpenConfiguration();
+    static wxString ChooseQueueFile();
     void ReportUnreadableFiles();
     void LogToStandardError();
     void CreateTaskBarIcon();
@@ -134,11 +137,14 @@ private:
     void OnEndingTimer(wxTimerEvent& event);
 
     std::unique_ptr<LodestarSocketHandler> socketHandler;
+    // Where the upload queue is kept in this run; empty for nowhere.
+    wxString queueFile;
     int startupTicks = 0;
     wxTimer startupTimer;
     wxTimer showMainTimer;
     wxTimer deviceListTimer;
     std::unique_ptr<OpenModalDialogs> modalDialogs;
+    std::unique_ptr<OpenPopupMenus> popupMenus;
     wxTimer endingTimer;
 
     wxDECLARE_EVENT_TABLE();

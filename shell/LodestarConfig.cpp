@@ -6,11 +6,17 @@
 
 #include <wx/mstream.h>
 
-LodestarConfig::LodestarConfig(const wxString& path)
-    : wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                   wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto()),
+LodestarConfig::LodestarConfig(const wxString& path) : LodestarConfig(path, FileReadProblem(path))
+{
+}
+
+// A file that cannot be read is not handed to the toolkit at all, which
+// would open it and could wait on a named pipe for good; no file is read.
+LodestarConfig::LodestarConfig(const wxString& path, const wxString& readProblem)
+    : wxFileConfig(wxEmptyString, wxEmptyString, readProblem.empty() ? path : wxString(), wxEmptyString,
+                   readProblem.empty() ? wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE : 0, wxConvAuto()),
       path(path),
-      readProblem(FileReadProblem(path))
+      readProblem(readProblem)
 {
     // The base class would save non-atomically on destruction; this class
     // saves in its own destructor instead.

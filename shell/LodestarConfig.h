@@ -29,6 +29,8 @@ public:
     bool WritePassword(const wxString& key, const wxString& password);
 
 private:
+    LodestarConfig(const wxString& path, const wxString& readProblem);
+
     wxString path;
     wxString readProblem;
 };

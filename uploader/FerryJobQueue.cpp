@@ -607,8 +607,13 @@ size_t FerryJobQueue::LoadTasks(const wxString& path)
 {
     std::vector<FerryTask> jobs = FerryTaskFile::Load(path);
     const size_t count = jobs.size();
-    AddJobs(std::move(jobs), true);
+    AddStoredJobs(std::move(jobs));
     return count;
+}
+
+void FerryJobQueue::AddStoredJobs(std::vector<FerryTask> jobs)
+{
+    AddJobs(std::move(jobs), true);
 }
 
 FerryJobQueue::Entry* FerryJobQueue::Find(uint64_t id) const

@@ -187,6 +187,8 @@ public:
     void MarkStored(uint64_t generation) const;
     // Appends the stored jobs as Queued; returns how many.
     size_t LoadTasks(const wxString& path);
+    // Appends jobs read from a task file as Queued, as LoadTasks does.
+    void AddStoredJobs(std::vector<FerryTask> jobs);
 
 private:
     struct Entry {

@@ -1,9 +1,12 @@
 #include "uploader/IniGroups.h"
 
+#include "platform/OpenRegularFile.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,10 +75,24 @@ IniGroups IniGroups::Parse(const std::string& text)
     return parsed;
 }
 
+// A named pipe or device in the file's place is not read: it could hold
+// the reader for good.
 IniGroups IniGroups::ParseFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    struct stat about {};
+    std::string problem;
+    const int fd = OpenRegularFile(path, about, problem);
+    if (fd < 0)
+        return IniGroups();
+    std::string text;
+    char buffer[8192];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0)
+            text.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return Parse(text);
 }
 
 const IniGroups::Entries* IniGroups::Find(const std::string& group) const

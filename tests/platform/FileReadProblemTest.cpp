@@ -25,4 +25,17 @@ TEST(FileReadProblem, NamesWhatKeepsAFileFromBeingRead)
               0);
 }
 
+// What is no regular file counts as unreadable without being read: a named
+// pipe would hold the reader until a writer comes, a device may never end.
+TEST(FileReadProblem, AnythingButARegularFileIsNotRead)
+{
+    TempDir dir("read-problem");
+    const std::string pipe = dir.Path() + "/FerryTask.conf";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(FileReadProblem(path), "not a regular file");
+    }
+}
+
 } // namespace

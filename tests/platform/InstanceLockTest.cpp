@@ -1,15 +1,18 @@
 // The single-instance lock: held while its program lives, gone the moment
-// it ends however it ends, whatever the lock file says.
+// it ends however it ends, whatever the lock file says or whoever owns it.
 #include "platform/InstanceLock.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/UnreadableFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +33,7 @@ protected:
         if (pid == 0) {
             close(ready[0]);
             InstanceLock lock;
-            const char verdict = lock.Acquire(path) == Result::Acquired ? 'y' : 'n';
+            const char verdict = lock.Acquire(dir.Path(), path) == Result::Acquired ? 'y' : 'n';
             [[maybe_unused]] const ssize_t written = write(ready[1], &verdict, 1);
             pause();
             _exit(0);
@@ -59,9 +62,9 @@ TEST_F(InstanceLockTest, IsHeldWhileItsProgramRunsAndFreeTheMomentItEndsHoweverI
         const pid_t holder = StartHolder();
         ASSERT_GT(holder, 0);
         InstanceLock lock;
-        EXPECT_EQ(lock.Acquire(path), Result::HeldByAnother);
+        EXPECT_EQ(lock.Acquire(dir.Path(), path), Result::HeldByAnother);
         End(holder, signal);
-        EXPECT_EQ(lock.Acquire(path), Result::Acquired) << "a lock of a program that is gone";
+        EXPECT_EQ(lock.Acquire(dir.Path(), path), Result::Acquired) << "a lock of a program that is gone";
     }
     struct stat made {};
     ASSERT_EQ(stat(path.c_str(), &made), 0);
@@ -80,7 +83,7 @@ TEST_F(InstanceLockTest, ANumberInTheFileNamingALiveProcessDoesNotHoldIt)
     ASSERT_GT(sleeper, 0);
     std::ofstream(path) << sleeper << "\n";
     InstanceLock lock;
-    EXPECT_EQ(lock.Acquire(path), Result::Acquired);
+    EXPECT_EQ(lock.Acquire(dir.Path(), path), Result::Acquired);
     End(sleeper, SIGKILL);
 }
 
@@ -89,7 +92,7 @@ TEST_F(InstanceLockTest, ANumberInTheFileNamingALiveProcessDoesNotHoldIt)
 TEST_F(InstanceLockTest, IsNotHeldOnByAProgramItStarted)
 {
     InstanceLock lock;
-    ASSERT_EQ(lock.Acquire(path), Result::Acquired);
+    ASSERT_EQ(lock.Acquire(dir.Path(), path), Result::Acquired);
     // The pipe's end closes in the child when it runs the other program.
     int execed[2];
     ASSERT_EQ(pipe2(execed, O_CLOEXEC), 0);
@@ -105,14 +108,56 @@ TEST_F(InstanceLockTest, IsNotHeldOnByAProgramItStarted)
     close(execed[0]);
     lock.Release();
     InstanceLock next;
-    EXPECT_EQ(next.Acquire(path), Result::Acquired);
+    EXPECT_EQ(next.Acquire(dir.Path(), path), Result::Acquired);
     End(started, SIGKILL);
 }
 
-TEST_F(InstanceLockTest, IsUnavailableWhereNoFileCanBeMade)
+// Two starts on one folder where the user cannot open the lock file (a run
+// under sudo left it root's, mode 0600) or cannot write the folder (and no
+// lock file is there): the second is still kept out.
+TEST_F(InstanceLockTest, KeepsASecondTakerOutWhateverTheUserMayNotOpenOrWrite)
+{
+    const auto twoTakers = [this] {
+        InstanceLock first;
+        InstanceLock second;
+        if (first.Acquire(dir.Path(), path) != Result::Acquired)
+            return 1;
+        return second.Acquire(dir.Path(), path) == Result::HeldByAnother ? 0 : 2;
+    };
+    std::ofstream(path) << "";
+    EXPECT_EQ(RunWithUnreadableFile(path, dir.Path(), twoTakers), 0) << "1: not taken, 2: taken twice";
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    EXPECT_EQ(RunInReadOnlyFolder(dir.Path(), twoTakers), 0) << "1: not taken, 2: taken twice";
+}
+
+// A build that locks only the lock file, running beside this one: whichever
+// runs first keeps the other out.
+TEST_F(InstanceLockTest, AnOlderBuildThatLocksTheFileAloneAndThisOneKeepEachOtherOut)
+{
+    const auto olderBuild = [this] {
+        return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    };
+    const int older = olderBuild();
+    ASSERT_GE(older, 0);
+    ASSERT_EQ(flock(older, LOCK_EX | LOCK_NB), 0);
+    InstanceLock lock;
+    EXPECT_EQ(lock.Acquire(dir.Path(), path), Result::HeldByAnother);
+    close(older);
+
+    ASSERT_EQ(lock.Acquire(dir.Path(), path), Result::Acquired);
+    const int later = olderBuild();
+    ASSERT_GE(later, 0);
+    EXPECT_NE(flock(later, LOCK_EX | LOCK_NB), 0) << "an older build started later got in";
+    close(later);
+}
+
+TEST_F(InstanceLockTest, IsUnavailableWithoutTheFolderAndSaysWhy)
 {
     InstanceLock lock;
-    EXPECT_EQ(lock.Acquire(dir.Path() + "/missing/Lodestar.lock"), Result::Unavailable);
+    EXPECT_EQ(lock.Acquire(dir.Path() + "/missing", dir.Path() + "/missing/Lodestar.lock"), Result::Unavailable);
+    EXPECT_EQ(lock.Error(), ENOENT);
+    EXPECT_EQ(lock.Acquire(dir.Path(), path), Result::Acquired);
+    EXPECT_EQ(lock.Error(), 0);
 }
 
 } // namespace

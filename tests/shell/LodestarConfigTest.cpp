@@ -2,6 +2,7 @@
 
 #include "platform/UserPaths.h"
 #include "tests/support/TempHome.h"
+#include "tests/uploader/PipeOpenWatch.h"
 #include "tests/support/UnreadableFile.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,25 @@ TEST_F(LodestarConfigTest, AFileThatCannotBeReadIsNeverReplaced)
     EXPECT_EQ(status, 0) << "1: the reason was not given, 2: the file was written";
     chmod(path.fn_str(), 0600);
     EXPECT_EQ(FileText(path), wxString::FromUTF8(text));
+}
+
+// A named pipe in the file's place (or a device, or a folder) would hold a
+// reader until a writer comes: it is not opened, and never replaced.
+TEST_F(LodestarConfigTest, APipeInTheFilesPlaceIsNeitherOpenedNorReplaced)
+{
+    const wxString path = UserPaths::ConfigFile();
+    ASSERT_EQ(mkfifo(path.fn_str(), 0600), 0);
+    PipeOpenWatch watch(std::string(path.fn_str()));
+    {
+        LodestarConfig config(path);
+        EXPECT_EQ(config.ReadProblem(), "not a regular file");
+        config.Write("/Web/Username", "admin");
+        EXPECT_FALSE(config.Flush());
+    }
+    EXPECT_FALSE(watch.OpenedForReading());
+    struct stat info {};
+    ASSERT_EQ(lstat(path.fn_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(LodestarConfigTest, AMissingFileIsNoProblem)

@@ -1,8 +1,10 @@
 #include "uploader/window/FerryUploader.h"
 
 #include "discovery/NAS.h"
+#include "platform/FileReadProblem.h"
 #include "uploader/FerryAddFileThread.h"
 #include "uploader/FerryFTPThread.h"
+#include "uploader/FerryKeptQueue.h"
 #include "uploader/FerryLogin.h"
 #include "uploader/FerryPendingDeletions.h"
 #include "uploader/FerryPendingDrops.h"
@@ -66,7 +68,7 @@ void FerryUploader::Start(const wxString& keptTaskFile)
     // The keeper listens before the worker runs: a job waits for the task
     // file to hold its upload name before its first byte goes out.
     size_t loaded = LoadTaskFile(taskFilePath);
-    if (!keptTaskFile.empty() && wxFileExists(keptTaskFile))
+    if (!keptTaskFile.empty() && wxFileExists(keptTaskFile) && FileReadProblem(keptTaskFile).empty())
         loaded += TakeBackKeptTasks(keptTaskFile);
     saver->Start();
     remover.Start();
@@ -86,10 +88,18 @@ size_t FerryUploader::LoadTaskFile(const wxString& path)
     return loaded;
 }
 
-// The kept file goes only once the task file holds its jobs.
+// The kept file goes only once the task file holds its jobs. What the
+// task file holds already is not taken again: a run that ended before the
+// kept file went left its jobs in both.
 size_t FerryUploader::TakeBackKeptTasks(const wxString& keptTaskFile)
 {
-    const size_t loaded = LoadTaskFile(keptTaskFile);
+    const FerryKeptQueue::Contents held{queue.UnfinishedJobs(), drops.Pending(), queue.PendingDeletions()};
+    FerryKeptQueue::Contents added = FerryKeptQueue::NotHeld(FerryKeptQueue::Load(keptTaskFile), held);
+    const size_t loaded = added.jobs.size();
+    queue.AddStoredJobs(std::move(added.jobs));
+    for (AddFileItem& drop : added.drops)
+        drops.Append(std::move(drop));
+    queue.AddDeletions(std::move(added.deletions));
     if (FerryPendingDrops::Save(taskFilePath, queue.StoredJobs(), drops.Pending(), queue.PendingDeletions()))
         wxRemoveFile(keptTaskFile);
     return loaded;

@@ -39,6 +39,8 @@ public:
         bool onTop = false;
     };
 
+    // The queue is kept in the task file at taskFilePath; with an empty
+    // path it is kept nowhere.
     FerryUploader(wxWindow* parent, wxConfigBase& config, FerryJobQueueDlg::DeviceSource currentDevice,
                   const wxString& taskFilePath);
     ~FerryUploader() override;
@@ -51,7 +53,8 @@ public:
     // is left of drops an exit cut short; shows the drop window when an
     // uploader login is stored. The jobs and drops of a kept task file
     // (where an earlier run kept its queue while the task file could not be
-    // read) are taken back into the task file.
+    // read) that the queue does not hold yet are taken back into the task
+    // file; a kept file that cannot be read is left as it is.
     void Start(const wxString& keptTaskFile = wxString());
     // Stops the threads (an upload in progress is left Paused, to resume at
     // the next start; the rest of a drop being routed is kept) and writes

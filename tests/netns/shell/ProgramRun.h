@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -35,6 +36,8 @@ protected:
         std::vector<std::pair<std::string, std::string>> environment;
         // Taken out of it after that.
         std::vector<std::string> unset;
+        // Where the program's standard error goes, when not the test's.
+        std::string errorLog;
     };
 
     void SetUp() override
@@ -66,6 +69,11 @@ protected:
                 setenv(name.c_str(), value.c_str(), 1);
             for (const std::string& name : user.unset)
                 unsetenv(name.c_str());
+            if (!user.errorLog.empty()) {
+                const int log = open(user.errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                if (log < 0 || dup2(log, STDERR_FILENO) < 0)
+                    _exit(124);
+            }
             if (user.uid != geteuid() && (setgid(user.gid) != 0 || setuid(user.uid) != 0))
                 _exit(125);
             // A working folder elsewhere: the program finds its pictures anyway.

@@ -1,11 +1,17 @@
 // The program itself, started as a user starts it, in the test network:
-// one program per data folder however it is started, a lock left by a
-// program that is gone never keeps it from starting, a settings file it
-// cannot read is never replaced, and a signal ends it with its exit steps
-// done while a box is open.
+// one program per data folder however it is started and whoever owns the
+// lock file, a lock left by a program that is gone never keeps it from
+// starting, a settings file it cannot read (or that is no regular file) is
+// never replaced, a kept queue comes back once, and a signal ends it with
+// its exit steps done while a box or a pop-up menu is open.
 #include "tests/netns/shell/ProgramRun.h"
+#include "uploader/FerryRemoteName.h"
+#include "uploader/FerryTaskFile.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <csignal>
 #include <fstream>
@@ -24,11 +30,136 @@ std::string FileText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+constexpr uid_t Nobody = 65534;
+
+// The shown top-level window with this title (no window manager runs).
+Window FindWindow(Display* display, const std::string& title)
+{
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return None;
+    for (unsigned i = 0; i < count && found == None; ++i) {
+        char* name = nullptr;
+        XWindowAttributes about{};
+        if (XFetchName(display, children[i], &name) && name && title == name
+            && XGetWindowAttributes(display, children[i], &about) && about.map_state == IsViewable)
+            found = children[i];
+        XFree(name);
+    }
+    XFree(children);
+    return found;
+}
+
+// Right-clicks the middle of the window; true once a pointer grab (an open
+// menu's) keeps anyone else from grabbing the pointer.
+bool RightClickOpensAMenu(Display* display, Window window)
+{
+    XWindowAttributes about{};
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    const Window root = DefaultRootWindow(display);
+    if (!XGetWindowAttributes(display, window, &about)
+        || !XTranslateCoordinates(display, window, root, about.width / 2, about.height / 2, &x, &y, &child))
+        return false;
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, Button3, True, CurrentTime);
+    XTestFakeButtonEvent(display, Button3, False, CurrentTime);
+    XSync(display, False);
+    for (int tries = 0; tries < 20; ++tries) {
+        const int grab = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                                      CurrentTime);
+        if (grab == AlreadyGrabbed)
+            return true;
+        if (grab == GrabSuccess)
+            XUngrabPointer(display, CurrentTime);
+        XSync(display, False);
+        usleep(100000);
+    }
+    return false;
+}
+
 class ProgramSafeguardsTest : public ProgramRun {
 protected:
+    void SetUp() override
+    {
+        ProgramRun::SetUp();
+        if (!IsSkipped() && geteuid() != 0)
+            GTEST_SKIP() << "needs root to start the program as another user and leave root's files";
+    }
+
+    const std::string data = home + "/Lodestar";
+
     bool DeviceChosen()
     {
         return WaitFor([&] { return Configuration().find("[Selected]") != std::string::npos; }, 20);
+    }
+
+    // An ordinary user's home and data folder: nobody's, made by root.
+    User OrdinaryUser()
+    {
+        User user(home);
+        user.uid = Nobody;
+        user.gid = Nobody;
+        EXPECT_EQ(mkdir(data.c_str(), 0700), 0);
+        EXPECT_EQ(chown(home.c_str(), Nobody, Nobody), 0);
+        EXPECT_EQ(chown(data.c_str(), Nobody, Nobody), 0);
+        return user;
+    }
+
+    // A file of the data folder, left by root (mode 0600) or the user's.
+    void Leave(const std::string& name, const std::string& text, bool roots)
+    {
+        const std::string path = data + "/" + name;
+        std::ofstream(path) << text;
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        if (!roots) {
+            ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0);
+        }
+    }
+
+    // A second start on the running program's data folder brings that
+    // program to the front and ends; the first runs on.
+    void ExpectSecondStartHandsOver(const User& user)
+    {
+        const pid_t second = Start(user);
+        ASSERT_GT(second, 0);
+        const int status = WaitForExit(second, 15);
+        if (status == -1) {
+            kill(second, SIGKILL);
+            waitpid(second, nullptr, 0);
+        }
+        EXPECT_NE(status, -1) << "a second program ran on the same data folder";
+        EXPECT_FALSE(WindowShown("Caution!")) << "the running program took the hand-over";
+        EXPECT_EQ(kill(child, 0), 0) << "the first program is gone";
+    }
+
+    // Where the running program could make no hand-over socket (a data
+    // folder it may not write), a second start says that one runs instead;
+    // either way it is no second program on the folder.
+    void ExpectSecondStartHandsOverOrIsRefused(const User& user)
+    {
+        const pid_t second = Start(user);
+        ASSERT_GT(second, 0);
+        const bool told = WaitFor(
+            [&] { return WindowShown("Caution!") || waitpid(second, nullptr, WNOHANG) == second; }, 15);
+        kill(second, SIGKILL);
+        waitpid(second, nullptr, 0);
+        EXPECT_TRUE(told) << "a second program ran on the same data folder";
+    }
+
+    // Ends the program with SIGTERM: it must end with 0 within the time.
+    void Terminate(int seconds)
+    {
+        ASSERT_EQ(kill(child, SIGTERM), 0);
+        const int status = WaitForExit(child, seconds);
+        if (status != -1)
+            child = -1;
+        EXPECT_EQ(status, 0) << "the program did not end in time";
     }
 
     pid_t StartSleeper()
@@ -49,7 +180,7 @@ TEST_F(ProgramSafeguardsTest, ALockNamingALiveProcessThatIsNotTheProgramDoesNotK
 {
     const pid_t sleeper = StartSleeper();
     ASSERT_GT(sleeper, 0);
-    ASSERT_EQ(mkdir((home + "/Lodestar").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
     const passwd* user = getpwuid(geteuid());
     ASSERT_NE(user, nullptr);
     for (const std::string& lock : {home + "/Lodestar/Lodestar.lock", home + "/Lodestar-" + user->pw_name + ".lock"}) {
@@ -83,16 +214,7 @@ TEST_F(ProgramSafeguardsTest, StartsWithAndWithoutTheRuntimeFolderMeetOnOneDataF
             again.environment.emplace_back("XDG_RUNTIME_DIR", otherRuntime.Path());
         else
             again.unset.push_back("XDG_RUNTIME_DIR");
-        const pid_t second = Start(again);
-        ASSERT_GT(second, 0);
-        const int status = WaitForExit(second, 15);
-        if (status == -1) {
-            kill(second, SIGKILL);
-            waitpid(second, nullptr, 0);
-        }
-        EXPECT_NE(status, -1) << "a second program ran on the same data folder";
-        EXPECT_FALSE(WindowShown("Caution!")) << "the running program took the hand-over";
-        EXPECT_EQ(kill(child, 0), 0) << "the first program is gone";
+        ExpectSecondStartHandsOver(again);
     }
     ASSERT_EQ(kill(child, SIGTERM), 0);
     ExpectCleanExit();
@@ -104,10 +226,6 @@ TEST_F(ProgramSafeguardsTest, StartsWithAndWithoutTheRuntimeFolderMeetOnOneDataF
 // beside the task file, and none of the three files is touched.
 TEST_F(ProgramSafeguardsTest, FilesItCannotReadAreLeftAsTheyWereAndASignalEndsItWithTheBoxOpen)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to leave files that the program's user cannot read";
-    constexpr uid_t Nobody = 65534;
-    const std::string data = home + "/Lodestar";
     ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
     ASSERT_EQ(chown(home.c_str(), Nobody, Nobody), 0);
     ASSERT_EQ(chown(data.c_str(), Nobody, Nobody), 0);
@@ -146,6 +264,127 @@ TEST_F(ProgramSafeguardsTest, FilesItCannotReadAreLeftAsTheyWereAndASignalEndsIt
     ASSERT_EQ(stat(kept.c_str(), &keptInfo), 0) << "the queue was not kept beside the task file at exit";
     EXPECT_EQ(keptInfo.st_uid, Nobody);
     EXPECT_NE(FileText(kept).find("Task_Num=0"), std::string::npos) << FileText(kept);
+}
+
+// A run under sudo left the lock file root's, mode 0600, which the user
+// cannot open: two starts still give one program, the second handing over.
+TEST_F(ProgramSafeguardsTest, TwoStartsOverALockFileLeftRootsGiveOneProgram)
+{
+    const User user = OrdinaryUser();
+    Leave("Lodestar.lock", "", true);
+    child = Start(user);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(DeviceChosen()) << "the program did not start";
+
+    ExpectSecondStartHandsOver(user);
+    Terminate(15);
+}
+
+// A run that ended between taking the kept queue back and removing it left
+// one job in both files: it is queued once, and the kept file goes.
+TEST_F(ProgramSafeguardsTest, AJobInBothQueueFilesIsQueuedOnce)
+{
+    const User user = OrdinaryUser();
+    FerryTask job;
+    job.file.Assign(wxString::FromUTF8(home + "/a.jpg"));
+    job.destination = "public/a.jpg";
+    job.ip = "127.0.0.1";
+    job.port = 9;
+    job.upload = FerryRemoteName::NewUploadName("a.jpg");
+    for (const char* name : {"FerryTask.conf", "FerryTask.kept.conf"})
+        Leave(name, FerryTaskFile::Format(std::vector<FerryTask>{job}), false);
+    const std::string kept = data + "/FerryTask.kept.conf";
+
+    child = Start(user);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(WaitFor([&] { return access(kept.c_str(), F_OK) != 0; }, 20)) << "the kept queue was not taken back";
+    Terminate(15);
+    const std::vector<FerryTask> queued = FerryTaskFile::Load(wxString::FromUTF8(data + "/FerryTask.conf"));
+    ASSERT_EQ(queued.size(), 1u) << "the job was queued twice";
+    EXPECT_EQ(queued[0].upload, job.upload);
+}
+
+// A kept queue left root's is never removed nor written, and the user is
+// told of it; this run's queue goes to the task file as usual.
+TEST_F(ProgramSafeguardsTest, AKeptQueueThatCannotBeReadIsLeftAsItWasAndNamed)
+{
+    User user = OrdinaryUser();
+    user.errorLog = home + "/errors.log";
+    const std::string text = "[Info]\nTask_Num=1\n[Task-0]\nFileName=/tmp/b.jpg\nAccount=admin\nIP=127.0.0.1\nPort=9\n";
+    Leave("FerryTask.kept.conf", text, true);
+    const std::string kept = data + "/FerryTask.kept.conf";
+
+    child = Start(user);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(WaitFor([] { return WindowShown("Warning"); }, 20)) << "the user was not told";
+    Terminate(5);
+    struct stat info {};
+    ASSERT_EQ(stat(kept.c_str(), &info), 0) << "the kept queue was removed";
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(FileText(kept), text);
+    EXPECT_NE(FileText(user.errorLog).find(kept + " cannot be read"), std::string::npos) << FileText(user.errorLog);
+}
+
+// The data folder itself left root's: the lock is still taken, and with
+// the task file unreadable and no kept file that could be written, the
+// user is told that this run's queue will not be kept.
+TEST_F(ProgramSafeguardsTest, InADataFolderLeftRootsTheQueueIsNotPromisedToBeKept)
+{
+    User user = OrdinaryUser();
+    user.errorLog = home + "/errors.log";
+    Leave("FerryTask.conf", "[Info]\nTask_Num=0\n", true);
+    ASSERT_EQ(chown(data.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(data.c_str(), 0755), 0);
+
+    child = Start(user);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(WaitFor([] { return WindowShown("Warning"); }, 20)) << "the user was not told";
+    User again = user;
+    again.errorLog.clear();
+    ExpectSecondStartHandsOverOrIsRefused(again);
+    Terminate(5);
+    const std::string log = FileText(user.errorLog);
+    EXPECT_NE(log.find("this run's upload queue will not be kept"), std::string::npos) << log;
+    EXPECT_EQ(log.find("kept in"), std::string::npos) << log;
+    EXPECT_NE(access((data + "/FerryTask.kept.conf").c_str(), F_OK), 0);
+}
+
+// A named pipe in the task file's place would hold a blocking read for
+// good: it counts as unreadable, the window shows, and SIGTERM ends the
+// program, the pipe left as it was.
+TEST_F(ProgramSafeguardsTest, APipeNamedLikeTheTaskFileHoldsNeitherTheStartNorTheEnd)
+{
+    const User user = OrdinaryUser();
+    const std::string pipe = data + "/FerryTask.conf";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(chown(pipe.c_str(), Nobody, Nobody), 0);
+
+    child = Start(user);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(WaitFor([] { return WindowShown("Warning"); }, 20)) << "no window came";
+    Terminate(5);
+    struct stat info {};
+    ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe was replaced";
+}
+
+// The drop window's right-click menu runs its own loop until it closes;
+// SIGTERM closes it and ends the program.
+TEST_F(ProgramSafeguardsTest, SigtermEndsTheProgramWithAPopUpMenuOpen)
+{
+    const User user = OrdinaryUser();
+    Leave("Lodestar.conf", "[Ferry]\nUsername=admin\nx=40\ny=40\n", false);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+
+    child = Start(user);
+    ASSERT_GT(child, 0);
+    Window dropWindow = None;
+    ASSERT_TRUE(WaitFor([&] { return (dropWindow = FindWindow(display, "Ferry")) != None; }, 20))
+        << "the drop window did not show";
+    ASSERT_TRUE(WaitFor([&] { return RightClickOpensAMenu(display, dropWindow); }, 20)) << "no menu opened";
+    Terminate(5);
+    XCloseDisplay(display);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The session ends (SIGTERM) while System Settings is open with a box over
-// it: both are ended as their close boxes end them, innermost first, in the running
+// it and a pop-up menu over that: the menu closes as by Escape, then both
+// are ended as their close boxes end them, innermost first, in the running
 // application. The program's own run of this (ProgramSafeguardsTest) shows
 // that it then ends with its exit steps.
 #include "shell/LodestarConfig.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/menu.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
@@ -31,7 +33,7 @@ void RememberTheDevice(LodestarConfig& config, SimDevices& sim)
 
 constexpr int Stuck = -1;
 
-TEST(SessionEndNetTest, ASignalEndsSystemSettingsAndTheBoxOverIt)
+TEST(SessionEndNetTest, ASignalEndsAMenuAndSystemSettingsAndTheBoxUnderIt)
 {
     LodestarApp& app = AppUnderTest::App();
     SimDevice& device = AppUnderTest::Sim().Device(0, 0);
@@ -39,13 +41,22 @@ TEST(SessionEndNetTest, ASignalEndsSystemSettingsAndTheBoxOverIt)
         [&] { return app.controller.currentDevice->GetHostname() == device.Describe().hostName; }));
     app.ShowMainWindow();
 
-    // Run inside the dialogs' own loops: the box opens over System
-    // Settings, and the signal comes while the box is open.
+    // Run inside the dialogs' and the menu's own loops: the box opens over
+    // System Settings, a menu over the box, and the signal comes while the
+    // menu is open.
     Lodestar_ConfigDlg& settings = *app.configDlg;
     int boxResult = 0;
     bool signalled = false;
-    settings.CallAfter([&] {
+    bool menuShown = false;
+    wxMenu menu;
+    menu.Append(wxID_ABOUT, "About");
+    menu.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        menuShown = true;
         settings.CallAfter([&] { signalled = std::raise(SIGTERM) == 0; });
+        event.Skip();
+    });
+    settings.CallAfter([&] {
+        settings.CallAfter([&] { settings.PopupMenu(&menu, 10, 10); });
         boxResult = ShowToolMessageBox("Please select a NAS to connect.", "Message", wxOK, &settings);
     });
     // Should the exit not end them, the test ends them rather than hang.
@@ -60,6 +71,7 @@ TEST(SessionEndNetTest, ASignalEndsSystemSettingsAndTheBoxOverIt)
     app.mainDlg->GetEventHandler()->ProcessEvent(open);
     guard.Stop();
 
+    EXPECT_TRUE(menuShown);
     EXPECT_TRUE(signalled);
     EXPECT_EQ(boxResult, wxID_OK) << "the box's only answer";
     EXPECT_NE(settings.GetReturnCode(), Stuck) << "System Settings held the exit";

@@ -3,7 +3,10 @@
 #include "discovery/NAS.h"
 #include "tests/shell/GuiTest.h"
 #include "tests/support/TempDir.h"
+#include "tests/uploader/PipeOpenWatch.h"
+#include "uploader/FerryPendingDeletions.h"
 #include "uploader/FerryPendingDrops.h"
+#include "uploader/FerryRemoteName.h"
 #include "uploader/FerryTaskFile.h"
 #include "uploader/window/DnDFile.h"
 #include "uploader/window/FerryBucket.h"
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -134,41 +138,110 @@ TEST_F(FerryUploaderRunTest, AnExitAmidAHugeFolderDropKeepsTheRestAndTheNextStar
 // A run whose task file could not be read kept its queue beside it; the
 // first start that reads the task file again takes those jobs back into it.
 // The jobs' device is this machine's closed port 9, so nothing leaves it.
-using FerryUploaderKeptQueueTest = GuiTest;
-
-TEST_F(FerryUploaderKeptQueueTest, ReturnsIntoTheTaskFileAtTheNextStart)
-{
-    wxLogNull quiet;
-    TempDir home("ferry-kept");
-    const wxString taskFile = wxString::FromUTF8(home.Path() + "/FerryTask.conf");
-    const wxString kept = wxString::FromUTF8(home.Path() + "/FerryTask.kept.conf");
-    const auto job = [&home](const char* name) {
+class FerryUploaderKeptQueueTest : public GuiTest {
+protected:
+    FerryTask Job(const char* name) const
+    {
         FerryTask task;
         task.file.Assign(wxString::FromUTF8(home.Path()) + "/" + name);
         task.ip = "127.0.0.1";
         task.port = 9;
         task.destination = "public/";
         return task;
-    };
-    ASSERT_TRUE(FerryTaskFile::Save(taskFile, std::vector<FerryTask>{job("a.jpg")}));
-    ASSERT_TRUE(FerryTaskFile::Save(kept, std::vector<FerryTask>{job("b.jpg"), job("c.jpg")}));
+    }
+
+    // Starts an uploader on the task file and the kept file, and the names
+    // of the files of the queued jobs, each as often as it is queued.
+    std::multiset<wxString> StartAndQueuedNames()
+    {
+        uploader = std::make_unique<FerryUploader>(nullptr, config, [this] { return &device; }, taskFile);
+        uploader->Start(kept);
+        std::multiset<wxString> names;
+        for (size_t row = 0; row < uploader->Queue().Count(); ++row)
+            names.insert(uploader->Queue().GetJob(row)->file.GetFullName());
+        return names;
+    }
+
+    static std::multiset<wxString> StoredNames(const wxString& path)
+    {
+        std::multiset<wxString> names;
+        for (const FerryTask& task : FerryTaskFile::Load(path))
+            names.insert(task.file.GetFullName());
+        return names;
+    }
+
+    void TearDown() override
+    {
+        if (!uploader)
+            return;
+        uploader->Shutdown();
+        wxTheApp->ProcessPendingEvents();
+        uploader->Bucket()->Destroy();
+        uploader->JobQueueDlg()->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+
+    wxLogNull quiet;
+    TempDir home{"ferry-kept"};
+    const wxString taskFile = wxString::FromUTF8(home.Path() + "/FerryTask.conf");
+    const wxString kept = wxString::FromUTF8(home.Path() + "/FerryTask.kept.conf");
     wxStringInputStream noLogin{wxString()};
     wxFileConfig config{noLogin};
     NAS device;
+    std::unique_ptr<FerryUploader> uploader;
+};
 
-    auto uploader = std::make_unique<FerryUploader>(nullptr, config, [&device] { return &device; }, taskFile);
-    uploader->Start(kept);
-    EXPECT_EQ(uploader->Queue().Count(), 3u);
+TEST_F(FerryUploaderKeptQueueTest, ReturnsIntoTheTaskFileAtTheNextStart)
+{
+    ASSERT_TRUE(FerryTaskFile::Save(taskFile, std::vector<FerryTask>{Job("a.jpg")}));
+    ASSERT_TRUE(FerryTaskFile::Save(kept, std::vector<FerryTask>{Job("b.jpg"), Job("c.jpg")}));
+    const std::multiset<wxString> all{"a.jpg", "b.jpg", "c.jpg"};
+    EXPECT_EQ(StartAndQueuedNames(), all);
     EXPECT_FALSE(wxFileExists(kept)) << "the kept file stayed after its jobs went into the task file";
-    std::set<wxString> stored;
-    for (const FerryTask& task : FerryTaskFile::Load(taskFile))
-        stored.insert(task.file.GetFullName());
-    EXPECT_EQ(stored, (std::set<wxString>{"a.jpg", "b.jpg", "c.jpg"}));
-    uploader->Shutdown();
-    wxTheApp->ProcessPendingEvents();
-    uploader->Bucket()->Destroy();
-    uploader->JobQueueDlg()->Destroy();
-    wxTheApp->ProcessIdle();
+    EXPECT_EQ(StoredNames(taskFile), all);
+}
+
+// A run that ended between the task file's write and the kept file's
+// removal left the same jobs and deletion in both files.
+TEST_F(FerryUploaderKeptQueueTest, WhatTheTaskFileHoldsAlreadyIsNotTakenAgain)
+{
+    FerryTask both = Job("a.jpg");
+    both.upload = FerryRemoteName::NewUploadName("a.jpg");
+    FerryTask unnamed = Job("c.jpg");
+    FerryTask named = unnamed;
+    named.upload = FerryRemoteName::NewUploadName("c.jpg");
+    FerryDeletion deletion;
+    deletion.login.ip = "127.0.0.1";
+    deletion.login.port = 9;
+    deletion.path = FerryPendingDeletions::PathOf("public", FerryRemoteName::NewUploadName("gone.jpg"));
+    const auto stored = [](const std::vector<FerryTask>& jobs) {
+        std::vector<FerryTaskFile::StoredJob> forms;
+        for (const FerryTask& job : jobs)
+            forms.push_back({FerryTaskFile::MakeStoredForm(job), job.ip, job.storedAs});
+        return forms;
+    };
+    ASSERT_TRUE(FerryPendingDrops::Save(taskFile, stored({both, named}), {}, {deletion}));
+    ASSERT_TRUE(FerryPendingDrops::Save(kept, stored({both, Job("b.jpg"), unnamed}), {}, {deletion}));
+
+    const std::multiset<wxString> all{"a.jpg", "b.jpg", "c.jpg"};
+    EXPECT_EQ(StartAndQueuedNames(), all) << "a job in both files was queued twice";
+    EXPECT_EQ(StoredNames(taskFile), all);
+    EXPECT_EQ(FerryPendingDeletions::Load(taskFile).size(), 1u);
+    EXPECT_FALSE(wxFileExists(kept));
+}
+
+// What cannot be read (here a named pipe in the kept file's place) is
+// neither read nor removed: its jobs would be lost.
+TEST_F(FerryUploaderKeptQueueTest, AKeptFileThatCannotBeReadIsLeftAsItIs)
+{
+    ASSERT_TRUE(FerryTaskFile::Save(taskFile, std::vector<FerryTask>{Job("a.jpg")}));
+    ASSERT_EQ(mkfifo(kept.fn_str(), 0600), 0);
+    PipeOpenWatch watch(std::string(kept.fn_str()));
+    EXPECT_EQ(StartAndQueuedNames(), std::multiset<wxString>{"a.jpg"});
+    EXPECT_FALSE(watch.OpenedForReading());
+    struct stat info {};
+    ASSERT_EQ(lstat(kept.fn_str(), &info), 0) << "the kept file was removed";
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 } // namespace
