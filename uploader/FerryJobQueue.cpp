@@ -503,7 +503,7 @@ std::vector<FerryDeletion> FerryJobQueue::ClaimDeletions(const std::function<boo
     std::vector<FerryDeletion> claimed;
     for (FerryDeletion& deletion : deletions) {
         const bool heldByWorker = deletion.jobId != 0 && deletion.jobId == workerJob;
-        const bool removalStored = !saveNow || deletion.generation <= savedGeneration;
+        const bool removalStored = !saveNow || deletion.generation <= writtenGeneration;
         if (!deletion.claimed && !heldByWorker && removalStored && wanted(deletion)) {
             deletion.claimed = true;
             claimed.push_back(deletion);
@@ -576,7 +576,7 @@ bool FerryJobQueue::SaveTasks(const wxString& path) const
     std::vector<FerryDeletion> pending;
     const std::vector<FerryTaskFile::StoredJob> jobs = StoredJobs(generation, &pending);
     const bool written = FerryPendingDrops::Save(path, jobs, {}, pending);
-    MarkStored(generation);
+    MarkStored(generation, written);
     return written;
 }
 
@@ -585,15 +585,19 @@ std::unique_lock<std::mutex> FerryJobQueue::HoldTaskFile() const
     return std::unique_lock<std::mutex>(fileLock);
 }
 
-void FerryJobQueue::MarkStored(uint64_t generation) const
+// A failed write also counts as the save a waiting worker asked for: with
+// the task file unwritable the upload goes on, as it did before.
+void FerryJobQueue::MarkStored(uint64_t generation, bool written) const
 {
     std::function<void()> deletionsReady;
     {
         Lock held(lock);
-        const uint64_t before = savedGeneration;
         savedGeneration = std::max(savedGeneration, generation);
+        const uint64_t before = writtenGeneration;
+        if (written)
+            writtenGeneration = std::max(writtenGeneration, generation);
         const bool stored = std::any_of(deletions.begin(), deletions.end(), [&](const FerryDeletion& deletion) {
-            return deletion.generation > before && deletion.generation <= savedGeneration;
+            return deletion.generation > before && deletion.generation <= writtenGeneration;
         });
         if (stored)
             deletionsReady = deletionListener;
