@@ -424,11 +424,29 @@ void FerryJobQueue::MarkUploadBegun(const Ticket& ticket)
         entry->uploadBegun = true;
 }
 
+void FerryJobQueue::RecordUploadFrom(const Ticket& ticket, const FileVersion& version)
+{
+    Lock held(lock);
+    Entry* entry = Current(ticket);
+    if (!entry || entry->task.uploadFrom == version)
+        return;
+    entry->task.uploadFrom = version;
+    Outcome outcome;
+    outcome.unfinishedChanged = true;
+    Deliver(held, outcome);
+}
+
 void FerryJobQueue::ForgetUpload(const Ticket& ticket)
 {
     Lock held(lock);
-    if (Entry* entry = Current(ticket))
-        entry->uploadBegun = false;
+    Entry* entry = Current(ticket);
+    if (!entry)
+        return;
+    entry->uploadBegun = false;
+    Outcome outcome;
+    outcome.unfinishedChanged = entry->task.uploadFrom.has_value();
+    entry->task.uploadFrom.reset();
+    Deliver(held, outcome);
 }
 
 bool FerryJobQueue::RecordStoredAs(const Ticket& ticket, const wxString& storedAs)
@@ -562,13 +580,11 @@ std::vector<FerryTaskFile::StoredJob> FerryJobQueue::StoredJobs(uint64_t& genera
     jobs.reserve(FerryFTPList.size());
     for (const auto& entry : FerryFTPList) {
         if (entry->task.IsUnfinished())
-            jobs.push_back({entry->stored, entry->task.ip, entry->task.storedAs});
+            jobs.push_back({entry->stored, entry->task.ip, entry->task.storedAs, entry->task.uploadFrom});
     }
     return jobs;
 }
 
-// A failed write also counts as the save a waiting worker asked for: with
-// the task file unwritable the upload goes on, as it did before.
 bool FerryJobQueue::SaveTasks(const wxString& path) const
 {
     std::unique_lock<std::mutex> file = HoldTaskFile();

@@ -146,6 +146,9 @@ public:
     bool WaitUntilStored(const Ticket& ticket, const std::function<bool()>& stop);
     // The job's upload name is about to be written to.
     void MarkUploadBegun(const Ticket& ticket);
+    // A transfer from the first byte of this version of the local file has
+    // begun under the upload name; kept with the job and in the task file.
+    void RecordUploadFrom(const Ticket& ticket, const FileVersion& version);
     // What the upload name holds is not worth resuming: the next attempt
     // sends the file whole.
     void ForgetUpload(const Ticket& ticket);

@@ -129,7 +129,8 @@ TEST_F(FerryPendingDropsTest, TextsThatAreNoUnicodeReadAsLatin1AndSurviveASave)
         EXPECT_EQ(jobs[0].file.GetFullPath(), "/a" + latin1);
         EXPECT_EQ(drops[0].login.ip, "1" + latin1);
         EXPECT_EQ(drops[0].paths[0], "/b" + latin1);
-        std::vector<FerryTaskFile::StoredJob> stored{{FerryTaskFile::MakeStoredForm(jobs[0]), jobs[0].ip, jobs[0].storedAs}};
+        std::vector<FerryTaskFile::StoredJob> stored{
+            {FerryTaskFile::MakeStoredForm(jobs[0]), jobs[0].ip, jobs[0].storedAs, jobs[0].uploadFrom}};
         ASSERT_TRUE(FerryPendingDrops::Save(File(), stored, drops, {}));
     }
 }

@@ -302,6 +302,109 @@ TEST_F(FerryFTPThreadNetTest, FileChangedWhileSentIsNotRenamedAndResumeSendsItWh
     }
 }
 
+// The local file edited in place: other bytes at its start, the same size,
+// a later modification time.
+void EditInPlace(const FerryTask& job, size_t bytes)
+{
+    const std::string path = job.file.GetFullPath().ToStdString();
+    const auto before = std::filesystem::last_write_time(path);
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.write(RandomBytes(bytes, 999).data(), static_cast<std::streamsize>(bytes));
+    }
+    std::filesystem::last_write_time(path, before + std::chrono::seconds(1));
+}
+
+// A partial upload is resumed only from the version of the local file it was
+// begun from: after a restart or a Pause, a file rewritten at the same size,
+// or one whose version the task file does not tell, is sent again from its
+// first byte, and the server ends with the file as it is now.
+TEST_F(FerryFTPThreadNetTest, PartialIsResumedOnlyFromTheFileItWasBegunFrom)
+{
+    enum class Then { Restart, RestartFromOlderTaskFile, PauseAndResume };
+    const struct {
+        const char* what;
+        Then then;
+        bool edit;
+        bool resumed;
+    } cases[] = {
+        {"restart, file untouched: resumed", Then::Restart, false, true},
+        {"restart, file rewritten at the same size: sent whole", Then::Restart, true, false},
+        {"restart from a task file that kept no version: sent whole", Then::RestartFromOlderTaskFile, false, false},
+        {"pause and resume, file untouched: resumed", Then::PauseAndResume, false, true},
+        {"pause, edit at the same size, resume: sent whole", Then::PauseAndResume, true, false},
+    };
+    const size_t size = 6 * 1024 * 1024;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "public/runs" + std::to_string(++n);
+        const FerryTask job = Job(folder + "/e.bin", size, n);
+        ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 4000000})"));
+        uint64_t id = Add(job);
+        StartWorker();
+        ASSERT_TRUE(WaitUntil([&] { return Remote(UploadPath(id)).size() > 300000; }));
+        if (c.then == Then::PauseAndResume) {
+            ASSERT_EQ(1, queue.Pause({static_cast<int>(*queue.RowOf(id))}));
+        }
+        StopWorker();
+        ASSERT_EQ(FerryTask::Paused, Status(id));
+        ASSERT_TRUE(JobOf(id).uploadFrom.has_value()) << "the version is kept once the transfer began";
+        if (c.edit)
+            EditInPlace(job, 2 * 1024 * 1024);
+        if (c.then == Then::Restart) {
+            id = Restarted(id);
+        } else if (c.then == Then::RestartFromOlderTaskFile) {
+            FerryTask older = JobOf(id);
+            older.uploadFrom.reset();
+            id = Reload(older);
+        } else {
+            ASSERT_EQ(1, queue.Resume({static_cast<int>(*queue.RowOf(id))}));
+        }
+        ASSERT_TRUE(server->SetFaults("{}"));
+        Commands();
+        StartWorker();
+        ASSERT_TRUE(WaitUntilSettled());
+        StopWorker();
+        const std::vector<std::string> heard = Commands();
+        EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+        EXPECT_TRUE(Remote(folder + "/e.bin") == Local(job)) << "the server holds neither version";
+        EXPECT_EQ(c.resumed, Contains(heard, "REST")) << Joined(heard);
+        EXPECT_EQ(Listing(folder), (std::vector<std::string>{"e.bin"}));
+    }
+}
+
+// A file that changed while it was sent leaves a hidden file of its full
+// size that mixes two versions; a server that may not delete keeps it. The
+// next start writes it again from the first byte and never renames it as it
+// stands.
+TEST_F(FerryFTPThreadNetTest, MixedHiddenFileThatCouldNotBeDeletedIsNeverRenamedAfterARestart)
+{
+    const size_t size = 6 * 1024 * 1024;
+    const FerryTask job = Job("public/kept/m.bin", size, 7);
+    ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 4000000, "replies": {"DELE": "550 Permission denied."}})"));
+    const uint64_t id = Add(job);
+    StartWorker();
+    ASSERT_TRUE(WaitUntil([&] { return Remote(UploadPath(id)).size() > 300000; }));
+    EditInPlace(job, 100);
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    ASSERT_EQ(FerryTask::Error, Status(id));
+    ASSERT_EQ(Remote(UploadPath(id)).size(), size) << "the refused deletion left the mixed file whole in size";
+
+    const uint64_t again = Restarted(id);
+    ASSERT_TRUE(server->SetFaults("{}"));
+    Commands();
+    StartWorker();
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    const std::vector<std::string> heard = Commands();
+    EXPECT_EQ(FerryTask::Completed, Status(again)) << Joined(heard);
+    EXPECT_TRUE(Remote("public/kept/m.bin") == Local(job)) << "a mixed file got the name";
+    EXPECT_TRUE(InOrder(heard, {"STOR " + JobOf(again).upload.utf8_string(), "RNTO m.bin"})) << Joined(heard);
+    EXPECT_FALSE(Contains(heard, "REST")) << Joined(heard);
+}
+
 // Each further file of one folder costs the data connection, the STOR and
 // the rename pair: the worker stays in the folder, asks no sizes, and one
 // listing of the folder serves the names of them all.
