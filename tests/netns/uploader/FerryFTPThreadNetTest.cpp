@@ -334,7 +334,9 @@ TEST_F(FerryFTPThreadNetTest, PartialIsResumedOnlyFromTheFileItWasBegunFrom)
         {"pause and resume, file untouched: resumed", Then::PauseAndResume, false, true},
         {"pause, edit at the same size, resume: sent whole", Then::PauseAndResume, true, false},
     };
-    const size_t size = 6 * 1024 * 1024;
+    // Large enough that the socket buffers cannot hold the rest when the
+    // stop comes.
+    const size_t size = 16 * 1024 * 1024;
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -369,7 +371,8 @@ TEST_F(FerryFTPThreadNetTest, PartialIsResumedOnlyFromTheFileItWasBegunFrom)
         const std::vector<std::string> heard = Commands();
         EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
         EXPECT_TRUE(Remote(folder + "/e.bin") == Local(job)) << "the server holds neither version";
-        EXPECT_EQ(c.resumed, Contains(heard, "REST")) << Joined(heard);
+        const bool fromTheStart = Contains(heard, "STOR") && !Contains(heard, "REST");
+        EXPECT_EQ(c.resumed, !fromTheStart) << Joined(heard);
         EXPECT_EQ(Listing(folder), (std::vector<std::string>{"e.bin"}));
     }
 }
