@@ -65,6 +65,17 @@ protected:
         Commands();
         return id;
     }
+
+    // Starts the worker on the job through a slow server and returns once
+    // part of the file is under its hidden name.
+    uint64_t BeginSlowly(const FerryTask& job, const std::string& faults = R"({"bytes_per_second": 4000000})")
+    {
+        EXPECT_TRUE(server->SetFaults(faults));
+        const uint64_t id = Add(job);
+        StartWorker();
+        EXPECT_TRUE(WaitUntil([&] { return Remote(UploadPath(id)).size() > 300000; }));
+        return id;
+    }
 };
 
 TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
@@ -278,10 +289,7 @@ TEST_F(FerryFTPThreadNetTest, FileChangedWhileSentIsNotRenamedAndResumeSendsItWh
         SCOPED_TRACE(c.what);
         const std::string folder = "public/changed" + std::to_string(++n);
         const FerryTask job = Job(folder + "/c.bin", size, n);
-        ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 4000000})"));
-        const uint64_t id = Add(job);
-        StartWorker();
-        ASSERT_TRUE(WaitUntil([&] { return Remote(UploadPath(id)).size() > 200000; }));
+        const uint64_t id = BeginSlowly(job);
         c.change(job.file.GetFullPath().ToStdString());
         ASSERT_TRUE(WaitUntilSettled());
         EXPECT_EQ(FerryTask::Error, Status(id));
@@ -342,10 +350,7 @@ TEST_F(FerryFTPThreadNetTest, PartialIsResumedOnlyFromTheFileItWasBegunFrom)
         SCOPED_TRACE(c.what);
         const std::string folder = "public/runs" + std::to_string(++n);
         const FerryTask job = Job(folder + "/e.bin", size, n);
-        ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 4000000})"));
-        uint64_t id = Add(job);
-        StartWorker();
-        ASSERT_TRUE(WaitUntil([&] { return Remote(UploadPath(id)).size() > 300000; }));
+        uint64_t id = BeginSlowly(job);
         if (c.then == Then::PauseAndResume) {
             ASSERT_EQ(1, queue.Pause({static_cast<int>(*queue.RowOf(id))}));
         }
@@ -364,11 +369,7 @@ TEST_F(FerryFTPThreadNetTest, PartialIsResumedOnlyFromTheFileItWasBegunFrom)
             ASSERT_EQ(1, queue.Resume({static_cast<int>(*queue.RowOf(id))}));
         }
         ASSERT_TRUE(server->SetFaults("{}"));
-        Commands();
-        StartWorker();
-        ASSERT_TRUE(WaitUntilSettled());
-        StopWorker();
-        const std::vector<std::string> heard = Commands();
+        const std::vector<std::string> heard = UploadAll();
         EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
         EXPECT_TRUE(Remote(folder + "/e.bin") == Local(job)) << "the server holds neither version";
         const bool fromTheStart = Contains(heard, "STOR") && !Contains(heard, "REST");
@@ -385,10 +386,7 @@ TEST_F(FerryFTPThreadNetTest, MixedHiddenFileThatCouldNotBeDeletedIsNeverRenamed
 {
     const size_t size = 6 * 1024 * 1024;
     const FerryTask job = Job("public/kept/m.bin", size, 7);
-    ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 4000000, "replies": {"DELE": "550 Permission denied."}})"));
-    const uint64_t id = Add(job);
-    StartWorker();
-    ASSERT_TRUE(WaitUntil([&] { return Remote(UploadPath(id)).size() > 300000; }));
+    const uint64_t id = BeginSlowly(job, R"({"bytes_per_second": 4000000, "replies": {"DELE": "550 Permission denied."}})");
     EditInPlace(job, 100);
     ASSERT_TRUE(WaitUntilSettled());
     StopWorker();
@@ -397,11 +395,7 @@ TEST_F(FerryFTPThreadNetTest, MixedHiddenFileThatCouldNotBeDeletedIsNeverRenamed
 
     const uint64_t again = Restarted(id);
     ASSERT_TRUE(server->SetFaults("{}"));
-    Commands();
-    StartWorker();
-    ASSERT_TRUE(WaitUntilSettled());
-    StopWorker();
-    const std::vector<std::string> heard = Commands();
+    const std::vector<std::string> heard = UploadAll();
     EXPECT_EQ(FerryTask::Completed, Status(again)) << Joined(heard);
     EXPECT_TRUE(Remote("public/kept/m.bin") == Local(job)) << "a mixed file got the name";
     EXPECT_TRUE(InOrder(heard, {"STOR " + JobOf(again).upload.utf8_string(), "RNTO m.bin"})) << Joined(heard);
