@@ -47,8 +47,9 @@ struct FerryTask {
     // queue and kept in the task file, so that only this job ever resumes it.
     wxString upload;
     // The version of the local file whose bytes the hidden name holds, kept
-    // from the moment a transfer from the first byte began; none when that
-    // is not known (an older task file). Only that version is resumed.
+    // from the moment a transfer from the first byte began; none before,
+    // after a transfer that mixed two versions, and in task files of older
+    // versions. Only a partial of that version is resumed.
     std::optional<FileVersion> uploadFrom;
     // The name the finished upload got in that folder; empty until the job
     // chose it. Differs from the file's name when that name was taken.
