@@ -8,7 +8,7 @@
 // child of the test instead, which removes jobs while they upload, as a
 // user does: a removed job may be gone, but is never doubled, and its
 // hidden upload is gone from the server in the end too. Between rounds the
-// user edits some files still waiting (the same size, other bytes, a later
+// user edits one file still waiting (the same size, other bytes, a later
 // time): the server ends with each file as the user left it, never a mix.
 // LODESTAR_CRASH_ROUNDS sets the number of kills (bench/ferry_crash.sh runs
 // many more). Needs a display (the harness passes DISPLAY).
@@ -276,11 +276,15 @@ TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
         EXPECT_LE(stored.size(), jobs.size());
         EXPECT_TRUE(ReadFile(server->LocalPath("public/same/IMG_0001.JPG")) == foreign);
 
-        // Files still waiting are edited now and then, as a user saves a
+        // One file still waiting is edited each round, as a user saves a
         // picture again: its start rewritten at the same size.
+        std::vector<std::string> waiting;
         for (const std::string& file : Unnamed()) {
-            if (removed.count(file) > 0 || copies[file] > 0 || random() % 6 != 0)
-                continue;
+            if (removed.count(file) == 0 && copies[file] == 0)
+                waiting.push_back(file);
+        }
+        if (!waiting.empty()) {
+            const std::string& file = waiting[random() % waiting.size()];
             std::string& bytes = jobs[file];
             const std::string start = RandomBytes(std::min<size_t>(bytes.size(), 65536), static_cast<unsigned>(random()));
             bytes.replace(0, start.size(), start);
