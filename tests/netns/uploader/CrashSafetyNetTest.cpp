@@ -163,19 +163,21 @@ protected:
         return files;
     }
 
-    // Local files of the stored jobs that have not chosen their final name:
-    // none of them can be on the server under a name a user sees, nor get
-    // there from a rename still on its way.
-    std::set<std::string> Unnamed()
+    // Local files of the stored jobs that have not chosen their final name
+    // (none of them can be on the server under a name a user sees, nor get
+    // there from a rename still on its way), with whether part of the file
+    // is on the server under its hidden name.
+    std::map<std::string, bool> Unnamed()
     {
         FerryJobQueue stored;
         wxLogNull quiet;
         stored.LoadTasks(taskFile);
-        std::set<std::string> files;
+        std::map<std::string, bool> files;
         for (size_t row = 0; row < stored.Count(); ++row) {
             const FerryTask job = *stored.GetJob(row);
+            const std::string hidden = (job.RemoteFolder() + "/" + job.upload).utf8_string();
             if (job.storedAs.empty())
-                files.insert(job.file.GetFullPath().ToStdString());
+                files[job.file.GetFullPath().ToStdString()] = std::filesystem::exists(server->LocalPath(hidden));
         }
         return files;
     }
@@ -277,14 +279,15 @@ TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
         EXPECT_TRUE(ReadFile(server->LocalPath("public/same/IMG_0001.JPG")) == foreign);
 
         // One file still waiting is edited each round, as a user saves a
-        // picture again: its start rewritten at the same size.
+        // picture again: its start rewritten at the same size. A file that
+        // is partly on the server is taken first.
         std::vector<std::string> waiting;
-        for (const std::string& file : Unnamed()) {
+        for (const auto& [file, begun] : Unnamed()) {
             if (removed.count(file) == 0 && copies[file] == 0)
-                waiting.push_back(file);
+                waiting.insert(begun ? waiting.begin() : waiting.end(), file);
         }
         if (!waiting.empty()) {
-            const std::string& file = waiting[random() % waiting.size()];
+            const std::string& file = waiting.front();
             std::string& bytes = jobs[file];
             const std::string start = RandomBytes(std::min<size_t>(bytes.size(), 65536), static_cast<unsigned>(random()));
             bytes.replace(0, start.size(), start);
