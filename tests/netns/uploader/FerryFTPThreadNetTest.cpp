@@ -310,6 +310,77 @@ TEST_F(FerryFTPThreadNetTest, FileChangedWhileSentIsNotRenamedAndResumeSendsItWh
     }
 }
 
+// Each further file of one folder costs the data connection, the STOR and
+// the rename pair: the worker stays in the folder, asks no sizes, and one
+// listing of the folder serves the names of them all.
+TEST_F(FerryFTPThreadNetTest, FilesOfOneFolderCostFourCommandsEach)
+{
+    constexpr int Files = 5;
+    std::vector<uint64_t> ids;
+    for (int i = 0; i < Files; ++i)
+        ids.push_back(Add(Job("public/small/" + std::to_string(i) + ".bin", 2000, i)));
+    const std::vector<std::string> heard = UploadAll();
+    for (uint64_t id : ids)
+        EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+    const auto first = std::find(heard.begin(), heard.end(), "RNTO 0.bin");
+    ASSERT_NE(heard.end(), first) << Joined(heard);
+    // A slow machine may see the listing age and take it again; that is
+    // not a cost of each file.
+    std::vector<std::string> rest;
+    for (auto line = first + 1; line != heard.end(); ++line) {
+        if (*line == "PASV" && line + 1 != heard.end() && line[1] == "NLST")
+            ++line;
+        else
+            rest.push_back(line->substr(0, line->find(' ')));
+    }
+    std::vector<std::string> wanted;
+    for (int i = 1; i < Files; ++i)
+        wanted.insert(wanted.end(), {"PASV", "STOR", "RNFR", "RNTO"});
+    wanted.push_back("QUIT");
+    EXPECT_EQ(wanted, rest) << Joined(heard);
+}
+
+// A name that the kept listing shows taken is looked up again before a copy
+// name is chosen: a file deleted meanwhile frees its name.
+TEST_F(FerryFTPThreadNetTest, NameFreedSinceTheListingIsTakenAgain)
+{
+    const FerryTask first = Job("public/again/a.bin", 1000, 1);
+    const FerryTask second = Job("public/again/a.bin", 2000, 2);
+    const uint64_t ids[] = {Add(first), Add(second)};
+    FerryFTPThread thread(queue, ftp);
+    thread.UploadJob(*queue.TakeNextJob());
+    ASSERT_TRUE(Remote("public/again/a.bin") == Local(first));
+    std::filesystem::remove(server->LocalPath("public/again/a.bin"));
+    Commands();
+    thread.UploadJob(*queue.TakeNextJob());
+    const std::vector<std::string> heard = Commands();
+    EXPECT_EQ(FerryTask::Completed, Status(ids[0]));
+    EXPECT_EQ(FerryTask::Completed, Status(ids[1]));
+    EXPECT_TRUE(Remote("public/again/a.bin") == Local(second)) << Joined(heard);
+    EXPECT_EQ(Listing("public/again"), (std::vector<std::string>{"a.bin"}));
+    ftp.reset();
+}
+
+// A job killed after its rename and before the task file forgot it: the
+// restart finds the file under the name it recorded and sends nothing again.
+TEST_F(FerryFTPThreadNetTest, RestartAfterTheRenameSendsNothingAgain)
+{
+    FerryTask job = Job("public/done/IMG_0002.JPG", FileSize, 5);
+    std::filesystem::create_directories(server->LocalPath("public/done"));
+    WriteFile(server->LocalPath("public/done/IMG_0002.JPG"), std::string(FileSize, 'f'));
+    WriteFile(server->LocalPath("public/done/IMG_0002 (2).JPG"), Local(job));
+    job.storedAs = "IMG_0002 (2).JPG";
+    const uint64_t id = AddStored(job);
+    StartWorker();
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    const std::vector<std::string> heard = Commands();
+    EXPECT_EQ(FerryTask::Completed, Status(id));
+    EXPECT_FALSE(Contains(heard, "STOR")) << Joined(heard);
+    EXPECT_FALSE(Contains(heard, "RNFR")) << Joined(heard);
+    EXPECT_EQ(Listing("public/done").size(), 2u);
+}
+
 // The local file edited in place: other bytes at its start, the same size,
 // a later modification time.
 void EditInPlace(const FerryTask& job, size_t bytes)
@@ -400,77 +471,6 @@ TEST_F(FerryFTPThreadNetTest, MixedHiddenFileThatCouldNotBeDeletedIsNeverRenamed
     EXPECT_TRUE(Remote("public/kept/m.bin") == Local(job)) << "a mixed file got the name";
     EXPECT_TRUE(InOrder(heard, {"STOR " + JobOf(again).upload.utf8_string(), "RNTO m.bin"})) << Joined(heard);
     EXPECT_FALSE(Contains(heard, "REST")) << Joined(heard);
-}
-
-// Each further file of one folder costs the data connection, the STOR and
-// the rename pair: the worker stays in the folder, asks no sizes, and one
-// listing of the folder serves the names of them all.
-TEST_F(FerryFTPThreadNetTest, FilesOfOneFolderCostFourCommandsEach)
-{
-    constexpr int Files = 5;
-    std::vector<uint64_t> ids;
-    for (int i = 0; i < Files; ++i)
-        ids.push_back(Add(Job("public/small/" + std::to_string(i) + ".bin", 2000, i)));
-    const std::vector<std::string> heard = UploadAll();
-    for (uint64_t id : ids)
-        EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
-    const auto first = std::find(heard.begin(), heard.end(), "RNTO 0.bin");
-    ASSERT_NE(heard.end(), first) << Joined(heard);
-    // A slow machine may see the listing age and take it again; that is
-    // not a cost of each file.
-    std::vector<std::string> rest;
-    for (auto line = first + 1; line != heard.end(); ++line) {
-        if (*line == "PASV" && line + 1 != heard.end() && line[1] == "NLST")
-            ++line;
-        else
-            rest.push_back(line->substr(0, line->find(' ')));
-    }
-    std::vector<std::string> wanted;
-    for (int i = 1; i < Files; ++i)
-        wanted.insert(wanted.end(), {"PASV", "STOR", "RNFR", "RNTO"});
-    wanted.push_back("QUIT");
-    EXPECT_EQ(wanted, rest) << Joined(heard);
-}
-
-// A name that the kept listing shows taken is looked up again before a copy
-// name is chosen: a file deleted meanwhile frees its name.
-TEST_F(FerryFTPThreadNetTest, NameFreedSinceTheListingIsTakenAgain)
-{
-    const FerryTask first = Job("public/again/a.bin", 1000, 1);
-    const FerryTask second = Job("public/again/a.bin", 2000, 2);
-    const uint64_t ids[] = {Add(first), Add(second)};
-    FerryFTPThread thread(queue, ftp);
-    thread.UploadJob(*queue.TakeNextJob());
-    ASSERT_TRUE(Remote("public/again/a.bin") == Local(first));
-    std::filesystem::remove(server->LocalPath("public/again/a.bin"));
-    Commands();
-    thread.UploadJob(*queue.TakeNextJob());
-    const std::vector<std::string> heard = Commands();
-    EXPECT_EQ(FerryTask::Completed, Status(ids[0]));
-    EXPECT_EQ(FerryTask::Completed, Status(ids[1]));
-    EXPECT_TRUE(Remote("public/again/a.bin") == Local(second)) << Joined(heard);
-    EXPECT_EQ(Listing("public/again"), (std::vector<std::string>{"a.bin"}));
-    ftp.reset();
-}
-
-// A job killed after its rename and before the task file forgot it: the
-// restart finds the file under the name it recorded and sends nothing again.
-TEST_F(FerryFTPThreadNetTest, RestartAfterTheRenameSendsNothingAgain)
-{
-    FerryTask job = Job("public/done/IMG_0002.JPG", FileSize, 5);
-    std::filesystem::create_directories(server->LocalPath("public/done"));
-    WriteFile(server->LocalPath("public/done/IMG_0002.JPG"), std::string(FileSize, 'f'));
-    WriteFile(server->LocalPath("public/done/IMG_0002 (2).JPG"), Local(job));
-    job.storedAs = "IMG_0002 (2).JPG";
-    const uint64_t id = AddStored(job);
-    StartWorker();
-    ASSERT_TRUE(WaitUntilSettled());
-    StopWorker();
-    const std::vector<std::string> heard = Commands();
-    EXPECT_EQ(FerryTask::Completed, Status(id));
-    EXPECT_FALSE(Contains(heard, "STOR")) << Joined(heard);
-    EXPECT_FALSE(Contains(heard, "RNFR")) << Joined(heard);
-    EXPECT_EQ(Listing("public/done").size(), 2u);
 }
 
 // A kept login serves the job actually taken only when that job goes to the
