@@ -5,6 +5,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 // One accepted drop, waiting to be routed. Besides what was dropped it
@@ -19,7 +20,13 @@ struct AddFileItem {
 
     // How far routing came before it was cut short (an exit): the names
     // before routedPaths are done, and of the folder named at routedPaths
-    // the files up to routedUpTo in listing order. The rest is routed later.
+    // the files up to routedUpToBytes, the path of the last one routed as
+    // its bytes on disk, in the order of those bytes: two files can share
+    // one readable name, never their bytes. routedUpTo is that path's
+    // readable form, which task files of older versions hold alone; such a
+    // progress counts the files up to it by their readable names, as those
+    // versions routed them. The rest is routed later.
     size_t routedPaths = 0;
     wxString routedUpTo;
+    std::string routedUpToBytes;
 };

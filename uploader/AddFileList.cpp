@@ -57,13 +57,14 @@ std::unique_lock<std::mutex> AddFileList::HoldRouting()
     return std::unique_lock<std::mutex>(routing);
 }
 
-void AddFileList::Advance(size_t routedPaths, const wxString& routedUpTo)
+void AddFileList::Advance(size_t routedPaths, const wxString& routedUpTo, const std::string& routedUpToBytes)
 {
     std::lock_guard<std::mutex> held(AddFileListLock);
     if (items.empty())
         return;
     items.front().routedPaths = routedPaths;
     items.front().routedUpTo = routedUpTo;
+    items.front().routedUpToBytes = routedUpToBytes;
 }
 
 void AddFileList::SetChangeListener(std::function<void()> listener)

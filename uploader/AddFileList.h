@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Accepted drops in drop order, between the drop target (GUI thread) and the
@@ -33,7 +34,7 @@ public:
     // for the task file: the copy never counts a file twice or not at all.
     std::unique_lock<std::mutex> HoldRouting();
     // The first drop's progress (see AddFileItem); under HoldRouting.
-    void Advance(size_t routedPaths, const wxString& routedUpTo);
+    void Advance(size_t routedPaths, const wxString& routedUpTo, const std::string& routedUpToBytes);
 
     // Called, without the lock, when a drop is appended or removed.
     void SetChangeListener(std::function<void()> listener);

@@ -114,7 +114,7 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
     MyFTP& client = Client(ticket);
     if (!Login(client, task) || !GoToFolder(client, task.RemoteFolder()))
         return Fail(ticket);
-    const Earlier earlier = FindEarlierUpload(client, job, file.Size());
+    const Earlier earlier = FindEarlierUpload(client, job, file.Version());
     if (!earlier.ok || !queue.SetSent(ticket, earlier.offset) || !file.Seek(earlier.offset))
         return Fail(ticket);
     if (earlier.done)
@@ -185,6 +185,9 @@ FerryFTPThread::TransferEnd FerryFTPThread::SendOnce(MyFTP& client, UploadSource
     std::unique_ptr<wxOutputStream> out = client.GetOutputStream(job.task.upload.utf8_string());
     if (!out)
         return TransferEnd::NoStream;
+    // Only now does the hidden name hold nothing but this version's bytes.
+    if (offset == 0)
+        queue.RecordUploadFrom(job.ticket, file.Version());
     TransferEnd end = Transfer(file, *out, job.ticket, file.Size() - offset);
     const bool accepted = out->Close();
     if ((end == TransferEnd::AllSent || end == TransferEnd::Changed) && !file.Unchanged())
@@ -303,21 +306,26 @@ bool FerryFTPThread::WalkToFolder(MyFTP& client, const wxString& folder)
     return client.IsConnected();
 }
 
-// Only the job's own upload name is ever resumed. When it is gone, the
-// earlier attempt either never wrote to it or renamed it; the name recorded
-// before the rename tells which.
+// Only the job's own upload name is ever resumed, and only while the local
+// file is still the version its bytes came from; bytes of any other version,
+// or of one not known, are written over from the first byte. When the name
+// is gone, the earlier attempt either never wrote to it or renamed it; the
+// name recorded before the rename tells which.
 FerryFTPThread::Earlier FerryFTPThread::FindEarlierUpload(MyFTP& client, const FerryJobQueue::TakenJob& job,
-                                                            uint64_t size)
+                                                            const FileVersion& local)
 {
     Earlier earlier;
     if (!job.uploadBegun)
         return earlier;
+    const uint64_t size = local.size;
     const int64_t remote = client.GetRemoteSize(job.task.upload.utf8_string());
     earlier.ok = remote != MyFTP::SizeUnreadable;
     if (!earlier.ok)
         return earlier;
     if (remote >= 0)
     {
+        if (job.task.uploadFrom != local)
+            return earlier;
         earlier.uploadWhole = static_cast<uint64_t>(remote) == size;
         earlier.offset = earlier.uploadWhole ? size : ResumeOffset(client, remote, size, earlier.ok);
         return earlier;

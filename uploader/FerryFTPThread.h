@@ -24,7 +24,8 @@ class wxOutputStream;
 // them, and after a resumed transfer the server's own size of the hidden
 // file matches. So a job never writes into a file it did not begin. A stop
 // leaves the job Paused, and the next worker resumes it from the size the
-// server reports for that hidden name.
+// server reports for that hidden name, as long as the local file still has
+// the size and modification time it had when that upload began.
 //
 // Start and Stop belong to the GUI thread; the kept client `ftp` (owned by
 // the caller, it outlives a worker) is touched only by the running worker.
@@ -86,7 +87,7 @@ private:
     bool Login(MyFTP& client, const FerryTask& task);
     bool GoToFolder(MyFTP& client, const wxString& folder);
     bool WalkToFolder(MyFTP& client, const wxString& folder);
-    Earlier FindEarlierUpload(MyFTP& client, const FerryJobQueue::TakenJob& job, uint64_t size);
+    Earlier FindEarlierUpload(MyFTP& client, const FerryJobQueue::TakenJob& job, const FileVersion& local);
     uint64_t ResumeOffset(MyFTP& client, int64_t remote, uint64_t size, bool& ok);
     bool GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob& job);
     int Finish(const FerryJobQueue::TakenJob& job, bool accepted, bool keepAllowed);

@@ -424,11 +424,29 @@ void FerryJobQueue::MarkUploadBegun(const Ticket& ticket)
         entry->uploadBegun = true;
 }
 
+void FerryJobQueue::RecordUploadFrom(const Ticket& ticket, const FileVersion& version)
+{
+    Lock held(lock);
+    Entry* entry = Current(ticket);
+    if (!entry || entry->task.uploadFrom == version)
+        return;
+    entry->task.uploadFrom = version;
+    Outcome outcome;
+    outcome.unfinishedChanged = true;
+    Deliver(held, outcome);
+}
+
 void FerryJobQueue::ForgetUpload(const Ticket& ticket)
 {
     Lock held(lock);
-    if (Entry* entry = Current(ticket))
-        entry->uploadBegun = false;
+    Entry* entry = Current(ticket);
+    if (!entry)
+        return;
+    entry->uploadBegun = false;
+    Outcome outcome;
+    outcome.unfinishedChanged = entry->task.uploadFrom.has_value();
+    entry->task.uploadFrom.reset();
+    Deliver(held, outcome);
 }
 
 bool FerryJobQueue::RecordStoredAs(const Ticket& ticket, const wxString& storedAs)
@@ -503,7 +521,7 @@ std::vector<FerryDeletion> FerryJobQueue::ClaimDeletions(const std::function<boo
     std::vector<FerryDeletion> claimed;
     for (FerryDeletion& deletion : deletions) {
         const bool heldByWorker = deletion.jobId != 0 && deletion.jobId == workerJob;
-        const bool removalStored = !saveNow || deletion.generation <= savedGeneration;
+        const bool removalStored = !saveNow || deletion.generation <= writtenGeneration;
         if (!deletion.claimed && !heldByWorker && removalStored && wanted(deletion)) {
             deletion.claimed = true;
             claimed.push_back(deletion);
@@ -562,13 +580,11 @@ std::vector<FerryTaskFile::StoredJob> FerryJobQueue::StoredJobs(uint64_t& genera
     jobs.reserve(FerryFTPList.size());
     for (const auto& entry : FerryFTPList) {
         if (entry->task.IsUnfinished())
-            jobs.push_back({entry->stored, entry->task.ip, entry->task.storedAs});
+            jobs.push_back({entry->stored, entry->task.ip, entry->task.storedAs, entry->task.uploadFrom});
     }
     return jobs;
 }
 
-// A failed write also counts as the save a waiting worker asked for: with
-// the task file unwritable the upload goes on, as it did before.
 bool FerryJobQueue::SaveTasks(const wxString& path) const
 {
     std::unique_lock<std::mutex> file = HoldTaskFile();
@@ -576,7 +592,7 @@ bool FerryJobQueue::SaveTasks(const wxString& path) const
     std::vector<FerryDeletion> pending;
     const std::vector<FerryTaskFile::StoredJob> jobs = StoredJobs(generation, &pending);
     const bool written = FerryPendingDrops::Save(path, jobs, {}, pending);
-    MarkStored(generation);
+    MarkStored(generation, written);
     return written;
 }
 
@@ -585,15 +601,19 @@ std::unique_lock<std::mutex> FerryJobQueue::HoldTaskFile() const
     return std::unique_lock<std::mutex>(fileLock);
 }
 
-void FerryJobQueue::MarkStored(uint64_t generation) const
+// A failed write also counts as the save a waiting worker asked for: with
+// the task file unwritable the upload goes on, as it did before.
+void FerryJobQueue::MarkStored(uint64_t generation, bool written) const
 {
     std::function<void()> deletionsReady;
     {
         Lock held(lock);
-        const uint64_t before = savedGeneration;
         savedGeneration = std::max(savedGeneration, generation);
+        const uint64_t before = writtenGeneration;
+        if (written)
+            writtenGeneration = std::max(writtenGeneration, generation);
         const bool stored = std::any_of(deletions.begin(), deletions.end(), [&](const FerryDeletion& deletion) {
-            return deletion.generation > before && deletion.generation <= savedGeneration;
+            return deletion.generation > before && deletion.generation <= writtenGeneration;
         });
         if (stored)
             deletionsReady = deletionListener;

@@ -146,6 +146,9 @@ public:
     bool WaitUntilStored(const Ticket& ticket, const std::function<bool()>& stop);
     // The job's upload name is about to be written to.
     void MarkUploadBegun(const Ticket& ticket);
+    // A transfer from the first byte of this version of the local file has
+    // begun under the upload name; kept with the job and in the task file.
+    void RecordUploadFrom(const Ticket& ticket, const FileVersion& version);
     // What the upload name holds is not worth resuming: the next attempt
     // sends the file whole.
     void ForgetUpload(const Ticket& ticket);
@@ -178,13 +181,14 @@ public:
     bool SaveTasks(const wxString& path) const;
     // A writer that puts more beside the jobs takes these steps as SaveTasks
     // does: the task file held from the copy of the jobs to the write, then
-    // the jobs of that copy counted as stored (which a waiting worker reads).
+    // the jobs of that copy counted as stored (which a waiting worker reads),
+    // and their deletions released when the write reached the disk.
     std::unique_lock<std::mutex> HoldTaskFile() const;
     // With `deletions`, the pending deletions are copied in the same step,
     // so a removed job is always on disk as a job or as its deletion.
     std::vector<FerryTaskFile::StoredJob> StoredJobs(uint64_t& generation,
                                                      std::vector<FerryDeletion>* deletions = nullptr) const;
-    void MarkStored(uint64_t generation) const;
+    void MarkStored(uint64_t generation, bool written) const;
     // Appends the stored jobs as Queued; returns how many.
     size_t LoadTasks(const wxString& path);
     // Appends jobs read from a task file as Queued, as LoadTasks does.
@@ -262,4 +266,8 @@ private:
     uint64_t workerJob = 0;
     std::function<void()> deletionListener;
     mutable uint64_t savedGeneration = 0;
+    // The last generation a write really put on the disk; only such a write
+    // lets a deletion go, since a file that still holds the removed job
+    // would bring it back, its upload gone.
+    mutable uint64_t writtenGeneration = 0;
 };

@@ -5,6 +5,8 @@
 
 #include <wx/arrstr.h>
 
+#include <algorithm>
+
 namespace FerryPendingDeletions {
 
 std::string Format(const std::vector<FerryDeletion>& deletions)
@@ -46,19 +48,21 @@ wxString PathOf(const wxString& folder, const wxString& upload)
 }
 
 // The folder part may name any folder of the login, but no step of it may
-// leave one (".." or an absolute path) or end the command.
+// leave one ("..", a path from the root) or end the command. A leading "/"
+// leaves an empty folder part, which names no step at all and so must be
+// refused as such. Servers on some systems take a backslash as a separator
+// too: a path that holds one is refused, whatever stands around it.
 bool IsDeletablePath(const wxString& path)
 {
+    if (path.Contains("\\"))
+        return false;
     const int slash = path.Find('/', true);
     if (!FerryRemoteName::IsUploadName(path.Mid(slash + 1)))
         return false;
     if (slash == wxNOT_FOUND)
         return true;
-    for (const wxString& step : wxSplit(path.Left(slash), '/', '\0')) {
-        if (!FerryRemoteName::IsPlainName(step))
-            return false;
-    }
-    return true;
+    const wxArrayString steps = wxSplit(path.Left(slash), '/', '\0');
+    return !steps.empty() && std::all_of(steps.begin(), steps.end(), FerryRemoteName::IsPlainName);
 }
 
 } // namespace FerryPendingDeletions

@@ -23,7 +23,9 @@ std::vector<FerryDeletion> Load(const wxString& path);
 // The deletion's path for a job's upload name in its destination's folder;
 // empty when the name is no upload name.
 wxString PathOf(const wxString& folder, const wxString& upload);
-// True for a path that PathOf could have made.
+// True for a path that PathOf could have made and that stays within the
+// login's folders on any server: no step from the root, no "..", no
+// backslash.
 bool IsDeletablePath(const wxString& path);
 
 } // namespace FerryPendingDeletions

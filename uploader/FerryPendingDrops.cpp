@@ -22,6 +22,8 @@ void AppendDrop(std::string& text, size_t number, const AddFileItem& drop)
     text += StoredEntry("ShareList", shares);
     if (!drop.routedUpTo.empty())
         text += StoredEntry("RoutedUpTo", drop.routedUpTo);
+    if (!drop.routedUpToBytes.empty())
+        text += "RoutedUpToBytes=" + PercentEncoded(drop.routedUpToBytes) + "\n";
     for (size_t i = drop.routedPaths; i < drop.paths.size(); ++i)
         text += StoredEntry("Path-" + std::to_string(i - drop.routedPaths), drop.paths[i]);
 }
@@ -64,8 +66,11 @@ AddFileItem ReadDrop(const IniGroups::Entries& entries)
     for (const std::string& path : NumberedPaths(entries))
         drop.paths.Add(StoredText(path));
     // The progress belongs to the first name; without it, none counts.
-    if (!value("path-0").empty())
+    if (!value("path-0").empty()) {
         drop.routedUpTo = StoredText(value("routedupto"));
+        if (!PercentDecoded(value("routeduptobytes"), drop.routedUpToBytes))
+            drop.routedUpToBytes.clear();
+    }
     return drop;
 }
 

@@ -14,8 +14,10 @@
 // that every dropped file is uploaded in the end: one group "[Drop-N]" per
 // drop (N from 0 without gaps) with its login, share list, chosen share,
 // the names not yet routed ("Path-0", "Path-1", ...) and, for a folder
-// that was half routed, the last file routed ("RoutedUpTo"). A reader that
-// knows only the jobs' groups passes them by.
+// that was half routed, the last file routed: its path's bytes on disk,
+// percent-encoded ("RoutedUpToBytes"), and their readable form
+// ("RoutedUpTo", all that older versions wrote). A reader that knows only
+// the jobs' groups passes them by.
 namespace FerryPendingDrops {
 
 // The groups of what is left of these drops.

@@ -43,12 +43,15 @@ wxString WithoutTrailingSlashes(const wxString& path)
     return trimmed;
 }
 
-// A listed file: a name that reads as text, and its bytes on disk when
-// that name does not lead back to them.
+// A listed file: its path's bytes on disk, a name that reads as text, and
+// whether that name leads back to the bytes.
 struct ListedFile {
-    wxString name;
     std::string bytes;
-    bool operator<(const ListedFile& other) const { return name < other.name; }
+    wxString name;
+    bool nameOpens = true;
+    // The file's bytes for a job when its name does not open it.
+    std::string DiskPath() const { return nameOpens ? std::string() : bytes; }
+    bool operator<(const ListedFile& other) const { return bytes < other.bytes; }
 };
 
 // The toolkit may map bytes it cannot read to escapes that lead back to
@@ -58,11 +61,12 @@ ListedFile ListedFileOf(const std::string& bytes)
     const wxString readable = ReadableText(bytes);
     const wxString name(bytes.c_str(), *wxConvFileName);
     if (name == readable && std::string(name.fn_str()) == bytes)
-        return {name, std::string()};
-    return {readable, bytes};
+        return {bytes, name, true};
+    return {bytes, readable, false};
 }
 
-// Regular files below a folder, hidden ones included, in name order. Links
+// Regular files below a folder, hidden ones included, in the order of their
+// paths' bytes, which no two files share. Links
 // to folders are not followed (a link loop would never end) and special
 // files are left out (reading a pipe would block the upload). None when the
 // stop check ends the listing: a huge tree must not hold up an exit.
@@ -152,12 +156,12 @@ bool FerryRouter::AddFolderDrop(const AddFileItem& drop, const StopCheck& stop)
             return false;
         const wxString& path = drop.paths[i];
         if (!wxDirExists(path)) {
-            Routed([&] { AppendMiscToList(drop.login, share, true, wxString(), wxFileName(path)); }, i + 1, wxString());
+            Routed([&] { AppendMiscToList(drop.login, share, true, wxString(), wxFileName(path)); }, i + 1);
             continue;
         }
         if (!AddFolder(drop, i, stop))
             return false;
-        Routed([] {}, i + 1, wxString());
+        Routed([] {}, i + 1);
     }
     return true;
 }
@@ -173,16 +177,23 @@ bool FerryRouter::AddFolder(const AddFileItem& drop, size_t index, const StopChe
     const std::optional<std::vector<ListedFile>> files = FilesBelow(root, stop);
     if (!files)
         return false;
-    const wxString after = index == drop.routedPaths ? drop.routedUpTo : wxString();
-    auto file = after.empty() ? files->begin()
-                              : std::upper_bound(files->begin(), files->end(), ListedFile{after, std::string()});
-    for (; file != files->end(); ++file) {
+    const bool takenUp = index == drop.routedPaths;
+    const auto routedBefore = [&](const ListedFile& file) {
+        if (!takenUp)
+            return false;
+        if (!drop.routedUpToBytes.empty())
+            return file.bytes <= drop.routedUpToBytes;
+        return !drop.routedUpTo.empty() && file.name <= drop.routedUpTo;
+    };
+    for (const ListedFile& file : *files) {
+        if (routedBefore(file))
+            continue;
         if (Stopped(stop))
             return false;
         // Paths here use "/" only; a backslash is part of a name.
-        const wxString sub = (ownName + file->name.Mid(root.length())).BeforeLast('/') + "/";
-        Routed([&] { AppendMiscToList(drop.login, share, true, sub, wxFileName(file->name), file->bytes); }, index,
-               file->name);
+        const wxString sub = (ownName + file.name.Mid(root.length())).BeforeLast('/') + "/";
+        Routed([&] { AppendMiscToList(drop.login, share, true, sub, wxFileName(file.name), file.DiskPath()); },
+               index, file.name, file.bytes);
     }
     return true;
 }
@@ -215,19 +226,20 @@ bool FerryRouter::AddLooseFiles(const AddFileItem& drop, const StopCheck& stop)
         default:
             break;
         }
-        Routed([&] { AppendMiscToList(drop.login, base, dated, wxString(), file); }, i + 1, wxString());
+        Routed([&] { AppendMiscToList(drop.login, base, dated, wxString(), file); }, i + 1);
     }
     return true;
 }
 
-void FerryRouter::Routed(const std::function<void()>& makeJob, size_t routedPaths, const wxString& routedUpTo)
+void FerryRouter::Routed(const std::function<void()>& makeJob, size_t routedPaths, const wxString& routedUpTo,
+                         const std::string& routedUpToBytes)
 {
     std::unique_lock<std::mutex> held;
     if (progress)
         held = progress->HoldRouting();
     makeJob();
     if (progress)
-        progress->Advance(routedPaths, routedUpTo);
+        progress->Advance(routedPaths, routedUpTo, routedUpToBytes);
 }
 
 wxString FerryRouter::MusicFolder(const wxString& musicBase, const wxFileName& file)

@@ -57,7 +57,8 @@ private:
     bool AddLooseFiles(const AddFileItem& drop, const StopCheck& stop);
     wxString MusicFolder(const wxString& musicBase, const wxFileName& file);
     // Makes one job and moves the drop's progress past it, as one step.
-    void Routed(const std::function<void()>& makeJob, size_t routedPaths, const wxString& routedUpTo);
+    void Routed(const std::function<void()>& makeJob, size_t routedPaths, const wxString& routedUpTo = wxString(),
+                const std::string& routedUpToBytes = std::string());
 
     FerryJobQueue& queue;
     AddFileList* progress = nullptr;

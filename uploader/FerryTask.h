@@ -1,9 +1,12 @@
 #pragma once
 
+#include "uploader/FileVersion.h"
+
 #include <wx/filename.h>
 #include <wx/string.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // One upload job: a local file, where it goes on the device and with which
@@ -43,6 +46,11 @@ struct FerryTask {
     // under (see FerryRemoteName::NewUploadName); given when the job joins a
     // queue and kept in the task file, so that only this job ever resumes it.
     wxString upload;
+    // The version of the local file whose bytes the hidden name holds, kept
+    // from the moment a transfer from the first byte began; none before,
+    // after a transfer that mixed two versions, and in task files of older
+    // versions. Only a partial of that version is resumed.
+    std::optional<FileVersion> uploadFrom;
     // The name the finished upload got in that folder; empty until the job
     // chose it. Differs from the file's name when that name was taken.
     wxString storedAs;

@@ -12,8 +12,40 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 
 namespace {
+
+constexpr size_t NanosecondDigits = 9;
+
+std::string VersionEntries(const FileVersion& version)
+{
+    char time[48];
+    std::snprintf(time, sizeof time, "%lld.%09ld", static_cast<long long>(version.seconds), version.nanoseconds);
+    return "UploadSize=" + std::to_string(version.size) + "\nUploadTime=" + time + "\n";
+}
+
+// The whole text as one number, or nothing.
+template <typename Number>
+bool WholeNumber(const std::string& text, Number& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end;
+}
+
+// Both keys as VersionEntries writes them, or no version at all.
+std::optional<FileVersion> ReadVersion(const std::string& size, const std::string& time)
+{
+    FileVersion version;
+    const size_t dot = time.find('.');
+    if (dot == std::string::npos || time.size() - dot - 1 != NanosecondDigits || time[dot + 1] == '-' ||
+        !WholeNumber(size, version.size) || !WholeNumber(time.substr(0, dot), version.seconds) ||
+        !WholeNumber(time.substr(dot + 1), version.nanoseconds))
+        return std::nullopt;
+    return version;
+}
 
 // A hand-made or damaged file may claim more tasks than it holds.
 long TaskCount(const IniGroups& file)
@@ -52,6 +84,7 @@ FerryTask ReadTask(const IniGroups::Entries& entries)
         const wxString storedAs = StoredText(value("storedas"));
         if (FerryRemoteName::IsPlainName(storedAs))
             job.storedAs = storedAs;
+        job.uploadFrom = ReadVersion(value("uploadsize"), value("uploadtime"));
     }
     return job;
 }
@@ -118,6 +151,8 @@ std::string Format(const std::vector<StoredJob>& jobs)
         text += jobs[i].form->tail;
         if (!jobs[i].storedAs.empty())
             text += StoredEntry("StoredAs", jobs[i].storedAs);
+        if (jobs[i].uploadFrom)
+            text += VersionEntries(*jobs[i].uploadFrom);
     }
     return text;
 }
@@ -127,7 +162,7 @@ std::string Format(const std::vector<FerryTask>& jobs)
     std::vector<StoredJob> stored;
     stored.reserve(jobs.size());
     for (const FerryTask& job : jobs)
-        stored.push_back({MakeStoredForm(job), job.ip, job.storedAs});
+        stored.push_back({MakeStoredForm(job), job.ip, job.storedAs, job.uploadFrom});
     return Format(stored);
 }
 

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,12 @@
 // upload is the job's own: Upload, the hidden name it uploads under, and
 // StoredAs, the name the finished upload was given; and FileBytes, a file's
 // path as its bytes on disk (percent-encoded) where FileName holds only its
-// readable form. A StoredAs chosen since
-// the last rewrite is appended as "[Renamed]" with "<token>=<name>", so that
-// it is on disk before the server renames the file, at the cost of one
-// small write.
+// readable form; and UploadSize and UploadTime ("<seconds>.<nine digits of
+// nanoseconds>"), the version of the local file that the hidden name holds
+// bytes of, without which a hidden file is never resumed. A StoredAs chosen
+// since the last rewrite is appended as "[Renamed]" with "<token>=<name>",
+// so that it is on disk before the server renames the file, at the cost of
+// one small write.
 namespace FerryTaskFile {
 
 // A job's group text but for its number and its address, which may change:
@@ -35,6 +38,7 @@ struct StoredJob {
     std::shared_ptr<const StoredForm> form;
     wxString ip;
     wxString storedAs;
+    std::optional<FileVersion> uploadFrom;
 };
 
 // The file's text for these jobs, in their order.

@@ -143,6 +143,6 @@ bool FerryTaskSaver::Save()
     const std::vector<AddFileItem> pending = drops->Pending();
     routing.unlock();
     const bool written = FerryPendingDrops::Save(path, jobs, pending, deletions);
-    queue.MarkStored(generation);
+    queue.MarkStored(generation, written);
     return written;
 }

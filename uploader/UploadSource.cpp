@@ -5,6 +5,17 @@
 #include <cerrno>
 #include <unistd.h>
 
+namespace
+{
+
+FileVersion VersionOf(const struct stat& about)
+{
+    return FileVersion{static_cast<uint64_t>(about.st_size), static_cast<int64_t>(about.st_mtim.tv_sec),
+                       static_cast<long>(about.st_mtim.tv_nsec)};
+}
+
+} // namespace
+
 UploadSource::UploadSource(const std::string& path)
 {
     struct stat about;
@@ -15,8 +26,7 @@ UploadSource::UploadSource(const std::string& path)
         problem = wxString(why.c_str());
         return;
     }
-    size = static_cast<uint64_t>(about.st_size);
-    modified = about.st_mtim;
+    version = VersionOf(about);
 }
 
 UploadSource::~UploadSource()
@@ -28,8 +38,7 @@ UploadSource::~UploadSource()
 bool UploadSource::Unchanged() const
 {
     struct stat now;
-    return fd >= 0 && fstat(fd, &now) == 0 && static_cast<uint64_t>(now.st_size) == size &&
-           now.st_mtim.tv_sec == modified.tv_sec && now.st_mtim.tv_nsec == modified.tv_nsec;
+    return fd >= 0 && fstat(fd, &now) == 0 && VersionOf(now) == version;
 }
 
 bool UploadSource::Seek(uint64_t offset)

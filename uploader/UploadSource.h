@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uploader/FileVersion.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
@@ -24,7 +26,9 @@ public:
     bool IsOpen() const { return fd >= 0; }
     // Why the file did not open.
     wxString Problem() const { return problem; }
-    uint64_t Size() const { return size; }
+    uint64_t Size() const { return version.size; }
+    // The file's size and modification time when it opened.
+    const FileVersion& Version() const { return version; }
     // False once the file's size or modification time differs from what
     // they were when it opened: what was sent may mix two versions.
     bool Unchanged() const;
@@ -36,7 +40,6 @@ public:
 
 private:
     int fd = -1;
-    uint64_t size = 0;
-    struct timespec modified = {};
+    FileVersion version;
     wxString problem;
 };

@@ -27,7 +27,7 @@ bool Same(const AddFileItem& a, const AddFileItem& b)
     return a.paths == b.paths && a.share == b.share && a.dirChosen == b.dirChosen &&
            a.login.account == b.login.account && a.login.password == b.login.password && a.login.ip == b.login.ip &&
            a.login.mac == b.login.mac && a.login.port == b.login.port && a.shareList == b.shareList &&
-           a.routedUpTo == b.routedUpTo;
+           a.routedUpTo == b.routedUpTo && a.routedUpToBytes == b.routedUpToBytes;
 }
 
 // The job reader takes a path: the text goes into a file in memory.

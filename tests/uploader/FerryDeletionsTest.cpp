@@ -1,8 +1,10 @@
 // What a removed job leaves to be deleted on its server: which jobs leave a
 // deletion, that it waits for the worker to let go of the job, and that the
 // task file holds it in the same write that drops the job.
+#include "uploader/AddFileList.h"
 #include "uploader/FerryPendingDeletions.h"
 #include "uploader/FerryRemoteName.h"
+#include "uploader/FerryTaskSaver.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/uploader/JobFixture.h"
@@ -143,6 +145,32 @@ TEST_F(FerryDeletionsTest, TheTaskFileHoldsTheDeletionInTheWriteThatDropsTheJob)
     EXPECT_TRUE(loaded[0].due) << "tried at start";
 }
 
+// A write of the task file that failed leaves the removed job in the file
+// on disk, where a restart would find it again, its upload gone: only a
+// write that reached the disk lets the deletion go.
+TEST_F(FerryDeletionsTest, OnlyAWriteThatReachedTheDiskLetsADeletionGo)
+{
+    const std::string blocked = dir.Path() + "/not-a-folder";
+    std::ofstream(blocked) << "file";
+    AddFileList drops;
+    FerryTaskSaver saver(queue, wxString::FromUTF8(blocked + "/FerryTask.conf"), std::chrono::milliseconds(0));
+    saver.KeepDrops(drops);
+    saver.Start();
+    AddJobs("ab");
+    FailAndRelease();
+    saver.WaitUntilSaved();
+    int wakes = 0;
+    queue.SetDeletionListener([&wakes] { ++wakes; });
+    queue.Remove({0});
+    saver.WaitUntilSaved();
+    EXPECT_TRUE(saver.LastWriteFailed());
+    EXPECT_TRUE(ClaimAll().empty()) << "the file on disk still holds the job";
+    EXPECT_EQ(wakes, 1);
+    ASSERT_TRUE(queue.SaveTasks(File()));
+    EXPECT_EQ(wakes, 2);
+    EXPECT_EQ(ClaimAll().size(), 1u);
+}
+
 // A task file may hold anything: no path but a hidden upload name is ever
 // deleted, and never the upload of a job that is still there.
 TEST_F(FerryDeletionsTest, OnlyHiddenUploadNamesOfNoLiveJobAreEverDeleted)
@@ -162,6 +190,10 @@ TEST_F(FerryDeletionsTest, OnlyHiddenUploadNamesOfNoLiveJobAreEverDeleted)
         {"../" + upload, false},
         {"public/../" + upload, false},
         {"/etc/" + upload, false},
+        {"/" + upload, false},
+        {"..\\" + upload, false},
+        {"public\\..\\../" + upload, false},
+        {"public/..\\" + upload, false},
         {"public//" + upload, false},
         {"public/" + upload + "\r\nDELE x.jpg", false},
         {"", false},

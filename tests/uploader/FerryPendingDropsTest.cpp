@@ -54,6 +54,7 @@ TEST_F(FerryPendingDropsTest, WhatIsLeftOfEachDropComesBackBesideTheJobs)
     AddFileItem halfDone = FolderDrop();
     halfDone.routedPaths = 1;
     halfDone.routedUpTo = "/home/anna/Pics/notes.txt/ignored";
+    halfDone.routedUpToBytes = "/home/anna/Pics/Trip/caf\xe9 =;.jpg";
     AddFileItem loose;
     loose.paths.Add("/drop/a.jpg");
     loose.paths.Add("/drop/b.mp3");
@@ -69,6 +70,7 @@ TEST_F(FerryPendingDropsTest, WhatIsLeftOfEachDropComesBackBesideTheJobs)
     EXPECT_EQ(first.paths[1], "/home/anna/Pics/Home");
     EXPECT_EQ(first.routedPaths, 0u);
     EXPECT_EQ(first.routedUpTo, "/home/anna/Pics/notes.txt/ignored");
+    EXPECT_EQ(first.routedUpToBytes, "/home/anna/Pics/Trip/caf\xe9 =;.jpg");
     EXPECT_TRUE(first.dirChosen);
     EXPECT_EQ(first.share, "Media");
     EXPECT_EQ(first.login.account, "anna");
@@ -93,14 +95,18 @@ TEST_F(FerryPendingDropsTest, HandMadeOrDamagedDropGroupsGiveWhatTheyHold)
         const char* text;
         std::vector<std::vector<wxString>> paths;
         const char* routedUpTo;
+        const char* routedUpToBytes;
     } cases[] = {
-        {"", {}, ""},
-        {"[Info]\nTask_Num=0\n", {}, ""},
-        {"[Drop-0]\nPath-0=/a\nPath-1=/b\n[Drop-2]\nPath-0=/c\n", {{"/a", "/b"}}, ""},
-        {"[drop-0]\nPATH-0=/a\nPath-1=/b\n[Drop-1]\nPath-0=\n", {{"/a", "/b"}}, ""},
-        {"[Drop-0]\nPath-0=/a\nPath-0=/b\n[Drop-1]\nShare=x\nPath-3=/c\n", {{"/b"}, {"/c"}}, ""},
-        {"[Drop-0]\nPath-1=/b\nRoutedUpTo=/a/x\n", {{"/b"}}, ""},
-        {"[Drop-0]\nPath-0=/a\nRoutedUpTo=/a/x\n", {{"/a"}}, "/a/x"},
+        {"", {}, "", ""},
+        {"[Info]\nTask_Num=0\n", {}, "", ""},
+        {"[Drop-0]\nPath-0=/a\nPath-1=/b\n[Drop-2]\nPath-0=/c\n", {{"/a", "/b"}}, "", ""},
+        {"[drop-0]\nPATH-0=/a\nPath-1=/b\n[Drop-1]\nPath-0=\n", {{"/a", "/b"}}, "", ""},
+        {"[Drop-0]\nPath-0=/a\nPath-0=/b\n[Drop-1]\nShare=x\nPath-3=/c\n", {{"/b"}, {"/c"}}, "", ""},
+        {"[Drop-0]\nPath-1=/b\nRoutedUpTo=/a/x\nRoutedUpToBytes=/a/x\n", {{"/b"}}, "", ""},
+        {"[Drop-0]\nPath-0=/a\nRoutedUpTo=/a/x\n", {{"/a"}}, "/a/x", ""},
+        {"[Drop-0]\nPath-0=/a\nRoutedUpTo=/a/caf\xc3\xa9\nRoutedUpToBytes=/a/caf%E9\n", {{"/a"}},
+         "/a/caf\xc3\xa9", "/a/caf\xe9"},
+        {"[Drop-0]\nPath-0=/a\nRoutedUpTo=/a/x\nRoutedUpToBytes=/a/%zz\n", {{"/a"}}, "/a/x", ""},
     };
     for (const auto& c : cases) {
         std::ofstream(path, std::ios::binary) << c.text;
@@ -108,7 +114,8 @@ TEST_F(FerryPendingDropsTest, HandMadeOrDamagedDropGroupsGiveWhatTheyHold)
         ASSERT_EQ(drops.size(), c.paths.size()) << c.text;
         for (size_t i = 0; i < drops.size(); ++i) {
             EXPECT_EQ(std::vector<wxString>(drops[i].paths.begin(), drops[i].paths.end()), c.paths[i]) << c.text;
-            EXPECT_EQ(drops[i].routedUpTo, c.routedUpTo) << c.text;
+            EXPECT_EQ(drops[i].routedUpTo, wxString::FromUTF8(c.routedUpTo)) << c.text;
+            EXPECT_EQ(drops[i].routedUpToBytes, c.routedUpToBytes) << c.text;
         }
     }
 }
@@ -129,7 +136,8 @@ TEST_F(FerryPendingDropsTest, TextsThatAreNoUnicodeReadAsLatin1AndSurviveASave)
         EXPECT_EQ(jobs[0].file.GetFullPath(), "/a" + latin1);
         EXPECT_EQ(drops[0].login.ip, "1" + latin1);
         EXPECT_EQ(drops[0].paths[0], "/b" + latin1);
-        std::vector<FerryTaskFile::StoredJob> stored{{FerryTaskFile::MakeStoredForm(jobs[0]), jobs[0].ip, jobs[0].storedAs}};
+        std::vector<FerryTaskFile::StoredJob> stored{
+            {FerryTaskFile::MakeStoredForm(jobs[0]), jobs[0].ip, jobs[0].storedAs, jobs[0].uploadFrom}};
         ASSERT_TRUE(FerryPendingDrops::Save(File(), stored, drops, {}));
     }
 }
@@ -149,7 +157,7 @@ TEST_F(FerryPendingDropsTest, TheSaverKeepsTheDropsAsTheyComeAndGo)
     {
         auto routing = drops.HoldRouting();
         queue.AddJob(MakeJob("a.jpg"));
-        drops.Advance(1, wxString());
+        drops.Advance(1, wxString(), std::string());
     }
     saver.WaitUntilSaved();
     std::vector<AddFileItem> kept = FerryPendingDrops::Load(File());

@@ -1,5 +1,6 @@
 #include "uploader/AddFileList.h"
 #include "uploader/FerryJobQueue.h"
+#include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryRouter.h"
 #include "uploader/GetMediaKind.h"
 #include "uploader/MediaTagReader.h"
@@ -249,12 +250,13 @@ TEST_F(FerryRouterTest, AStopIsSeenBetweenFilesAndAmidTheListingOfAFolder)
     EXPECT_EQ(queue.Count(), 0u);
 }
 
-// Routing cut short after any number of jobs and taken up again from the
-// progress the drop list kept gives every job once, in the same order.
+// Routing cut short after any number of jobs and taken up again, after a
+// restart, from the progress the drop list kept gives every job once, in the
+// same order; also where two files of a folder share one readable name.
 TEST_F(FerryRouterTest, ADropTakenUpAgainGoesOnWhereItStopped)
 {
     const wxString first = Folder("Pics/Trip");
-    for (const char* file : {"a.jpg", "day1/b.jpg", "day1/c.jpg", "day2/d.jpg"})
+    for (const char* file : {"a.jpg", "caf\xc3\xa9.jpg", "caf\xe9.jpg", "day1/b.jpg", "day1/c.jpg", "day2/d.jpg"})
         Make(std::string("Pics/Trip/") + file);
     const wxString loose = Make("Pics/notes.txt");
     const wxString second = Folder("Pics/Home");
@@ -264,15 +266,18 @@ TEST_F(FerryRouterTest, ADropTakenUpAgainGoesOnWhereItStopped)
         Drop({"/drop/a.jpg", "/drop/b.mkv", "/drop/c.pdf"}, {"photo,rw", "video,rw"}),
     };
     for (const AddFileItem& drop : drops) {
+        // Each job by its destination and the bytes of the file it sends.
         const auto destinations = [](const FerryJobQueue& jobs) {
-            std::vector<wxString> all;
-            for (size_t row = 0; row < jobs.Count(); ++row)
-                all.push_back(jobs.GetJob(row)->destination);
+            std::vector<std::string> all;
+            for (size_t row = 0; row < jobs.Count(); ++row) {
+                const FerryTask job = *jobs.GetJob(row);
+                all.push_back(job.destination.utf8_string() + " <- " + job.LocalPath());
+            }
             return all;
         };
         FerryJobQueue whole;
         FerryRouter(whole, tags).AddFiles(drop);
-        const std::vector<wxString> expected = destinations(whole);
+        const std::vector<std::string> expected = destinations(whole);
         ASSERT_GE(expected.size(), 3u);
         for (size_t cut = 0; cut <= expected.size(); ++cut) {
             FerryJobQueue jobs;
@@ -282,7 +287,10 @@ TEST_F(FerryRouterTest, ADropTakenUpAgainGoesOnWhereItStopped)
             list.Append(drop);
             const bool done = route.AddFiles(*list.CopyFirst({}), [&] { return jobs.Count() >= cut; });
             EXPECT_EQ(done, cut == expected.size()) << cut;
-            route.AddFiles(list.Pending().front());
+            const std::string stored = FerryPendingDrops::Format(list.Pending());
+            const std::vector<AddFileItem> left = FerryPendingDrops::Read(IniGroups::Parse(stored));
+            if (!left.empty())
+                route.AddFiles(left.front());
             EXPECT_EQ(destinations(jobs), expected) << "cut after " << cut;
         }
     }

@@ -152,6 +152,53 @@ TEST_F(FerryTaskFileTest, UploadNamesSurviveARestartAndOlderFilesStillLoad)
     EXPECT_FALSE(first->uploadBegun) << "no earlier upload to look for";
 }
 
+// The version of the local file that a hidden upload was begun from comes
+// back after a restart to the nanosecond; an upload whose bytes are not worth
+// resuming keeps none, and a damaged or half version counts as none, as in
+// task files of older versions.
+TEST_F(FerryTaskFileTest, VersionOfTheUploadedFileSurvivesARestartOnlyWhole)
+{
+    AddJobs("ab");
+    const auto taken = queue.TakeNextJob();
+    const FileVersion version{123456789012ULL, 1765600000, 5};
+    queue.RecordUploadFrom(taken->ticket, version);
+    ASSERT_TRUE(queue.SaveTasks(File()));
+    EXPECT_NE(Contents(path).find("UploadSize=123456789012\nUploadTime=1765600000.000000005\n"), std::string::npos);
+    std::vector<FerryTask> loaded = Load();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_TRUE(loaded[0].uploadFrom == version);
+    EXPECT_FALSE(loaded[1].uploadFrom) << "a job that never sent a byte";
+    queue.ForgetUpload(taken->ticket);
+    ASSERT_TRUE(queue.SaveTasks(File()));
+    EXPECT_FALSE(Load()[0].uploadFrom) << "a mixed upload is resumed from no version";
+
+    const std::string upload = FerryRemoteName::NewUploadName("a").utf8_string();
+    const struct {
+        std::string entries;
+        std::optional<FileVersion> read;
+    } cases[] = {
+        {"Upload=" + upload + "\nUploadSize=10\nUploadTime=-2.999999999\n", FileVersion{10, -2, 999999999}},
+        {"Upload=" + upload + "\nUPLOADSIZE=0\nuploadtime=0.000000000\n", FileVersion{0, 0, 0}},
+        {"UploadSize=10\nUploadTime=5.000000000\n", std::nullopt},
+        {"Upload=" + upload + "\nUploadTime=5.000000000\n", std::nullopt},
+        {"Upload=" + upload + "\nUploadSize=10\n", std::nullopt},
+        {"Upload=" + upload + "\nUploadSize=10\nUploadTime=5\n", std::nullopt},
+        {"Upload=" + upload + "\nUploadSize=10\nUploadTime=5.1\n", std::nullopt},
+        {"Upload=" + upload + "\nUploadSize=10\nUploadTime=5.0000000001\n", std::nullopt},
+        {"Upload=" + upload + "\nUploadSize=10\nUploadTime=5.-00000001\n", std::nullopt},
+        {"Upload=" + upload + "\nUploadSize=10\nUploadTime=x.000000000\n", std::nullopt},
+        {"Upload=" + upload + "\nUploadSize=-1\nUploadTime=5.000000000\n", std::nullopt},
+        {"Upload=" + upload + "\nUploadSize=10x\nUploadTime=5.000000000\n", std::nullopt},
+        {"Upload=" + upload + "\nUploadSize=99999999999999999999\nUploadTime=5.000000000\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Write("[Info]\nTask_Num=1\n[Task-0]\nFileName=/data/a\nDestination=public/a\n" + c.entries);
+        loaded = Load();
+        ASSERT_EQ(loaded.size(), 1u) << c.entries;
+        EXPECT_TRUE(loaded[0].uploadFrom == c.read) << c.entries;
+    }
+}
+
 TEST_F(FerryTaskFileTest, SavedFileIsTheUsersAloneAndAnEmptyQueueLeavesACountOfZero)
 {
     ASSERT_TRUE(queue.SaveTasks(File()));

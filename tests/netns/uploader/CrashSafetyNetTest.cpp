@@ -7,7 +7,9 @@
 // under its hidden name. Every other round the uploader's engine runs in a
 // child of the test instead, which removes jobs while they upload, as a
 // user does: a removed job may be gone, but is never doubled, and its
-// hidden upload is gone from the server in the end too.
+// hidden upload is gone from the server in the end too. Between rounds the
+// user edits one file still waiting (the same size, other bytes, a later
+// time): the server ends with each file as the user left it, never a mix.
 // LODESTAR_CRASH_ROUNDS sets the number of kills (bench/ferry_crash.sh runs
 // many more). Needs a display (the harness passes DISPLAY).
 #include "platform/ExecutableDir.h"
@@ -161,6 +163,25 @@ protected:
         return files;
     }
 
+    // Local files of the stored jobs that have not chosen their final name
+    // (none of them can be on the server under a name a user sees, nor get
+    // there from a rename still on its way), with whether part of the file
+    // is on the server under its hidden name.
+    std::map<std::string, bool> Unnamed()
+    {
+        FerryJobQueue stored;
+        wxLogNull quiet;
+        stored.LoadTasks(taskFile);
+        std::map<std::string, bool> files;
+        for (size_t row = 0; row < stored.Count(); ++row) {
+            const FerryTask job = *stored.GetJob(row);
+            const std::string hidden = (job.RemoteFolder() + "/" + job.upload).utf8_string();
+            if (job.storedAs.empty())
+                files[job.file.GetFullPath().ToStdString()] = std::filesystem::exists(server->LocalPath(hidden));
+        }
+        return files;
+    }
+
     // Every file on the server below "public" that is not hidden: the
     // names a user takes for finished uploads.
     std::vector<std::string> FinalFiles()
@@ -212,7 +233,8 @@ protected:
 TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
 {
     std::mt19937 random(20121231);
-    std::map<std::string, std::string> jobs; // local file -> bytes
+    std::map<std::string, std::string> jobs; // local file -> its bytes now
+    int edits = 0;
     FerryJobQueue start;
     // A file another camera left under one of the names.
     const std::string foreign = RandomBytes(300000, 4242);
@@ -255,6 +277,23 @@ TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
         }
         EXPECT_LE(stored.size(), jobs.size());
         EXPECT_TRUE(ReadFile(server->LocalPath("public/same/IMG_0001.JPG")) == foreign);
+
+        // One file still waiting is edited each round, as a user saves a
+        // picture again: its start rewritten at the same size. A file that
+        // is partly on the server is taken first.
+        std::vector<std::string> waiting;
+        for (const auto& [file, begun] : Unnamed()) {
+            if (removed.count(file) == 0 && copies[file] == 0)
+                waiting.insert(begun ? waiting.begin() : waiting.end(), file);
+        }
+        if (!waiting.empty()) {
+            const std::string& file = waiting.front();
+            std::string& bytes = jobs[file];
+            const std::string start = RandomBytes(std::min<size_t>(bytes.size(), 65536), static_cast<unsigned>(random()));
+            bytes.replace(0, start.size(), start);
+            WriteFile(file, bytes);
+            ++edits;
+        }
     }
 
     ASSERT_TRUE(server->SetFaults("{}"));
@@ -273,7 +312,7 @@ TEST_F(CrashSafetyNetTest, KilledProgramLosesAndDuplicatesNoUpload)
     if (rounds > 1) {
         EXPECT_FALSE(removed.empty()) << "the rounds removed no job";
     }
-    std::printf("%d rounds, %zu jobs, %zu removed\n", rounds, jobs.size(), removed.size());
+    std::printf("%d rounds, %zu jobs, %zu removed, %d edited\n", rounds, jobs.size(), removed.size(), edits);
     for (const auto& [file, bytes] : jobs) {
         if (removed.count(file) > 0)
             EXPECT_LE(copies[file], 1) << file;

@@ -65,6 +65,17 @@ protected:
         Commands();
         return id;
     }
+
+    // Starts the worker on the job through a slow server and returns once
+    // part of the file is under its hidden name.
+    uint64_t BeginSlowly(const FerryTask& job, const std::string& faults = R"({"bytes_per_second": 4000000})")
+    {
+        EXPECT_TRUE(server->SetFaults(faults));
+        const uint64_t id = Add(job);
+        StartWorker();
+        EXPECT_TRUE(WaitUntil([&] { return Remote(UploadPath(id)).size() > 300000; }));
+        return id;
+    }
 };
 
 TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
@@ -364,10 +375,7 @@ TEST_F(FerryFTPThreadNetTest, FileChangedWhileSentIsNotRenamedAndResumeSendsItWh
         SCOPED_TRACE(c.what);
         const std::string folder = "public/changed" + std::to_string(++n);
         const FerryTask job = Job(folder + "/c.bin", size, n);
-        ASSERT_TRUE(server->SetFaults(R"({"bytes_per_second": 4000000})"));
-        const uint64_t id = Add(job);
-        StartWorker();
-        ASSERT_TRUE(WaitUntil([&] { return Remote(UploadPath(id)).size() > 200000; }));
+        const uint64_t id = BeginSlowly(job);
         c.change(job.file.GetFullPath().ToStdString());
         ASSERT_TRUE(WaitUntilSettled());
         EXPECT_EQ(FerryTask::Error, Status(id));
@@ -458,6 +466,98 @@ TEST_F(FerryFTPThreadNetTest, RestartAfterTheRenameSendsNothingAgain)
     EXPECT_FALSE(Contains(heard, "STOR")) << Joined(heard);
     EXPECT_FALSE(Contains(heard, "RNFR")) << Joined(heard);
     EXPECT_EQ(Listing("public/done").size(), 2u);
+}
+
+// The local file edited in place: other bytes at its start, the same size,
+// a later modification time.
+void EditInPlace(const FerryTask& job, size_t bytes)
+{
+    const std::string path = job.file.GetFullPath().ToStdString();
+    const auto before = std::filesystem::last_write_time(path);
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.write(RandomBytes(bytes, 999).data(), static_cast<std::streamsize>(bytes));
+    }
+    std::filesystem::last_write_time(path, before + std::chrono::seconds(1));
+}
+
+// A partial upload is resumed only from the version of the local file it was
+// begun from: after a restart or a Pause, a file rewritten at the same size,
+// or one whose version the task file does not tell, is sent again from its
+// first byte, and the server ends with the file as it is now.
+TEST_F(FerryFTPThreadNetTest, PartialIsResumedOnlyFromTheFileItWasBegunFrom)
+{
+    enum class Then { Restart, RestartFromOlderTaskFile, PauseAndResume };
+    const struct {
+        const char* what;
+        Then then;
+        bool edit;
+        bool resumed;
+    } cases[] = {
+        {"restart, file untouched: resumed", Then::Restart, false, true},
+        {"restart, file rewritten at the same size: sent whole", Then::Restart, true, false},
+        {"restart from a task file that kept no version: sent whole", Then::RestartFromOlderTaskFile, false, false},
+        {"pause and resume, file untouched: resumed", Then::PauseAndResume, false, true},
+        {"pause, edit at the same size, resume: sent whole", Then::PauseAndResume, true, false},
+    };
+    // Large enough that the socket buffers cannot hold the rest when the
+    // stop comes.
+    const size_t size = 16 * 1024 * 1024;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "public/runs" + std::to_string(++n);
+        const FerryTask job = Job(folder + "/e.bin", size, n);
+        uint64_t id = BeginSlowly(job);
+        if (c.then == Then::PauseAndResume) {
+            ASSERT_EQ(1, queue.Pause({static_cast<int>(*queue.RowOf(id))}));
+        }
+        StopWorker();
+        ASSERT_EQ(FerryTask::Paused, Status(id));
+        ASSERT_TRUE(JobOf(id).uploadFrom.has_value()) << "the version is kept once the transfer began";
+        if (c.edit)
+            EditInPlace(job, 2 * 1024 * 1024);
+        if (c.then == Then::Restart) {
+            id = Restarted(id);
+        } else if (c.then == Then::RestartFromOlderTaskFile) {
+            FerryTask older = JobOf(id);
+            older.uploadFrom.reset();
+            id = Reload(older);
+        } else {
+            ASSERT_EQ(1, queue.Resume({static_cast<int>(*queue.RowOf(id))}));
+        }
+        ASSERT_TRUE(server->SetFaults("{}"));
+        const std::vector<std::string> heard = UploadAll();
+        EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+        EXPECT_TRUE(Remote(folder + "/e.bin") == Local(job)) << "the server holds neither version";
+        const bool fromTheStart = Contains(heard, "STOR") && !Contains(heard, "REST");
+        EXPECT_EQ(c.resumed, !fromTheStart) << Joined(heard);
+        EXPECT_EQ(Listing(folder), (std::vector<std::string>{"e.bin"}));
+    }
+}
+
+// A file that changed while it was sent leaves a hidden file of its full
+// size that mixes two versions; a server that may not delete keeps it. The
+// next start writes it again from the first byte and never renames it as it
+// stands.
+TEST_F(FerryFTPThreadNetTest, MixedHiddenFileThatCouldNotBeDeletedIsNeverRenamedAfterARestart)
+{
+    const size_t size = 6 * 1024 * 1024;
+    const FerryTask job = Job("public/kept/m.bin", size, 7);
+    const uint64_t id = BeginSlowly(job, R"({"bytes_per_second": 4000000, "replies": {"DELE": "550 Permission denied."}})");
+    EditInPlace(job, 100);
+    ASSERT_TRUE(WaitUntilSettled());
+    StopWorker();
+    ASSERT_EQ(FerryTask::Error, Status(id));
+    ASSERT_EQ(Remote(UploadPath(id)).size(), size) << "the refused deletion left the mixed file whole in size";
+
+    const uint64_t again = Restarted(id);
+    ASSERT_TRUE(server->SetFaults("{}"));
+    const std::vector<std::string> heard = UploadAll();
+    EXPECT_EQ(FerryTask::Completed, Status(again)) << Joined(heard);
+    EXPECT_TRUE(Remote("public/kept/m.bin") == Local(job)) << "a mixed file got the name";
+    EXPECT_TRUE(InOrder(heard, {"STOR " + JobOf(again).upload.utf8_string(), "RNTO m.bin"})) << Joined(heard);
+    EXPECT_FALSE(Contains(heard, "REST")) << Joined(heard);
 }
 
 // A kept login serves the job actually taken only when that job goes to the

@@ -8,6 +8,7 @@
 #include "uploader/FerryRemoteName.h"
 #include "uploader/FerryTaskFile.h"
 #include "uploader/MyFTP.h"
+#include "uploader/UploadSource.h"
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
@@ -94,11 +95,26 @@ protected:
     uint64_t Add(const FerryTask& job) { return queue.AddJob(job); }
 
     // The job as a restart finds it in the task file: its upload name is
-    // known, so the worker looks for what an earlier attempt left under it.
+    // known, so the worker looks for what an earlier attempt left under it,
+    // begun from the local file as it is now unless the job tells another
+    // version.
     uint64_t AddStored(FerryTask job)
     {
         if (job.upload.empty())
             job.upload = FerryRemoteName::NewUploadName(job.RemoteName());
+        if (!job.uploadFrom)
+            job.uploadFrom = UploadSource(job.LocalPath()).Version();
+        return Reload(job);
+    }
+
+    // The job as the next start finds it in the task file, with what it
+    // kept there; the job itself stays as it is, and is not taken again
+    // unless it is queued.
+    uint64_t Restarted(uint64_t id) { return Reload(JobOf(id)); }
+
+    // The job written to a task file of its own and read back as a new job.
+    uint64_t Reload(const FerryTask& job)
+    {
         const wxString path = wxString::FromUTF8(local.Path() + "/stored.conf");
         if (!FerryTaskFile::Save(path, std::vector<FerryTask>{job}) || queue.LoadTasks(path) != 1)
             throw std::runtime_error("cannot store the job");

@@ -9,6 +9,7 @@
 #include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryRemoteName.h"
 #include "uploader/FerryTaskFile.h"
+#include "uploader/UploadSource.h"
 #include "uploader/window/FerryUploader.h"
 
 std::unique_ptr<SimFtpServer> UploaderNet::server;
@@ -65,8 +66,8 @@ std::vector<AddFileItem> LeaveDrops(const FerryTask& login)
 }
 
 // The state an earlier run left: a task file of three jobs, the second of
-// which had sent its first half under its upload name when the program
-// ended; the others have no upload name yet.
+// which had sent its first half of the unchanged file under its upload name
+// when the program ended; the others have no upload name yet.
 void LeaveQueue(LodestarConfig& config, SimDevices& sim)
 {
     UploaderNet::Prepare(config, sim);
@@ -88,13 +89,14 @@ void LeaveQueue(LodestarConfig& config, SimDevices& sim)
     }
     const StoredJob& half = stored[1];
     jobs[1].upload = FerryRemoteName::NewUploadName(wxString::FromUTF8(half.name));
+    jobs[1].uploadFrom = UploadSource(jobs[1].LocalPath()).Version();
     std::filesystem::create_directories(UploaderNet::server->LocalPath("public/queued/deeper"));
     std::ofstream(UploaderNet::server->LocalPath("public/queued/deeper/" + jobs[1].upload.utf8_string()),
                   std::ios::binary)
         << half.bytes.substr(0, half.size / 2);
     std::vector<FerryTaskFile::StoredJob> storedJobs;
     for (const FerryTask& job : jobs)
-        storedJobs.push_back({FerryTaskFile::MakeStoredForm(job), job.ip, job.storedAs});
+        storedJobs.push_back({FerryTaskFile::MakeStoredForm(job), job.ip, job.storedAs, job.uploadFrom});
     ASSERT_TRUE(FerryPendingDrops::Save(UserPaths::DataDir() + "/FerryTask.conf", storedJobs, LeaveDrops(jobs[0]), {}));
 }
 
