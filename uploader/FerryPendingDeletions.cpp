@@ -51,18 +51,17 @@ wxString PathOf(const wxString& folder, const wxString& upload)
 // leave one ("..", a path from the root) or end the command. A leading "/"
 // leaves an empty folder part, which names no step at all and so must be
 // refused as such. Servers on some systems take a backslash as a separator
-// too: a path that holds one is refused, whatever stands around it.
+// too, so the steps between backslashes are held to the same rule; a
+// backslash inside a name (a local file may have one) is kept.
 bool IsDeletablePath(const wxString& path)
 {
-    if (path.Contains("\\"))
-        return false;
     const int slash = path.Find('/', true);
     if (!FerryRemoteName::IsUploadName(path.Mid(slash + 1)))
         return false;
-    if (slash == wxNOT_FOUND)
-        return true;
-    const wxArrayString steps = wxSplit(path.Left(slash), '/', '\0');
-    return !steps.empty() && std::all_of(steps.begin(), steps.end(), FerryRemoteName::IsPlainName);
+    wxString steps = path;
+    steps.Replace("\\", "/");
+    const wxArrayString parts = wxSplit(steps, '/', '\0');
+    return std::all_of(parts.begin(), parts.end(), FerryRemoteName::IsPlainName);
 }
 
 } // namespace FerryPendingDeletions
