@@ -157,13 +157,18 @@ std::string Format(const std::vector<StoredJob>& jobs)
     return text;
 }
 
-std::string Format(const std::vector<FerryTask>& jobs)
+std::vector<StoredJob> StoredJobs(const std::vector<FerryTask>& jobs)
 {
     std::vector<StoredJob> stored;
     stored.reserve(jobs.size());
     for (const FerryTask& job : jobs)
         stored.push_back({MakeStoredForm(job), job.ip, job.storedAs, job.uploadFrom});
-    return Format(stored);
+    return stored;
+}
+
+std::string Format(const std::vector<FerryTask>& jobs)
+{
+    return Format(StoredJobs(jobs));
 }
 
 bool Save(const wxString& path, const std::vector<StoredJob>& jobs)

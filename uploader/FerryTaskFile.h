@@ -41,6 +41,9 @@ struct StoredJob {
     std::optional<FileVersion> uploadFrom;
 };
 
+// The stored form of each of these jobs, in their order.
+std::vector<StoredJob> StoredJobs(const std::vector<FerryTask>& jobs);
+
 // The file's text for these jobs, in their order.
 std::string Format(const std::vector<StoredJob>& jobs);
 std::string Format(const std::vector<FerryTask>& jobs);

@@ -94,10 +94,8 @@ void LeaveQueue(LodestarConfig& config, SimDevices& sim)
     std::ofstream(UploaderNet::server->LocalPath("public/queued/deeper/" + jobs[1].upload.utf8_string()),
                   std::ios::binary)
         << half.bytes.substr(0, half.size / 2);
-    std::vector<FerryTaskFile::StoredJob> storedJobs;
-    for (const FerryTask& job : jobs)
-        storedJobs.push_back({FerryTaskFile::MakeStoredForm(job), job.ip, job.storedAs, job.uploadFrom});
-    ASSERT_TRUE(FerryPendingDrops::Save(UserPaths::DataDir() + "/FerryTask.conf", storedJobs, LeaveDrops(jobs[0]), {}));
+    ASSERT_TRUE(FerryPendingDrops::Save(UserPaths::DataDir() + "/FerryTask.conf", FerryTaskFile::StoredJobs(jobs),
+                                        LeaveDrops(jobs[0]), {}));
 }
 
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new AppUnderTest(LeaveQueue));

@@ -214,14 +214,8 @@ TEST_F(FerryUploaderKeptQueueTest, WhatTheTaskFileHoldsAlreadyIsNotTakenAgain)
     deletion.login.ip = "127.0.0.1";
     deletion.login.port = 9;
     deletion.path = FerryPendingDeletions::PathOf("public", FerryRemoteName::NewUploadName("gone.jpg"));
-    const auto stored = [](const std::vector<FerryTask>& jobs) {
-        std::vector<FerryTaskFile::StoredJob> forms;
-        for (const FerryTask& job : jobs)
-            forms.push_back({FerryTaskFile::MakeStoredForm(job), job.ip, job.storedAs});
-        return forms;
-    };
-    ASSERT_TRUE(FerryPendingDrops::Save(taskFile, stored({both, named}), {}, {deletion}));
-    ASSERT_TRUE(FerryPendingDrops::Save(kept, stored({both, Job("b.jpg"), unnamed}), {}, {deletion}));
+    ASSERT_TRUE(FerryPendingDrops::Save(taskFile, FerryTaskFile::StoredJobs({both, named}), {}, {deletion}));
+    ASSERT_TRUE(FerryPendingDrops::Save(kept, FerryTaskFile::StoredJobs({both, Job("b.jpg"), unnamed}), {}, {deletion}));
 
     const std::multiset<wxString> all{"a.jpg", "b.jpg", "c.jpg"};
     EXPECT_EQ(StartAndQueuedNames(), all) << "a job in both files was queued twice";
