@@ -240,7 +240,7 @@ void LodestarSocketHandler::Answer::Clear()
     stage = Stage::Start;
     stored.Clear();
     record.Clear();
-    shown.Clear();
+    shown.reset();
     key.clear();
     rememberedMac.clear();
     test.reset();
@@ -732,7 +732,7 @@ bool LodestarSocketHandler::FollowRemembered(Answer& answer)
     answer.rememberedMac = config->Read("/Selected/MAC1", wxString());
     if (!MatchesMac(answer.rememberedMac, answer.record.mac1) || !controller.currentDevice)
         return false;
-    answer.shown = *controller.currentDevice;
+    answer.shown = std::make_unique<NAS>(*controller.currentDevice);
     controller.GiveActiveIP(answer.record);
     answer.urgent = true;
     RequestTest(answer);
@@ -758,7 +758,7 @@ void LodestarSocketHandler::FinishRemembered(Answer& answer)
     if (answer.test->Result())
         fresh.status = StatusOnline;
     RestoreShareList(fresh);
-    KeepLaterWrites(fresh, answer.shown, *current);
+    KeepLaterWrites(fresh, *answer.shown, *current);
     *current = fresh;
     observer.UpdateInfo();
     const wxString oldAddress = config->Read("/Ferry/IP", wxString());

@@ -134,8 +134,8 @@ private:
         NAS stored;
         NAS record;
         // The current device as it was when the answer was recognised as
-        // the remembered device's.
-        NAS shown;
+        // the remembered device's (only that answer needs the room).
+        std::unique_ptr<NAS> shown;
         wxString key;
         // "/Selected/MAC1" as read when the answer was recognised.
         wxString rememberedMac;
