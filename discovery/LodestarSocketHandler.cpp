@@ -19,7 +19,6 @@
 #include <openssl/evp.h>
 #include <poll.h>
 #include <utility>
-#include <unordered_set>
 #include <wx/confbase.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
