@@ -737,7 +737,7 @@ TEST_F(Dispatch, AFloodOfMadeUpDevicesIsBoundedAndGenuineOnesStay)
     const size_t flood = bound + 1000;
     const auto madeUp = [](size_t i) {
         char mac[18];
-        std::snprintf(mac, sizeof mac, "02:4c:11:%02zx:%02zx:07", i >> 8, i & 0xff);
+        std::snprintf(mac, sizeof mac, "02:4c:11:%02zx:%02zx:07", (i >> 8) & 0xff, i & 0xff);
         return std::string(mac);
     };
     const std::string reachableMac = "02:4c:10:02:00:01";
