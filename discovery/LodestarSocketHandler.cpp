@@ -280,7 +280,7 @@ void LodestarSocketHandler::Enqueue(AnswerList& incoming)
         // so a flood of answers does not become a flood of connects.
         if (waiting->test && answer.code == DiscoveryAnswer && answer.record.status == StatusUnreachable
             && answer.record.GetURL() == waiting->record.GetURL())
-            TakeOverTest(answer, *waiting, runningAnswers);
+            TakeOverTest(answer, *waiting);
         Forget(*waiting);
     }
     pending.splice(pending.end(), incoming, incoming.begin());
@@ -297,13 +297,13 @@ void LodestarSocketHandler::Enqueue(AnswerList& incoming)
     UpdateTimer();
 }
 
-void LodestarSocketHandler::TakeOverTest(Answer& answer, Answer& replaced, std::vector<Answer*>& running)
+void LodestarSocketHandler::TakeOverTest(Answer& answer, Answer& replaced)
 {
     answer.test = std::move(replaced.test);
     if (!std::exchange(replaced.testRunning, false))
         return;
     answer.testRunning = true;
-    std::replace(running.begin(), running.end(), &replaced, &answer);
+    std::replace(runningAnswers.begin(), runningAnswers.end(), &replaced, &answer);
 }
 
 LodestarSocketHandler::Answer* LodestarSocketHandler::FindWaiting(const wxString& key)

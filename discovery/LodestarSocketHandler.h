@@ -204,7 +204,7 @@ private:
     // Moves the answer `incoming` holds to the pending ones, unless it is
     // dropped.
     void Enqueue(AnswerList& incoming);
-    static void TakeOverTest(Answer& answer, Answer& replaced, std::vector<Answer*>& running);
+    void TakeOverTest(Answer& answer, Answer& replaced);
     Answer* FindWaiting(const wxString& key);
     // Drops a pending answer; the ones it held back are looked at next.
     void Forget(Answer& answer);
