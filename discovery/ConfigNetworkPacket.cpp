@@ -17,10 +17,11 @@ bool ConfigNetworkPacket::Build(const NAS& record, const uint8_t* localMac)
         text.Text("PPPoE_ID", record.GetPPPoEUser());
         text.Secret("PPPoE_PW", record.GetPPPoEPassword(), cipher);
     }
-    text.Text("DEV_ID", record.GetDevID());
-    text.Text("MOD_ID", record.GetModID());
-    text.Text("URL", record.GetURL());
-    text.Text("ERROR", record.GetError());
+    // The device's own description goes back to it as it came.
+    text.Text("DEV_ID", record.GetDevID(), TextPartWriter::Origin::Reported);
+    text.Text("MOD_ID", record.GetModID(), TextPartWriter::Origin::Reported);
+    text.Text("URL", record.GetURL(), TextPartWriter::Origin::Reported);
+    text.Text("ERROR", record.GetError(), TextPartWriter::Origin::Reported);
     text.Flag("DDNS", record.dnsFromDhcp);
     if (text.Failed())
         Refuse();

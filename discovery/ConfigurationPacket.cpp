@@ -45,12 +45,14 @@ bool ConfigurationPacket::Build(const NAS& current, const uint8_t* localMac, con
     text.Address("Mask_2", edit.GetMask2());
     text.Address("Gateway_2", edit.GetGateway2());
     text.Number("DeviceNum", edit.deviceNum);
-    text.Text("WebGUIPort", edit.GetWebGUIPort());
+    text.Text("WebGUIPort", edit.GetWebGUIPort(), TextPartWriter::Origin::Reported);
     text.Number("DualPortMode", edit.dualPortMode);
     if (TakesPPPoE(edit.GetModID())) {
+        // With PPPoE off the dialog leaves the device's own account as it was.
+        const auto origin = edit.pppoeEnable ? TextPartWriter::Origin::Typed : TextPartWriter::Origin::Reported;
         text.Flag("PPPoE_Enable", edit.pppoeEnable);
-        text.Text("PPPoE_ID", edit.GetPPPoEUser());
-        text.Secret("PPPoE_PW", edit.GetPPPoEPassword(), cipher);
+        text.Text("PPPoE_ID", edit.GetPPPoEUser(), origin);
+        text.Secret("PPPoE_PW", edit.GetPPPoEPassword(), cipher, origin);
     }
     text.EmptyField();
     text.Text("TZCITY", edit.GetTZCity());

@@ -198,6 +198,12 @@ void LodestarController::ClearSelection()
     currentDevice = nullptr;
 }
 
+void LodestarController::ForgetDevice(const wxString& key)
+{
+    if (allDevices.erase(key) != 0)
+        ++forgottenDevices;
+}
+
 void LodestarController::SelectNAS(const NAS& record)
 {
     currentRecord = record;

@@ -98,6 +98,12 @@ public:
     // before a rediscover are not stored into the new device list.
     unsigned SelectionEpoch() const { return selectionEpoch; }
 
+    // Takes a device off the map, to make room for another one.
+    void ForgetDevice(const wxString& key);
+    // Counts the devices taken off the map one by one, so that the device
+    // list knows a map of the same size may hold other devices.
+    unsigned ForgottenDevices() const { return forgottenDevices; }
+
     std::vector<std::unique_ptr<DatagramSocket>> sockets;
     uint16_t port = Port;
     LocalInterface localInterface;
@@ -130,4 +136,5 @@ private:
     Connector connector;
     wxConfigBase* config = nullptr;
     unsigned selectionEpoch = 0;
+    unsigned forgottenDevices = 0;
 };

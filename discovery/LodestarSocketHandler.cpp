@@ -19,7 +19,6 @@
 #include <openssl/evp.h>
 #include <poll.h>
 #include <utility>
-#include <unordered_set>
 #include <wx/confbase.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
@@ -240,7 +239,7 @@ void LodestarSocketHandler::Answer::Clear()
     stage = Stage::Start;
     stored.Clear();
     record.Clear();
-    shown.Clear();
+    shown.reset();
     key.clear();
     rememberedMac.clear();
     test.reset();
@@ -263,64 +262,167 @@ void LodestarSocketHandler::TakeSpare(AnswerList& into)
 }
 
 // A new answer of a device replaces the one of it that has not started; it
-// starts at once unless an answer it must follow is still under way.
+// starts at once unless an answer it must follow is still under way. A new
+// device is kept only when there is room for it.
 void LodestarSocketHandler::Enqueue(AnswerList& incoming)
 {
     Answer& answer = incoming.front();
     answer.device = answer.code == DiscoveryAnswer ? answer.key : ConfigurationSlot;
-    const auto waiting = FindWaiting(answer.device);
-    if (waiting != pending.end())
+    if (answer.code == DiscoveryAnswer)
+    {
+        if (!MakeRoom(answer.key))
+            return;
+        heard.Heard(answer.key, answer.record.mac1, answer.record.status == StatusOnline);
+    }
+    if (Answer* waiting = FindWaiting(answer.device))
     {
         // A test of the same address goes on for the answer that replaces it,
         // so a flood of answers does not become a flood of connects.
         if (waiting->test && answer.code == DiscoveryAnswer && answer.record.status == StatusUnreachable
             && answer.record.GetURL() == waiting->record.GetURL())
-        {
-            answer.test = std::move(waiting->test);
-            answer.testRunning = std::exchange(waiting->testRunning, false);
-        }
-        Forget(waiting);
+            TakeOverTest(answer, *waiting);
+        Forget(*waiting);
     }
-    const AnswerList::iterator added = incoming.begin();
-    pending.splice(pending.end(), incoming, added);
-    const size_t ofDevice = ++perDevice[added->device];
-    if (added->shared)
-        ++sharedPending;
-    if (ofDevice == 1 && NeedsTest(*added))
-        RequestTest(*added);
-    if (!advancing && ofDevice == 1 && (!added->shared || sharedPending == 1) && Run(*added))
-        Forget(added);
+    pending.splice(pending.end(), incoming, incoming.begin());
+    Answer& added = pending.back();
+    added.place = std::prev(pending.end());
+    std::vector<Answer*>& ofDevice = perDevice[added.device];
+    ofDevice.push_back(&added);
+    if (added.shared)
+        added.sharedPlace = sharedQueue.insert(sharedQueue.end(), &added);
+    if (ofDevice.size() == 1 && NeedsTest(added))
+        RequestTest(added);
+    MakeReady(added);
+    RunReady();
     UpdateTimer();
 }
 
-LodestarSocketHandler::AnswerList::iterator LodestarSocketHandler::FindWaiting(const wxString& key)
+void LodestarSocketHandler::TakeOverTest(Answer& answer, Answer& replaced)
 {
-    if (key.empty() || perDevice.find(key) == perDevice.end())
-        return pending.end();
-    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
-        if (it->device == key)
-            return it->started ? pending.end() : std::prev(it.base());
-    return pending.end();
+    answer.test = std::move(replaced.test);
+    if (!std::exchange(replaced.testRunning, false))
+        return;
+    answer.testRunning = true;
+    std::replace(runningAnswers.begin(), runningAnswers.end(), &replaced, &answer);
 }
 
-LodestarSocketHandler::AnswerList::iterator LodestarSocketHandler::Forget(AnswerList::iterator answer)
+LodestarSocketHandler::Answer* LodestarSocketHandler::FindWaiting(const wxString& key)
 {
-    if (!answer->device.empty())
+    const auto found = perDevice.find(key);
+    if (found == perDevice.end() || found->second.empty() || found->second.back()->started)
+        return nullptr;
+    return found->second.back();
+}
+
+void LodestarSocketHandler::Forget(Answer& answer)
+{
+    const auto ofDevice = perDevice.find(answer.device);
+    if (ofDevice != perDevice.end())
     {
-        const auto count = perDevice.find(answer->device);
-        if (--count->second == 0)
-            perDevice.erase(count);
+        std::vector<Answer*>& answers = ofDevice->second;
+        answers.erase(std::find(answers.begin(), answers.end(), &answer));
+        if (answers.empty())
+            perDevice.erase(ofDevice);
+        else
+            MakeReady(*answers.front());
     }
-    if (answer->shared)
-        --sharedPending;
-    const AnswerList::iterator next = std::next(answer);
+    if (answer.shared)
+    {
+        const bool first = sharedQueue.front() == &answer;
+        sharedQueue.erase(answer.sharedPlace);
+        if (first && !sharedQueue.empty())
+            MakeReady(*sharedQueue.front());
+    }
+    if (std::exchange(answer.ready, false))
+        readyAnswers.erase(answer.readyPlace);
     // The test ends now, not when the answer is next taken.
-    DropTest(*answer);
+    DropTest(answer);
     if (spare.size() < MaxSpareAnswers)
-        spare.splice(spare.end(), pending, answer);
+        spare.splice(spare.end(), pending, answer.place);
     else
-        pending.erase(answer);
-    return next;
+        pending.erase(answer.place);
+}
+
+bool LodestarSocketHandler::IsFirst(const Answer& answer) const
+{
+    const auto ofDevice = perDevice.find(answer.device);
+    if (ofDevice == perDevice.end() || ofDevice->second.front() != &answer)
+        return false;
+    return !answer.shared || sharedQueue.front() == &answer;
+}
+
+void LodestarSocketHandler::MakeReady(Answer& answer)
+{
+    if (std::exchange(answer.ready, true))
+        return;
+    answer.readyPlace = readyAnswers.insert(readyAnswers.end(), &answer);
+}
+
+// One that is not first yet becomes ready again when the answer before it
+// goes.
+void LodestarSocketHandler::RunReady()
+{
+    if (advancing)
+        return;
+    advancing = true;
+    while (!readyAnswers.empty())
+    {
+        Answer& answer = *readyAnswers.front();
+        readyAnswers.pop_front();
+        answer.ready = false;
+        if (IsFirst(answer) && Run(answer))
+            Forget(answer);
+    }
+    advancing = false;
+}
+
+// Every device on the list counts, with its answers that wait; the list was
+// emptied when the selection epoch moved on.
+bool LodestarSocketHandler::MakeRoom(const wxString& key)
+{
+    if (heardEpoch != controller.SelectionEpoch())
+    {
+        heard.Clear();
+        heardEpoch = controller.SelectionEpoch();
+    }
+    if (heard.IsKnown(key) || !heard.IsFull())
+        return true;
+    wxString leaving;
+    if (!heard.ChooseLeaving([this](const wxString& k, const HeardDevices::Mac& mac1) { return MustStay(k, mac1); },
+                             leaving))
+        return false;
+    ForgetDevice(leaving);
+    return true;
+}
+
+bool LodestarSocketHandler::MustStay(const wxString& key, const HeardDevices::Mac& mac1) const
+{
+    const NAS* current = controller.currentDevice;
+    if ((current && std::equal(mac1.begin(), mac1.end(), current->mac1)) || IsRemembered(mac1.data())
+        || (inRun && inRun->device == key))
+        return true;
+    const wxString mac = MacText(mac1.data());
+    return (configAnswerExpected && mac == controller.configAnswerDevice)
+           || (controller.networkAnswerExpected && mac == controller.networkAnswerDevice);
+}
+
+void LodestarSocketHandler::ForgetDevice(const wxString& key)
+{
+    controller.ForgetDevice(key);
+    ForgetStored(key);
+    heard.Forget(key);
+    const auto ofDevice = perDevice.find(key);
+    if (ofDevice == perDevice.end())
+        return;
+    for (Answer* answer : std::vector<Answer*>(ofDevice->second))
+        Forget(*answer);
+}
+
+void LodestarSocketHandler::StoreDevice(const wxString& key, const NAS& record)
+{
+    MakeRoom(key);
+    heard.Heard(key, record.mac1, record.status == StatusOnline);
+    controller.allDevices[key] = record;
 }
 
 // Every listed adapter counts, a disconnected one too.
@@ -455,19 +557,18 @@ bool LodestarSocketHandler::NeedsTest(const Answer& answer) const
 void LodestarSocketHandler::RequestTest(Answer& answer)
 {
     answer.testWanted = true;
-    ++waitingTests;
-    const size_t slots = MaxRunningTests + (answer.urgent ? UrgentTestSlots : 0);
-    if (runningTests < slots && (answer.urgent || waitingTests == 1))
-        StartTest(answer);
+    Queue& queue = answer.urgent ? urgentTests : otherTests;
+    answer.testPlace = queue.insert(queue.end(), &answer);
+    ScheduleTests();
 }
 
 void LodestarSocketHandler::StartTest(Answer& answer)
 {
     answer.testWanted = false;
-    --waitingTests;
+    (answer.urgent ? urgentTests : otherTests).erase(answer.testPlace);
     answer.test = controller.TestConnection(answer.record);
     answer.testRunning = true;
-    ++runningTests;
+    runningAnswers.push_back(&answer);
 }
 
 bool LodestarSocketHandler::TestEnded(Answer& answer)
@@ -475,35 +576,25 @@ bool LodestarSocketHandler::TestEnded(Answer& answer)
     if (!answer.test->IsDone())
         return false;
     if (std::exchange(answer.testRunning, false))
-        --runningTests;
+        runningAnswers.erase(std::find(runningAnswers.begin(), runningAnswers.end(), &answer));
     return true;
 }
 
 void LodestarSocketHandler::DropTest(Answer& answer)
 {
     if (std::exchange(answer.testWanted, false))
-        --waitingTests;
+        (answer.urgent ? urgentTests : otherTests).erase(answer.testPlace);
     if (std::exchange(answer.testRunning, false))
-        --runningTests;
+        runningAnswers.erase(std::find(runningAnswers.begin(), runningAnswers.end(), &answer));
     answer.test.reset();
 }
 
-// Tests of answers held behind others are looked at too: an ended test's
-// slot is free whether or not its answer can move on yet.
 void LodestarSocketHandler::ScheduleTests()
 {
-    if (waitingTests == 0)
-        return;
-    for (Answer& answer : pending)
-        if (answer.testRunning)
-            TestEnded(answer);
-    for (const bool urgent : {true, false})
-    {
-        const size_t slots = MaxRunningTests + (urgent ? UrgentTestSlots : 0);
-        for (auto it = pending.begin(); it != pending.end() && waitingTests > 0 && runningTests < slots; ++it)
-            if (it->testWanted && it->urgent == urgent)
-                StartTest(*it);
-    }
+    while (!urgentTests.empty() && runningAnswers.size() < MaxRunningTests + UrgentTestSlots)
+        StartTest(*urgentTests.front());
+    while (!otherTests.empty() && runningAnswers.size() < MaxRunningTests)
+        StartTest(*otherTests.front());
 }
 
 bool LodestarSocketHandler::IsForeignCustomer(const NAS& record) const
@@ -529,42 +620,37 @@ wxString LodestarSocketHandler::ChooseKey(NAS& record, unsigned char version) co
     return record.GetMAC1String();
 }
 
+// Only the running tests are looked at: an ended test's slot is free
+// whether or not its answer can move on yet, and its answer is looked at
+// again.
 void LodestarSocketHandler::Advance()
 {
     if (advancing)
         return;
-    advancing = true;
-    ScheduleTests();
-    std::unordered_set<wxString> busyDevices;
-    bool sharedBusy = false;
-    for (auto it = pending.begin(); it != pending.end();)
+    std::vector<Answer*> ended;
+    for (Answer* answer : runningAnswers)
+        if (answer->test->IsDone())
+            ended.push_back(answer);
+    for (Answer* answer : ended)
     {
-        const bool blocked = (!it->device.empty() && busyDevices.count(it->device)) || (it->shared && sharedBusy);
-        if (!blocked && Run(*it))
-        {
-            it = Forget(it);
-            continue;
-        }
-        if (!it->device.empty())
-            busyDevices.insert(it->device);
-        sharedBusy = sharedBusy || it->shared;
-        ++it;
+        TestEnded(*answer);
+        MakeReady(*answer);
     }
-    advancing = false;
+    ScheduleTests();
+    RunReady();
     UpdateTimer();
 }
 
 // A window called from here may run a nested event loop; the answers it lets
-// in wait for the next pass.
+// in wait until this one is done.
 bool LodestarSocketHandler::Run(Answer& answer)
 {
-    const bool outer = advancing;
-    advancing = true;
+    const Answer* outer = std::exchange(inRun, &answer);
     answer.started = true;
     if (NeedsTest(answer))
         RequestTest(answer);
     const bool finished = Step(answer);
-    advancing = outer;
+    inRun = outer;
     return finished;
 }
 
@@ -586,7 +672,7 @@ bool LodestarSocketHandler::StepDiscovery(Answer& answer)
         // Heard before a rediscover: it belongs to the list that was emptied.
         if (answer.epoch != controller.SelectionEpoch())
             return true;
-        controller.allDevices[answer.key] = answer.stored;
+        StoreDevice(answer.key, answer.stored);
         RememberStored(answer);
         answer.stage = Stage::StoredTest;
         [[fallthrough]];
@@ -627,7 +713,10 @@ bool LodestarSocketHandler::WaitForTest(Answer& answer, const wxString& key)
         return false;
     const auto stored = controller.allDevices.find(key);
     if (answer.test->Result() && stored != controller.allDevices.end())
+    {
         stored->second.status = StatusOnline;
+        heard.MarkReachable(key);
+    }
     answer.test.reset();
     return true;
 }
@@ -642,7 +731,7 @@ bool LodestarSocketHandler::FollowRemembered(Answer& answer)
     answer.rememberedMac = config->Read("/Selected/MAC1", wxString());
     if (!MatchesMac(answer.rememberedMac, answer.record.mac1) || !controller.currentDevice)
         return false;
-    answer.shown = *controller.currentDevice;
+    answer.shown = std::make_unique<NAS>(*controller.currentDevice);
     controller.GiveActiveIP(answer.record);
     answer.urgent = true;
     RequestTest(answer);
@@ -668,7 +757,7 @@ void LodestarSocketHandler::FinishRemembered(Answer& answer)
     if (answer.test->Result())
         fresh.status = StatusOnline;
     RestoreShareList(fresh);
-    KeepLaterWrites(fresh, answer.shown, *current);
+    KeepLaterWrites(fresh, *answer.shown, *current);
     *current = fresh;
     observer.UpdateInfo();
     const wxString oldAddress = config->Read("/Ferry/IP", wxString());
@@ -716,7 +805,7 @@ bool LodestarSocketHandler::StepConfiguration(Answer& answer)
         if (!configAnswerExpected)
             return true;
         configAnswerExpected = false;
-        controller.allDevices[answer.key] = answer.record;
+        StoreDevice(answer.key, answer.record);
         ForgetStored(answer.key);
         if (answer.record.status != StatusConfigFailed)
             RequestTest(answer);
@@ -767,7 +856,7 @@ void LodestarSocketHandler::HandleNetworkSettings(const unsigned char* data, siz
     }
     if (tag == "NetworkSetting")
     {
-        controller.allDevices[record.GetMAC1String()] = record;
+        StoreDevice(record.GetMAC1String(), record);
         ForgetStored(record.GetMAC1String());
     }
     else if (wizardAnswer)

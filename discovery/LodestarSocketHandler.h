@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discovery/BeaconPacket.h"
+#include "discovery/HeardDevices.h"
 #include "discovery/NAS.h"
 
 #include <cstddef>
@@ -41,6 +42,14 @@ class wxEventLoopSource;
 // order they came. The remembered device's tests and the awaited
 // configuration answer's go first, with a few slots of their own.
 //
+// At most MaxDevices devices are kept, listed or waiting: a host that makes
+// up device after device costs bounded memory. At the bound a new device
+// takes the place of the longest-unheard one not found reachable (else of
+// the longest-unheard other one), never of the current device, the
+// remembered one or the one an awaited answer comes from. Only the answers
+// whose turn may have come are looked at, so the work of a tick does not
+// grow with the answers that wait.
+//
 // Login, network-settings, progress and wizard answers are what a window
 // waits for with a tick limit; they take effect the moment they arrive,
 // whatever tests are under way, and only while the window waits for them,
@@ -65,6 +74,8 @@ public:
     // Handled answers kept for the next ones to be read into, so that in a
     // steady stream an answer's texts reuse storage instead of allocating.
     static constexpr size_t MaxSpareAnswers = 64;
+    // Devices kept, listed or waiting; far more than any real network holds.
+    static constexpr size_t MaxDevices = 4096;
 
     LodestarSocketHandler(LodestarController& controller, DispatchObserver& observer);
     ~LodestarSocketHandler() override;
@@ -88,7 +99,9 @@ public:
     void CheckTests();
     bool HasPendingAnswers() const { return !pending.empty(); }
     size_t PendingAnswers() const { return pending.size(); }
-    size_t RunningTests() const { return runningTests; }
+    size_t RunningTests() const { return runningAnswers.size(); }
+    // Devices kept, listed or waiting, since the list was last emptied.
+    size_t KeptDevices() const { return heard.Size(); }
 
     // Without an event loop: waits up to timeoutMs for input on the sockets,
     // then handles whatever came and whatever tests have ended.
@@ -104,6 +117,9 @@ private:
         Finish,
     };
 
+    struct Answer;
+    using Queue = std::list<Answer*>;
+
     struct Answer
     {
         unsigned char code = 0;
@@ -118,8 +134,8 @@ private:
         NAS stored;
         NAS record;
         // The current device as it was when the answer was recognised as
-        // the remembered device's.
-        NAS shown;
+        // the remembered device's (only that answer needs the room).
+        std::unique_ptr<NAS> shown;
         wxString key;
         // "/Selected/MAC1" as read when the answer was recognised.
         wxString rememberedMac;
@@ -136,6 +152,14 @@ private:
         bool shared = true;
         // Whether its handling has begun; one that has not may be replaced.
         bool started = false;
+        // Waiting to be looked at, and its places in the queues it is in
+        // (valid while it waits for a test slot, is shared, is ready).
+        bool ready = false;
+        Queue::iterator testPlace;
+        Queue::iterator sharedPlace;
+        Queue::iterator readyPlace;
+        // Its place among the pending answers.
+        std::list<Answer>::iterator place;
 
         // Back to a new answer's values; the records, texts and byte buffer
         // keep their storage.
@@ -180,10 +204,24 @@ private:
     // Moves the answer `incoming` holds to the pending ones, unless it is
     // dropped.
     void Enqueue(AnswerList& incoming);
-    AnswerList::iterator FindWaiting(const wxString& key);
-    AnswerList::iterator Forget(AnswerList::iterator answer);
+    void TakeOverTest(Answer& answer, Answer& replaced);
+    Answer* FindWaiting(const wxString& key);
+    // Drops a pending answer; the ones it held back are looked at next.
+    void Forget(Answer& answer);
+    // Whether nothing holds the answer back: it is the first of its device
+    // and, when shared, the first of the shared ones.
+    bool IsFirst(const Answer& answer) const;
+    void MakeReady(Answer& answer);
+    // Runs the answers that are ready, unless that is already under way.
+    void RunReady();
     void Advance();
     bool Run(Answer& answer);
+    // Room for one more device: true when it is kept already or another one
+    // gave way.
+    bool MakeRoom(const wxString& key);
+    bool MustStay(const wxString& key, const HeardDevices::Mac& mac1) const;
+    void ForgetDevice(const wxString& key);
+    void StoreDevice(const wxString& key, const NAS& record);
     bool Step(Answer& answer);
     bool StepDiscovery(Answer& answer);
     bool StepConfiguration(Answer& answer);
@@ -213,11 +251,21 @@ private:
     AnswerList spare;
     // The digest of the datagram a repeat is looked up by.
     std::string repeatProbe;
-    // Answers in pending per device key, and how many of them are shared.
-    std::unordered_map<wxString, size_t> perDevice;
-    size_t sharedPending = 0;
-    size_t runningTests = 0;
-    size_t waitingTests = 0;
+    // The pending answers of each device key in the order they came, and
+    // the shared ones in theirs.
+    std::unordered_map<wxString, std::vector<Answer*>> perDevice;
+    Queue sharedQueue;
+    // Answers whose tests run, and those waiting for a slot (urgent ones
+    // apart).
+    std::vector<Answer*> runningAnswers;
+    Queue urgentTests;
+    Queue otherTests;
+    // Answers to be looked at: their turn may have come.
+    Queue readyAnswers;
+    // The answer being run, whose device cannot give way meanwhile.
+    const Answer* inRun = nullptr;
+    HeardDevices heard{MaxDevices};
+    unsigned heardEpoch = 0;
     // By the digest of their bytes, the answers the map's entries were
     // stored from (only those a repeat of which can change nothing but the
     // discovery time), and by device key, the digest of each.

@@ -11,9 +11,24 @@ void TextPartWriter::Separate()
     started = true;
 }
 
+namespace
+{
+
+bool MayBeSent(const std::string& narrow, TextPartWriter::Origin origin)
+{
+    return origin == TextPartWriter::Origin::Reported ? IsReportedValue(narrow) : IsFieldValue(narrow);
+}
+
+} // namespace
+
 void TextPartWriter::Narrow(const char* key, const std::string& value)
 {
-    if (!IsFieldValue(value))
+    Field(key, value, Origin::Typed);
+}
+
+void TextPartWriter::Field(const char* key, const std::string& value, Origin origin)
+{
+    if (!MayBeSent(value, origin))
         failed = true;
     Separate();
     content += key;
@@ -21,18 +36,18 @@ void TextPartWriter::Narrow(const char* key, const std::string& value)
     content += value;
 }
 
-void TextPartWriter::Text(const char* key, const wxString& value)
+void TextPartWriter::Text(const char* key, const wxString& value, Origin origin)
 {
     std::string narrow;
     if (!WideToNarrow(value, narrow))
         failed = true;
-    Narrow(key, narrow);
+    Field(key, narrow, origin);
 }
 
-void TextPartWriter::Secret(const char* key, const wxString& password, const PasswordCipher& cipher)
+void TextPartWriter::Secret(const char* key, const wxString& password, const PasswordCipher& cipher, Origin origin)
 {
     std::string plain, encrypted;
-    if (!WideToNarrow(password, plain) || !IsFieldValue(plain) || !cipher.Encrypt(password, encrypted))
+    if (!WideToNarrow(password, plain) || !MayBeSent(plain, origin) || !cipher.Encrypt(password, encrypted))
         failed = true;
     Narrow(key, encrypted);
 }

@@ -77,6 +77,11 @@ bool IsFieldValue(std::string_view narrow)
     return narrow.find_first_of(std::string_view("\t\0\r\n", 4)) == std::string_view::npos;
 }
 
+bool IsReportedValue(std::string_view narrow)
+{
+    return narrow.find_first_of(std::string_view("\t\0", 2)) == std::string_view::npos;
+}
+
 int32_t ReadNumber(std::string_view value)
 {
     bool negative;

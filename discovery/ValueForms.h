@@ -23,6 +23,10 @@ bool WideToNarrow(const wxString& wide, std::string& narrow);
 // its field and start another, a NUL would end the text, and a CR or LF would
 // end a line of the files the device keeps its settings in.
 bool IsFieldValue(std::string_view narrow);
+// Whether a value the device itself reported can go back to it as it came:
+// only a TAB or NUL, where its reader splits the text, is refused. Its CR or
+// LF are the device's own, and the device takes them back.
+bool IsReportedValue(std::string_view narrow);
 
 // Leading decimal digits after optional blanks and sign; no digits reads as
 // 0. Numbers wider than 32 bits keep their low 32 bits, as every field keeps

@@ -19,12 +19,14 @@ DeviceListCtrl::DeviceListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
 {
 }
 
-// The map only grows between fills (it is emptied together with the list),
-// so a map of the same size holds the same devices in the same order: then
-// only the selection goes and the rows in view are drawn again.
+// Between fills the map grows, or a device gives way to another (it is
+// emptied together with the list), so a map of the same size from which no
+// device went holds the same devices in the same order: then only the
+// selection goes and the rows in view are drawn again.
 void DeviceListCtrl::Fill()
 {
-    if (keys.size() != controller.allDevices.size()) {
+    if (keys.size() != controller.allDevices.size() || forgotten != controller.ForgottenDevices()) {
+        forgotten = controller.ForgottenDevices();
         keys.clear();
         keys.reserve(controller.allDevices.size());
         for (const auto& entry : controller.allDevices)

@@ -31,4 +31,6 @@ private:
 
     LodestarController& controller;
     std::vector<wxString> keys;
+    // The controller's count of forgotten devices at the last fill.
+    unsigned forgotten = 0;
 };

@@ -98,7 +98,6 @@ void Lodestar_SeekerDlg::InsertColumns()
 void Lodestar_SeekerDlg::ClearSelection()
 {
     selectedIndex = -1;
-    selectedDevice = nullptr;
 }
 
 void Lodestar_SeekerDlg::FillDeviceList()
@@ -120,6 +119,7 @@ void Lodestar_SeekerDlg::Rediscover()
 
 void Lodestar_SeekerDlg::ConnectSelected()
 {
+    const NAS* selectedDevice = GetSelectedDevice();
     if (!selectedDevice)
         return;
     controller.SelectNAS(*selectedDevice);
@@ -163,8 +163,7 @@ void Lodestar_SeekerDlg::OnClose(wxCloseEvent&)
 void Lodestar_SeekerDlg::OnItemSelected(wxListEvent& event)
 {
     selectedIndex = event.GetIndex();
-    selectedDevice = deviceList->DeviceAt(selectedIndex);
-    if (selectedDevice) {
+    if (const NAS* selectedDevice = GetSelectedDevice()) {
         wxString info;
         selectedDevice->GetInfoText(info);
         deviceList->SetToolTip(info);

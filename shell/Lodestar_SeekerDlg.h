@@ -40,7 +40,8 @@ public:
 
     DeviceListCtrl* GetDeviceList() const { return deviceList; }
     int GetSelectedIndex() const { return selectedIndex; }
-    NAS* GetSelectedDevice() const { return selectedDevice; }
+    // Looked up anew each time: the device may have given way to another.
+    NAS* GetSelectedDevice() const { return deviceList->DeviceAt(selectedIndex); }
     wxButton* GetConnectButton() const { return connectButton; }
     wxButton* GetRefreshButton() const { return refreshButton; }
 
@@ -67,7 +68,6 @@ private:
     wxButton* refreshButton = nullptr;
     DeviceListCtrl* deviceList = nullptr;
     int selectedIndex = -1;
-    NAS* selectedDevice = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -166,7 +166,7 @@ std::unique_ptr<LodestarController> ControllerOfOneAdapter(const std::filesystem
     }));
 }
 
-// Heap bytes the dispatch and the device map hold per device once 20,000
+// Heap bytes the dispatch and the device map hold per kept device once 20,000
 // distinct devices have answered with 4.3 KB datagrams (an unknown field
 // fills them up), each device once and then once more.
 void MemoryPerDevice(benchmark::State& state)
@@ -201,7 +201,7 @@ void MemoryPerDevice(benchmark::State& state)
             }
         const size_t after = mallinfo2().uordblks;
         state.counters["devices"] = static_cast<double>(controller->allDevices.size());
-        state.counters["bytes_per_device"] = static_cast<double>(after - before) / devices;
+        state.counters["bytes_per_device"] = static_cast<double>(after - before) / controller->allDevices.size();
     }
     std::filesystem::remove_all(root);
 }

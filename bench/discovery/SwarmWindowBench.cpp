@@ -1,11 +1,13 @@
 // The program's windows under a swarm of devices and a flood of answers, in
 // the test network: how long until the device list shows every device, the
 // longest time the device list's event loop stood still (timed from outside
-// by the window manager's ping), CPU time and peak memory. Run it with
-// bench/discovery_window.sh.
+// by the window manager's ping), CPU time and peak memory; and under a flood
+// of made-up devices, the memory it costs and how soon the remembered device
+// is followed after it. Run it with bench/discovery_window.sh.
 #include "WindowPingProbe.h"
 
 #include "discovery/LodestarController.h"
+#include "discovery/LodestarSocketHandler.h"
 #include "shell/Lodestar_SeekerDlg.h"
 #include "tests/netns/shell/AppUnderTest.h"
 
@@ -13,6 +15,7 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +46,17 @@ double CpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The memory the process holds now.
+long ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6)) / 1024;
+    return 0;
 }
 
 long PeakMegabytes()
@@ -202,6 +216,70 @@ TEST_F(SwarmWindow, FloodOfRepeatedAnswers)
                 after.in - before.in, Milliseconds(lastArrival - start) / 1000.0, after.dropped - before.dropped,
                 deepestQueue / 1024);
     EXPECT_TRUE(drained);
+}
+
+// A host sends one discovery answer of each of many made-up devices, all
+// unreachable; then the remembered device, silent until now, answers once.
+TEST_F(SwarmWindow, FloodOfMadeUpDevices)
+{
+    const long long fakes = EnvNumber("LODESTAR_MADE_UP_DEVICES", 60000);
+    const long long seconds = EnvNumber("LODESTAR_MADE_UP_SECONDS", 12);
+    SimDevice& sim = AppUnderTest::Sim().Device(0, 0);
+    const auto remembered = app.controller.allDevices.find(wxString(sim.Describe().nasId));
+    ASSERT_NE(remembered, app.controller.allDevices.end()) << "the swarm's first device is listed";
+    app.controller.SelectNAS(remembered->second);
+    ASSERT_TRUE(sim.SetText("hostname", "genuine", 0));
+
+    const long before = ResidentMegabytes();
+    long highest = before;
+    probe.ResetWorst();
+    const auto start = Clock::now();
+    ASSERT_TRUE(sim.Flood(fakes, static_cast<double>(seconds), 4,
+                          MacText(app.controller.localInterface.mac).ToStdString()))
+        << sim.LastError();
+    long long sent = 0;
+    size_t mostKept = 0;
+    const auto watch = [&] {
+        highest = std::max(highest, ResidentMegabytes());
+        mostKept = std::max(mostKept, app.controller.allDevices.size());
+    };
+    const bool flooded = RunLoopUntil(
+        [&] {
+            watch();
+            return sim.FloodDone(sent);
+        },
+        static_cast<int>(seconds) * 10);
+    const auto floodEnd = Clock::now();
+    const double floodPing = probe.Worst().count() / 1000.0;
+    RunLoopUntil([] { return false; }, 1);
+
+    probe.ResetWorst();
+    const auto asked = Clock::now();
+    app.controller.SendGetConfig();
+    const bool chosen = RunLoopUntil(
+        [&] {
+            watch();
+            return app.controller.currentDevice && app.controller.currentDevice->GetHostname() == "genuine";
+        },
+        60);
+    const auto followed = Clock::now();
+    RunLoopUntil(
+        [&] {
+            watch();
+            return false;
+        },
+        5);
+    const long after = ResidentMegabytes();
+    std::printf("made-up: %lld of %lld answers sent in %.1f s, at most %zu devices kept (bound %zu), %zu now\n",
+                sent, fakes, Milliseconds(floodEnd - start) / 1000.0, mostKept, LodestarSocketHandler::MaxDevices,
+                app.controller.allDevices.size());
+    std::printf("made-up: memory %ld MB before, at most %ld MB (+%ld), %ld MB after (+%ld)\n", before, highest,
+                highest - before, after, after - before);
+    std::printf("made-up: worst event-loop delay %.1f ms during the flood, %.1f ms after; the remembered device "
+                "followed %.0f ms after it answered%s\n",
+                floodPing, probe.Worst().count() / 1000.0, Milliseconds(followed - asked), chosen ? "" : " (never)");
+    EXPECT_TRUE(flooded);
+    EXPECT_TRUE(chosen);
 }
 
 } // namespace

@@ -727,6 +727,58 @@ TEST_F(Dispatch, ACrowdOfWaitingTestsLosesNoAnswerAndKeepsTestsBounded)
     EXPECT_EQ(Count("FillDeviceList"), crowd + 2);
 }
 
+// A host making up device after device fills the device list up to its
+// bound and no further: the longest-unheard made-up devices give way, while
+// a reachable device, the current and remembered one, the one an answer is
+// awaited from and a genuine device that answers after the flood stay.
+TEST_F(Dispatch, AFloodOfMadeUpDevicesIsBoundedAndGenuineOnesStay)
+{
+    const size_t bound = LodestarSocketHandler::MaxDevices;
+    const size_t flood = bound + 1000;
+    const auto madeUp = [](size_t i) {
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "02:4c:11:%02zx:%02zx:07", (i >> 8) & 0xff, i & 0xff);
+        return std::string(mac);
+    };
+    const std::string reachableMac = "02:4c:10:02:00:01";
+    const std::string genuineMac = "02:4c:10:03:00:01";
+    Remember(OtherMac);
+    const answer::Mac current = MacOf(OtherMac);
+    std::copy(current.begin(), current.end(), controller->currentDevice->mac1);
+    connects.heldHosts = {"192.0.2.10", "192.0.2.11"};
+    Feed(Discovery(Device(reachableMac, "192.0.2.12")));
+    answer::Device remembered = Device(OtherMac, "192.0.2.11");
+    remembered.status = 4;
+    Feed(Discovery(remembered));
+    configAnswerExpected = true;
+    controller->configAnswerDevice = madeUp(0);
+
+    for (size_t i = 0; i < flood; ++i)
+    {
+        answer::Device fake = Device(madeUp(i), "192.0.2.10");
+        fake.status = 4;
+        Feed(Discovery(fake));
+        ASSERT_LE(handler->KeptDevices(), bound) << i;
+    }
+    EXPECT_EQ(controller->allDevices.size(), bound);
+    EXPECT_LE(handler->PendingAnswers(), bound);
+    EXPECT_TRUE(Stored(NasIdOf(reachableMac))) << "found reachable";
+    EXPECT_TRUE(Stored(NasIdOf(OtherMac))) << "remembered and current";
+    EXPECT_TRUE(Stored(NasIdOf(madeUp(0)))) << "its answer is awaited";
+    EXPECT_FALSE(Stored(NasIdOf(madeUp(1)))) << "the longest unheard gives way";
+    EXPECT_TRUE(Stored(NasIdOf(madeUp(flood - 1))));
+
+    Feed(Discovery(Device(genuineMac, "192.0.2.13")));
+    EXPECT_TRUE(Stored(NasIdOf(genuineMac))) << "a device answering after the flood is listed";
+    EXPECT_EQ(controller->allDevices.size(), bound);
+    EXPECT_EQ(Count("UpdateInfo"), 0u);
+    connects.heldHosts.erase("192.0.2.11");
+    connects.results["192.0.2.11"] = {ConnectAttempt::Outcome::Connected, 0};
+    handler->CheckTests();
+    EXPECT_EQ(Count("UpdateInfo"), 1u) << "the remembered device's answer was kept and is followed";
+    EXPECT_EQ(controller->currentDevice->status, 1);
+}
+
 // Configuration answers take a queue place only while one is awaited, from
 // the device it is awaited from, and repeats of it replace one another.
 TEST_F(Dispatch, ConfigurationAnswersNeitherPileUpNorQueueUnasked)

@@ -1,3 +1,4 @@
+#include "AnswerDatagram.h"
 #include "PacketBytes.h"
 #include "TestRsaKey.h"
 
@@ -5,6 +6,7 @@
 #include "discovery/ConfigNetworkPacket.h"
 #include "discovery/ConfigurationPacket.h"
 #include "discovery/DiscoverPacket.h"
+#include "discovery/DiscoverRespPacket.h"
 #include "discovery/GetConfigPacket.h"
 #include "discovery/NAS.h"
 #include "discovery/TextPartWriter.h"
@@ -369,8 +371,16 @@ TEST_F(FullSettingsRequest, RefusedWhenAValueWouldSplitItsField)
 {
     const NAS ready = edit;
     const std::vector<std::pair<const char*, std::function<void(const wxString&)>>> cases = {
-        {"PPPoE user", [&](const wxString& v) { edit.SetPPPoEUser(v); }},
-        {"PPPoE password, sent encrypted", [&](const wxString& v) { edit.SetPPPoEPassword(v); }},
+        {"typed PPPoE user",
+         [&](const wxString& v) {
+             edit.pppoeEnable = 1;
+             edit.SetPPPoEUser(v);
+         }},
+        {"typed PPPoE password, sent encrypted",
+         [&](const wxString& v) {
+             edit.pppoeEnable = 1;
+             edit.SetPPPoEPassword(v);
+         }},
         {"login password, sent encrypted", [&](const wxString& v) { edit.SetLoginPassword(v); }},
         {"host name", [&](const wxString& v) { edit.hostName = v; }},
         {"time zone", [&](const wxString& v) { edit.SetTZCity(v); }},
@@ -518,8 +528,6 @@ TEST(RequestPackets, EveryRequestRefusesAValueThatWouldSplitItsField)
         {"network PPPoE user", SpoiledRecord::Network, [](NAS& r, const wxString& v) { r.SetPPPoEUser(v); }},
         {"network PPPoE password", SpoiledRecord::Network, [](NAS& r, const wxString& v) { r.SetPPPoEPassword(v); }},
         {"network host name", SpoiledRecord::Network, [](NAS& r, const wxString& v) { r.hostName = v; }},
-        {"network firmware text", SpoiledRecord::Network,
-         [](NAS& r, const wxString& v) { r.SetDevID(std::string(v.mb_str(), v.length())); }},
         {"wizard administrator password", SpoiledRecord::Wizard, [](NAS& r, const wxString& v) { r.SetAdminPW(v); }},
         {"wizard added user", SpoiledRecord::Wizard,
          [](NAS& r, const wxString& v) {
@@ -538,5 +546,91 @@ TEST(RequestPackets, EveryRequestRefusesAValueThatWouldSplitItsField)
         EXPECT_TRUE(refusedLogin("u", value)) << "login password with " << character;
         for (const SpoiledRecord& c : cases)
             EXPECT_TRUE(refusedRecord(c, value)) << c.field << " with " << character;
+    }
+}
+
+namespace
+{
+
+// What a device reported, each text ending in a line break of its own.
+const std::string ReportedText = "DEV_ID:2.1.0\n\tMOD_ID:Heron-2\r\tURL:http://192.168.1.20\r\n"
+                                 "\tERROR:WizardNetworkSetting\n\tWebGUIPort:8080\r\n"
+                                 "\tPPPoE_Enable:0\tPPPoE_UserID:dsl-user\n\tPPPoE_PassWd:dsl-pass\r";
+
+NAS ReportedRecord(const std::string& keyText)
+{
+    answer::Device device;
+    device.mac1 = "02:11:22:33:44:55";
+    device.ip1 = "192.168.1.20";
+    device.hostName = "storage";
+    device.text = ReportedText + "\tKEY:" + keyText;
+    const answer::Bytes datagram = answer::Discovery(device, 2, answer::MacOf("00:1a:2b:3c:4d:5e"));
+    NAS record;
+    EXPECT_TRUE(DiscoverRespPacket().Parse(datagram.data(), datagram.size(), record));
+    return record;
+}
+
+} // namespace
+
+// A device's own texts go back to it as it sent them, line breaks and all;
+// only what the user types must be free of them.
+TEST(RequestPackets, DeviceTextsGoBackAsReceived)
+{
+    const TestRsaKey& key = TestRsaKey::Shared();
+    const NAS reported = ReportedRecord(std::string(key.Pkcs1Base64().mb_str()));
+
+    ConfigNetworkPacket network;
+    const std::vector<std::string> fields = TextFields(Built(network, network.Build(reported, LocalMac)), 56);
+    const std::vector<std::string> expected = {"DEV_ID:2.1.0\n", "MOD_ID:Heron-2\r", "URL:http://192.168.1.20\r\n",
+                                               "ERROR:WizardNetworkSetting\n", "DDNS:0"};
+    EXPECT_EQ(fields, expected);
+
+    NAS current = reported;
+    NAS edit = reported;
+    edit.SetLoginPassword("login-pass");
+    ConfigurationPacket settings;
+    const std::vector<std::string> sent = TextFields(Built(settings, settings.Build(current, LocalMac, edit)), 60);
+    ASSERT_EQ(sent.size(), 21u);
+    EXPECT_EQ(sent[6], "WebGUIPort:8080\r\n");
+    EXPECT_EQ(sent[8], "PPPoE_Enable:0");
+    EXPECT_EQ(sent[9], "PPPoE_ID:dsl-user\n");
+    EXPECT_EQ(key.Decrypt(ValueOf(sent[10])), WithNul("dsl-pass\r"));
+
+    // Typed into the PPPoE entries, the same texts are refused.
+    edit.pppoeEnable = 1;
+    EXPECT_TRUE(RefusedBuild(settings, settings.Build(current, LocalMac, edit))) << "typed PPPoE account";
+    NAS typed = reported;
+    typed.pppoeEnable = 1;
+    typed.SetPPPoEUser(wxString("dsl-user"));
+    typed.SetPPPoEPassword(wxString("dsl-pass\n"));
+    EXPECT_TRUE(RefusedBuild(network, network.Build(typed, LocalMac))) << "typed PPPoE password";
+}
+
+// A TAB or NUL would still split the device's reader, wherever it came from.
+TEST(RequestPackets, ReportedTextThatWouldSplitItsFieldIsRefused)
+{
+    const NAS reported = ReportedRecord(std::string(TestRsaKey::Shared().Pkcs1Base64().mb_str()));
+    struct Case
+    {
+        const char* field;
+        bool inWizardRequest;
+        std::function<void(NAS&, const std::string&)> spoil;
+    };
+    const Case cases[] = {
+        {"firmware", true, [](NAS& r, const std::string& v) { r.SetDevID(v); }},
+        {"web port", false, [](NAS& r, const std::string& v) { r.SetWebGUIPort(v); }},
+        {"PPPoE user", false, [](NAS& r, const std::string& v) { r.SetPPPoEUser(v); }},
+        {"PPPoE password", false, [](NAS& r, const std::string& v) { r.SetPPPoEPassword(v); }},
+    };
+    for (const std::string& value : {std::string("1\tSHARE_REQ:0"), std::string("1\0SHARE_REQ:0", 13)}) {
+        for (const Case& c : cases) {
+            NAS record = reported;
+            c.spoil(record, value);
+            ConfigNetworkPacket network;
+            ConfigurationPacket settings;
+            EXPECT_TRUE(c.inWizardRequest ? RefusedBuild(network, network.Build(record, LocalMac))
+                                          : RefusedBuild(settings, settings.Build(reported, LocalMac, record)))
+                << c.field;
+        }
     }
 }

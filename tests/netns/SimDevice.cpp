@@ -385,6 +385,22 @@ bool SimDevice::ClearReceived()
     return Ok(Command("{\"cmd\": \"clear\"}"));
 }
 
+bool SimDevice::Flood(long long count, double seconds, int status, const std::string& headerMac)
+{
+    return Ok(Command("{\"cmd\": \"flood\", \"count\": " + std::to_string(count) + ", \"seconds\": " +
+                      std::to_string(seconds) + ", \"status\": " + std::to_string(status) +
+                      ", \"header_mac\": " + Quote(headerMac) + "}"));
+}
+
+bool SimDevice::FloodDone(long long& sent)
+{
+    const std::string reply = Command("{\"cmd\": \"flood_state\"}");
+    if (!Ok(reply))
+        return false;
+    sent = std::stoll(MemberText(reply, "sent"));
+    return MemberText(reply, "done") == "true";
+}
+
 bool SimDevice::Reset()
 {
     return Ok(Command("{\"cmd\": \"reset\"}"));

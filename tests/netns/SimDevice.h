@@ -61,6 +61,12 @@ public:
     std::vector<std::string> HttpReceived(bool clear = false);
     // The device broadcasts `bytes` as they are.
     bool SendRaw(const std::vector<uint8_t>& bytes);
+    // Starts sending, over about `seconds`, one discovery answer of each of
+    // `count` made-up devices (with `status`, at addresses no host holds),
+    // addressed by header to the adapter of MAC `headerMac`.
+    bool Flood(long long count, double seconds, int status, const std::string& headerMac);
+    // Whether the flood has ended; `sent` says how many answers went out.
+    bool FloodDone(long long& sent);
 
     // One raw command line and its answer line; empty on a socket failure.
     std::string Command(const std::string& jsonLine);

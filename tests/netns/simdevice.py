@@ -17,6 +17,10 @@ object answered a line) to change the device while a test runs:
   {"cmd": "clear"}
   {"cmd": "wait_received", "count": n, "timeout_ms": t}
   {"cmd": "send", "hex": "0042..."}                broadcast raw bytes
+  {"cmd": "flood", "count": n, "seconds": s, "status": 4, "header_mac": M}
+                               discovery answers of n made-up devices, sent
+                               in the background over about s seconds
+  {"cmd": "flood_state"}       {"sent": k, "done": bool}
   {"cmd": "http_received", "clear": false}         HTTP requests on port 80
   {"cmd": "reset"}             settings as at start, records cleared
   {"cmd": "ftp_start", "kind": "pyftpdlib"|"vsftpd", "port": 21, "root": DIR,
@@ -735,6 +739,8 @@ class Device:
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_BINDTODEVICE, self.iface.encode())
         self.sock.bind(("0.0.0.0", PORT))
         self.send_lock = threading.Lock()
+        self.flood_thread = threading.Thread()
+        self.flood_sent = 0
         # The harness gives the interface the first persona's address.
         self.iface_address = (self.initial[0]["ip1"], self.initial[0]["mask1"])
 
@@ -754,6 +760,43 @@ class Device:
         settings["hostname"] = ("%s-%d" % (settings["hostname"][:10], n))[:15]
         settings["ip1"] = swarm_address(settings["ip1"], settings["mask1"], n)
         return settings
+
+    # -- a flood of made-up devices
+
+    def start_flood(self, request):
+        if self.flood_thread.is_alive():
+            return {"ok": False, "error": "a flood is under way"}
+        count = int(request["count"])
+        seconds = float(request.get("seconds", 0))
+        header_mac = mac_bytes(request["header_mac"])
+        with self.lock:
+            base = copy.deepcopy(self.personas[0].s)
+        base["status"] = int(request.get("status", 4))
+        self.flood_sent = 0
+        self.flood_thread = threading.Thread(
+            target=self.flood, args=(base, count, seconds, header_mac), daemon=True)
+        self.flood_thread.start()
+        return {"ok": True}
+
+    def flood(self, base, count, seconds, header_mac):
+        """Made-up devices after the swarm's own, each answering once, at
+        addresses of the segment that no host holds (never the first
+        persona's, whose web port listens)."""
+        start = time.monotonic()
+        n = len(self.personas)
+        for i in range(count):
+            while swarm_address(base["ip1"], base["mask1"], n) == base["ip1"]:
+                n += 1
+            persona = Persona(self.swarm_settings(base, n), self.key)
+            n += 1
+            body = persona.discovery_fixed() + build_text(persona.discovery_text())
+            data = (struct.pack(">HBB", MAGIC, persona.s["version"] & 0xFF, ANS_DISCOVER) + header_mac
+                    + struct.pack(">H", 12 + len(body)) + body)
+            self.send_raw(data)
+            self.flood_sent = i + 1
+            late = start + seconds * (i + 1) / count - time.monotonic()
+            if late > 0:
+                time.sleep(late)
 
     # -- sending
 
@@ -1042,6 +1085,10 @@ class Device:
         if cmd == "send":
             self.send_raw(bytes.fromhex(request["hex"]))
             return {"ok": True}
+        if cmd == "flood":
+            return self.start_flood(request)
+        if cmd == "flood_state":
+            return {"ok": True, "sent": self.flood_sent, "done": not self.flood_thread.is_alive()}
         if cmd == "ftp_start":
             with self.lock:
                 address = self.personas[0].s["ip1"]

@@ -101,6 +101,24 @@ TEST_F(SeekerDlgTest, ListsEveryDeviceWithStatusAndReachableAddress)
     EXPECT_EQ(seeker->GetDeviceList()->GetSelectedItemCount(), 0);
 }
 
+// A device that gave way to another between two fills leaves a map of the
+// same size: the next fill still lists the new one, and a selection of the
+// one that went picks nothing.
+TEST_F(SeekerDlgTest, ADeviceThatGaveWayIsReplacedInTheRows)
+{
+    AddDevice("a", "alpha", "192.0.2.10", "", NAS_ONLINE);
+    AddDevice("b", "bravo", "192.0.2.11", "", NAS_ONLINE);
+    seeker->FillDeviceList();
+    seeker->GetDeviceList()->SetItemState(RowOf("alpha"), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ASSERT_NE(seeker->GetSelectedDevice(), nullptr);
+    controller->ForgetDevice("a");
+    EXPECT_EQ(seeker->GetSelectedDevice(), nullptr);
+    AddDevice("c", "charlie", "192.0.2.12", "", NAS_ONLINE);
+    seeker->FillDeviceList();
+    EXPECT_EQ(Rows().count("alpha"), 0u);
+    EXPECT_EQ(Rows().count("charlie"), 1u);
+}
+
 TEST_F(SeekerDlgTest, SelectingARowShowsItsSummary)
 {
     NAS& bravo = AddDevice("b", "bravo", "192.0.2.11", "", NAS_ONLINE);
