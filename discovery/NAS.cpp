@@ -206,6 +206,12 @@ void NAS::SetActiveIP(const wxString& address)
     url = "http://" + address;
 }
 
+void NAS::ClearActiveIP(const wxString& answeredUrl)
+{
+    activeIP.clear();
+    url = answeredUrl;
+}
+
 void NAS::SetShareList(std::vector<wxString> shares)
 {
     if (!shares.empty())
