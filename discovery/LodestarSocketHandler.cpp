@@ -444,9 +444,10 @@ void LodestarSocketHandler::StoreDiscovered(const Answer& answer)
         controller.allDevices[answer.key].ClearActiveIP(answer.answeredUrl);
 }
 
-void LodestarSocketHandler::ReleaseDatagram(Answer& answer)
+void LodestarSocketHandler::Slim(Answer& answer)
 {
     std::vector<unsigned char>().swap(answer.bytes);
+    answer.record.ShrinkToFit();
 }
 
 // Every listed adapter counts, a disconnected one too.
@@ -704,7 +705,7 @@ bool LodestarSocketHandler::StepDiscovery(Answer& answer)
     case Stage::StoredTest:
         if (!WaitForTest(answer, answer.key))
         {
-            ReleaseDatagram(answer);
+            Slim(answer);
             return false;
         }
         answer.stage = Stage::Remembered;

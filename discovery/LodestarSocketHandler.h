@@ -232,8 +232,10 @@ private:
     void ForgetDevice(const wxString& key);
     void StoreDevice(const wxString& key, const NAS& record, size_t weight);
     void StoreDiscovered(const Answer& answer);
-    // An answer that waits for its test no longer needs its datagram.
-    static void ReleaseDatagram(Answer& answer);
+    // An answer that waits for its test keeps no more than it holds: no
+    // datagram, and its record's texts and lists at their own size, not at
+    // the size the answer it was recycled from left them.
+    static void Slim(Answer& answer);
     bool Step(Answer& answer);
     bool StepDiscovery(Answer& answer);
     bool StepConfiguration(Answer& answer);

@@ -146,6 +146,9 @@ public:
 
     // Also points the web address at the new address.
     void SetActiveIP(const wxString& address);
+    // Lets go of storage its texts and lists keep beyond their size (a
+    // record that is reused keeps what its longest content needed).
+    void ShrinkToFit();
     // Back to the address fields an answer brought: no active address, and
     // the answer's own URL.
     void ClearActiveIP(const wxString& answeredUrl);
