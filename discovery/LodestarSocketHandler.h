@@ -42,10 +42,11 @@ class wxEventLoopSource;
 // order they came. The remembered device's tests and the awaited
 // configuration answer's go first, with a few slots of their own.
 //
-// At most MaxDevices devices are kept, listed or waiting: a host that makes
-// up device after device costs bounded memory. At the bound a new device
-// takes the place of the longest-unheard one not found reachable (else of
-// the longest-unheard other one), never of the current device, the
+// At most MaxDevices devices are kept, listed or waiting, and at most
+// MaxDeviceWeight of their answers: a host that makes up device after device
+// costs bounded memory, whatever its answers hold. At a bound a new device
+// takes the place of the longest-unheard ones not found reachable (else of
+// the longest-unheard other ones), never of the current device, the
 // remembered one or the one an awaited answer comes from. Only the answers
 // whose turn may have come are looked at, so the work of a tick does not
 // grow with the answers that wait.
@@ -225,8 +226,8 @@ private:
     void RunReady();
     void Advance();
     bool Run(Answer& answer);
-    // Room for one more device: true when it is kept already or another one
-    // gave way.
+    // Room for the device with an answer of this weight, within both
+    // bounds: false when too few other devices may give way.
     bool MakeRoom(const wxString& key, size_t weight);
     bool MustStay(const wxString& key, const HeardDevices::Mac& mac1) const;
     void ForgetDevice(const wxString& key);
