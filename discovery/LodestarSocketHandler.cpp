@@ -237,8 +237,9 @@ void LodestarSocketHandler::Answer::Clear()
     socket = nullptr;
     epoch = 0;
     stage = Stage::Start;
-    stored.Clear();
+    weight = 0;
     record.Clear();
+    answeredUrl.clear();
     shown.reset();
     key.clear();
     rememberedMac.clear();
@@ -270,9 +271,9 @@ void LodestarSocketHandler::Enqueue(AnswerList& incoming)
     answer.device = answer.code == DiscoveryAnswer ? answer.key : ConfigurationSlot;
     if (answer.code == DiscoveryAnswer)
     {
-        if (!MakeRoom(answer.key))
+        if (!MakeRoom(answer.key, answer.weight))
             return;
-        heard.Heard(answer.key, answer.record.mac1, answer.record.status == StatusOnline);
+        heard.Heard(answer.key, answer.record.mac1, answer.record.status == StatusOnline, answer.weight);
     }
     if (Answer* waiting = FindWaiting(answer.device))
     {
@@ -376,22 +377,31 @@ void LodestarSocketHandler::RunReady()
     advancing = false;
 }
 
+size_t LodestarSocketHandler::AnswerWeight(size_t bytes, const NAS& record)
+{
+    return bytes + record.ListEntries() * sizeof(wxString);
+}
+
 // Every device on the list counts, with its answers that wait; the list was
-// emptied when the selection epoch moved on.
-bool LodestarSocketHandler::MakeRoom(const wxString& key)
+// emptied when the selection epoch moved on. Devices give way one by one
+// until the answer fits, never the device it comes from.
+bool LodestarSocketHandler::MakeRoom(const wxString& key, size_t weight)
 {
     if (heardEpoch != controller.SelectionEpoch())
     {
         heard.Clear();
         heardEpoch = controller.SelectionEpoch();
     }
-    if (heard.IsKnown(key) || !heard.IsFull())
-        return true;
+    const auto mustStay = [this, &key](const wxString& k, const HeardDevices::Mac& mac1) {
+        return k == key || MustStay(k, mac1);
+    };
     wxString leaving;
-    if (!heard.ChooseLeaving([this](const wxString& k, const HeardDevices::Mac& mac1) { return MustStay(k, mac1); },
-                             leaving))
-        return false;
-    ForgetDevice(leaving);
+    while (!heard.HasRoomFor(key, weight))
+    {
+        if (!heard.ChooseLeaving(mustStay, leaving))
+            return false;
+        ForgetDevice(leaving);
+    }
     return true;
 }
 
@@ -418,11 +428,26 @@ void LodestarSocketHandler::ForgetDevice(const wxString& key)
         Forget(*answer);
 }
 
-void LodestarSocketHandler::StoreDevice(const wxString& key, const NAS& record)
+void LodestarSocketHandler::StoreDevice(const wxString& key, const NAS& record, size_t weight)
 {
-    MakeRoom(key);
-    heard.Heard(key, record.mac1, record.status == StatusOnline);
+    MakeRoom(key, weight);
+    heard.Heard(key, record.mac1, record.status == StatusOnline, weight);
     controller.allDevices[key] = record;
+}
+
+// The map keeps a version-2 answer's address fields as the answer brought
+// them.
+void LodestarSocketHandler::StoreDiscovered(const Answer& answer)
+{
+    StoreDevice(answer.key, answer.record, answer.weight);
+    if (answer.version == 2)
+        controller.allDevices[answer.key].ClearActiveIP(answer.answeredUrl);
+}
+
+void LodestarSocketHandler::Slim(Answer& answer)
+{
+    std::vector<unsigned char>().swap(answer.bytes);
+    answer.record.ShrinkToFit();
 }
 
 // Every listed adapter counts, a disconnected one too.
@@ -446,12 +471,12 @@ bool LodestarSocketHandler::PrepareDiscovery(Answer& answer)
         return false;
     record.discoverySocket = answer.socket;
     answer.key = ChooseKey(record, answer.version);
-    // Cleared first, so that a one-port record leaves no second port of the
-    // answer this one was recycled from.
-    answer.stored.Clear();
-    answer.stored = record;
+    answer.weight = AnswerWeight(answer.bytes.size(), record);
     if (answer.version == 2)
+    {
+        answer.answeredUrl = record.GetURL();
         controller.ChooseActiveIP(record);
+    }
     answer.shared = MayTouchSelection(record.mac1, record.GetModID());
     answer.urgent = IsRemembered(record.mac1);
     return true;
@@ -469,6 +494,7 @@ bool LodestarSocketHandler::PrepareConfiguration(Answer& answer)
     answer.key = ChooseKey(record, answer.version);
     if (answer.version == 2)
         controller.ChooseActiveIP(record);
+    answer.weight = AnswerWeight(answer.bytes.size(), record);
     answer.urgent = true;
     return true;
 }
@@ -672,13 +698,16 @@ bool LodestarSocketHandler::StepDiscovery(Answer& answer)
         // Heard before a rediscover: it belongs to the list that was emptied.
         if (answer.epoch != controller.SelectionEpoch())
             return true;
-        StoreDevice(answer.key, answer.stored);
+        StoreDiscovered(answer);
         RememberStored(answer);
         answer.stage = Stage::StoredTest;
         [[fallthrough]];
     case Stage::StoredTest:
         if (!WaitForTest(answer, answer.key))
+        {
+            Slim(answer);
             return false;
+        }
         answer.stage = Stage::Remembered;
         [[fallthrough]];
     case Stage::Remembered:
@@ -788,8 +817,10 @@ void LodestarSocketHandler::ChooseAutomatically(const Answer& answer)
     if (!config || config->HasGroup(SelectedGroup) || !observer.IsAutoSelectOn()
         || IsExcludedModel(answer.record.GetModID()))
         return;
+    // Without its entry (the list was emptied meanwhile) the answer's record
+    // is selected: it differs only in the address the selection chooses too.
     const auto stored = controller.allDevices.find(answer.key);
-    controller.SelectNAS(stored != controller.allDevices.end() ? stored->second : answer.stored);
+    controller.SelectNAS(stored != controller.allDevices.end() ? stored->second : answer.record);
     config->Write("/Selected/MAC1", controller.currentDevice->GetMAC1String());
     config->Write("/Selected/ModelID", controller.currentDevice->GetModID());
     config->Flush();
@@ -805,7 +836,7 @@ bool LodestarSocketHandler::StepConfiguration(Answer& answer)
         if (!configAnswerExpected)
             return true;
         configAnswerExpected = false;
-        StoreDevice(answer.key, answer.record);
+        StoreDevice(answer.key, answer.record, answer.weight);
         ForgetStored(answer.key);
         if (answer.record.status != StatusConfigFailed)
             RequestTest(answer);
@@ -856,7 +887,7 @@ void LodestarSocketHandler::HandleNetworkSettings(const unsigned char* data, siz
     }
     if (tag == "NetworkSetting")
     {
-        StoreDevice(record.GetMAC1String(), record);
+        StoreDevice(record.GetMAC1String(), record, AnswerWeight(size, record));
         ForgetStored(record.GetMAC1String());
     }
     else if (wizardAnswer)

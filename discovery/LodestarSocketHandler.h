@@ -42,10 +42,11 @@ class wxEventLoopSource;
 // order they came. The remembered device's tests and the awaited
 // configuration answer's go first, with a few slots of their own.
 //
-// At most MaxDevices devices are kept, listed or waiting: a host that makes
-// up device after device costs bounded memory. At the bound a new device
-// takes the place of the longest-unheard one not found reachable (else of
-// the longest-unheard other one), never of the current device, the
+// At most MaxDevices devices are kept, listed or waiting, and at most
+// MaxDeviceWeight of their answers: a host that makes up device after device
+// costs bounded memory, whatever its answers hold. At a bound a new device
+// takes the place of the longest-unheard ones not found reachable (else of
+// the longest-unheard other ones), never of the current device, the
 // remembered one or the one an awaited answer comes from. Only the answers
 // whose turn may have come are looked at, so the work of a tick does not
 // grow with the answers that wait.
@@ -76,6 +77,9 @@ public:
     static constexpr size_t MaxSpareAnswers = 64;
     // Devices kept, listed or waiting; far more than any real network holds.
     static constexpr size_t MaxDevices = 4096;
+    // The weight of the devices kept (see AnswerWeight): MaxDevices usual
+    // answers of up to 1 KB fit, while full answers cost a few tens of MB.
+    static constexpr size_t MaxDeviceWeight = 4 << 20;
 
     LodestarSocketHandler(LodestarController& controller, DispatchObserver& observer);
     ~LodestarSocketHandler() override;
@@ -102,6 +106,10 @@ public:
     size_t RunningTests() const { return runningAnswers.size(); }
     // Devices kept, listed or waiting, since the list was last emptied.
     size_t KeptDevices() const { return heard.Size(); }
+    size_t KeptWeight() const { return heard.Weight(); }
+    // What keeping an answer of this many bytes, parsed into the record,
+    // weighs: its bytes, and for each list entry the text object it takes.
+    static size_t AnswerWeight(size_t bytes, const NAS& record);
 
     // Without an event loop: waits up to timeoutMs for input on the sockets,
     // then handles whatever came and whatever tests have ended.
@@ -124,15 +132,17 @@ private:
     {
         unsigned char code = 0;
         unsigned char version = 0;
+        // Its datagram, until it waits for its test; and what it weighs.
         std::vector<unsigned char> bytes;
+        size_t weight = 0;
         DatagramSocket* socket = nullptr;
         // The controller's selection epoch when the answer arrived.
         unsigned epoch = 0;
         Stage stage = Stage::Start;
-        // What goes into the device map, and the record with the address
-        // the program will use (they differ for version 2).
-        NAS stored;
+        // The record with the address the program will use, and for version
+        // 2 the URL the answer brought, which the device map keeps instead.
         NAS record;
+        wxString answeredUrl;
         // The current device as it was when the answer was recognised as
         // the remembered device's (only that answer needs the room).
         std::unique_ptr<NAS> shown;
@@ -216,12 +226,17 @@ private:
     void RunReady();
     void Advance();
     bool Run(Answer& answer);
-    // Room for one more device: true when it is kept already or another one
-    // gave way.
-    bool MakeRoom(const wxString& key);
+    // Room for the device with an answer of this weight, within both
+    // bounds: false when too few other devices may give way.
+    bool MakeRoom(const wxString& key, size_t weight);
     bool MustStay(const wxString& key, const HeardDevices::Mac& mac1) const;
     void ForgetDevice(const wxString& key);
-    void StoreDevice(const wxString& key, const NAS& record);
+    void StoreDevice(const wxString& key, const NAS& record, size_t weight);
+    void StoreDiscovered(const Answer& answer);
+    // An answer that waits for its test keeps no more than it holds: no
+    // datagram, and its record's texts and lists at their own size, not at
+    // the size the answer it was recycled from left them.
+    static void Slim(Answer& answer);
     bool Step(Answer& answer);
     bool StepDiscovery(Answer& answer);
     bool StepConfiguration(Answer& answer);
@@ -264,7 +279,7 @@ private:
     Queue readyAnswers;
     // The answer being run, whose device cannot give way meanwhile.
     const Answer* inRun = nullptr;
-    HeardDevices heard{MaxDevices};
+    HeardDevices heard{MaxDevices, MaxDeviceWeight};
     unsigned heardEpoch = 0;
     // By the digest of their bytes, the answers the map's entries were
     // stored from (only those a repeat of which can change nothing but the

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -204,6 +205,21 @@ void NAS::SetActiveIP(const wxString& address)
 {
     activeIP = address;
     url = "http://" + address;
+}
+
+// Copies allocate at the content's size; the swap back leaves the old
+// storage to the copy, which frees it. Every field goes both ways.
+void NAS::ShrinkToFit()
+{
+    NAS fitted;
+    fitted.TakeFrom(std::as_const(*this), true);
+    TakeFrom(fitted, true);
+}
+
+void NAS::ClearActiveIP(const wxString& answeredUrl)
+{
+    activeIP.clear();
+    url = answeredUrl;
 }
 
 void NAS::SetShareList(std::vector<wxString> shares)

@@ -146,6 +146,12 @@ public:
 
     // Also points the web address at the new address.
     void SetActiveIP(const wxString& address);
+    // Lets go of storage its texts and lists keep beyond their size (a
+    // record that is reused keeps what its longest content needed).
+    void ShrinkToFit();
+    // Back to the address fields an answer brought: no active address, and
+    // the answer's own URL.
+    void ClearActiveIP(const wxString& answeredUrl);
     wxString GetActiveIP() const { return activeIP; }
 
     void AddUser(const wxString& entry) { addedUsers.push_back(entry); }
@@ -157,6 +163,8 @@ public:
     void SetShareList(std::vector<wxString> shares);
     void SetPkgInstalled(std::vector<wxString> packages);
     std::vector<wxString> GetPkgInstalled() const { return pkgInstalled; }
+    // Entries of all the lists, each a text object of its own.
+    size_t ListEntries() const { return addedUsers.size() + shareList.size() + pkgInstalled.size(); }
 
     wxString GetStatusText() const;
     // Appends the device summary, one "label value\n" line per item.

@@ -1,7 +1,7 @@
 // Parses of the discovery answer and builds of the full-settings request per
 // second: the two packets a busy network or a settings apply stress most.
-// Also what the dispatch keeps per device when 20,000 devices answer with
-// datagrams of 4.3 KB.
+// Also what the dispatch keeps per device when 20,000 devices answer, with
+// usual answers and with datagrams of 4.3 KB filled in several ways.
 #include "discovery/Base64.h"
 #include "discovery/ConfigurationPacket.h"
 #include "discovery/DiscoverRespPacket.h"
@@ -9,6 +9,7 @@
 #include "discovery/LodestarController.h"
 #include "discovery/LodestarSocketHandler.h"
 #include "discovery/NAS.h"
+#include "platform/ConnectAttempt.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,9 +34,9 @@ namespace
 
 const uint8_t AdapterMac[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
 
-std::vector<uint8_t> DiscoveryAnswer(const std::string& padding = std::string())
+std::vector<uint8_t> DiscoveryAnswer()
 {
-    const std::string text = padding +
+    const std::string text =
         "DEV_ID:2.1.0\tMOD_ID:Heron-2\tURL:http://192.168.1.20\tERROR:none\tIP_2:33554442\t"
         "MAC_2:135458@3359830\tDHCP_2:1\tMask_2:255\tGateway_2:16777226\tDeviceNum:2\tWebGUIPort:80\t"
         "DualPortMode:0\tPPPoE_Enable:0\tHDD_Exist:1\tNAS_ID:135458@3359829\thdAmount:2\ttotalVolSize:1.8T\t"
@@ -166,17 +168,58 @@ std::unique_ptr<LodestarController> ControllerOfOneAdapter(const std::filesystem
     }));
 }
 
-// Heap bytes the dispatch and the device map hold per kept device once 20,000
-// distinct devices have answered with 4.3 KB datagrams (an unknown field
-// fills them up), each device once and then once more.
+// A connect that never ends: tests wait, and nothing leaves the machine.
+class EndlessConnect : public ConnectAttempt
+{
+public:
+    Outcome Check() override { return Outcome::Pending; }
+    int Error() const override { return 0; }
+};
+
+// How an answer is filled up to 4.3 KB: not at all (a device's usual answer),
+// with a field the parser skips, with one long text, with a list of empty
+// entries.
+struct Filling
+{
+    const char* name;
+    std::string field;
+    char fill;
+};
+const Filling Fillings[] = {
+    {"usual", "", 0},
+    {"unknown_field", "PAD", 'x'},
+    {"long_text", "DEV_ID", 'x'},
+    {"long_list", "pkgInstalled", ';'},
+};
+
+std::vector<uint8_t> FilledAnswer(const Filling& filling, bool waiting)
+{
+    const size_t datagramSize = 4300;
+    std::vector<uint8_t> datagram = DiscoveryAnswer();
+    if (!filling.field.empty())
+    {
+        const std::string field = "\t" + filling.field + ":";
+        datagram.insert(datagram.end(), field.begin(), field.end());
+        datagram.resize(datagramSize, static_cast<uint8_t>(filling.fill));
+        datagram[10] = static_cast<uint8_t>(datagram.size() >> 8);
+        datagram[11] = static_cast<uint8_t>(datagram.size());
+    }
+    // Status: Unreachable waits for its test, Online is listed at once.
+    datagram[18] = waiting ? 4 : 1;
+    return datagram;
+}
+
+// Heap bytes the dispatch and the device map hold, per kept device and in
+// all, once 20,000 distinct devices have answered, each device once and then
+// once more: listed (Online) or waiting for their tests, with answers filled
+// in each way above.
 void MemoryPerDevice(benchmark::State& state)
 {
     const size_t devices = 20000;
-    const size_t datagramSize = 4300;
-    std::vector<uint8_t> datagram = DiscoveryAnswer("PAD:");
-    datagram.insert(datagram.begin() + 12 + 45 + 4, datagramSize - datagram.size(), 'x');
-    datagram[10] = static_cast<uint8_t>(datagram.size() >> 8);
-    datagram[11] = static_cast<uint8_t>(datagram.size());
+    const Filling& filling = Fillings[state.range(0)];
+    const bool waiting = state.range(1) != 0;
+    state.SetLabel(std::string(filling.name) + (waiting ? "/waiting" : "/listed"));
+    std::vector<uint8_t> datagram = FilledAnswer(filling, waiting);
     const std::string identifier = "NAS_ID:135458@3359829";
     const auto at = std::search(datagram.begin(), datagram.end(), identifier.begin(), identifier.end());
     const size_t lowDigits = static_cast<size_t>(at - datagram.begin()) + identifier.size() - 6;
@@ -185,6 +228,8 @@ void MemoryPerDevice(benchmark::State& state)
     for (auto _ : state)
     {
         auto controller = ControllerOfOneAdapter(root);
+        controller->SetConnector(
+            [](const std::string&, const std::string&) { return std::make_unique<EndlessConnect>(); });
         QuietObserver observer;
         LodestarSocketHandler handler(*controller, observer);
         const size_t before = mallinfo2().uordblks;
@@ -200,11 +245,17 @@ void MemoryPerDevice(benchmark::State& state)
                 handler.HandleDatagram(datagram.data(), datagram.size(), nullptr);
             }
         const size_t after = mallinfo2().uordblks;
+        state.counters["datagram_bytes"] = static_cast<double>(datagram.size());
         state.counters["devices"] = static_cast<double>(controller->allDevices.size());
+        state.counters["waiting"] = static_cast<double>(handler.PendingAnswers());
         state.counters["bytes_per_device"] = static_cast<double>(after - before) / controller->allDevices.size();
+        state.counters["MB_in_all"] = static_cast<double>(after - before) / (1 << 20);
     }
     std::filesystem::remove_all(root);
 }
-BENCHMARK(MemoryPerDevice)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemoryPerDevice)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(Fillings) - 1, 1), {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,8 +2,9 @@
 // the test network: how long until the device list shows every device, the
 // longest time the device list's event loop stood still (timed from outside
 // by the window manager's ping), CPU time and peak memory; and under a flood
-// of made-up devices, the memory it costs and how soon the remembered device
-// is followed after it. Run it with bench/discovery_window.sh.
+// of made-up devices (with usual answers, then with full ones), the memory it
+// costs and how soon the remembered device is followed after it. Run it with
+// bench/discovery_window.sh.
 #include "WindowPingProbe.h"
 
 #include "discovery/LodestarController.h"
@@ -158,6 +159,11 @@ protected:
                     probe.Worst().count() / 1000.0, probe.Echoes(), CpuSeconds() - cpuAtStart, PeakMegabytes());
     }
 
+    // One flood of made-up devices whose answers are filled as `fill` says
+    // (see SimDevice::Flood), reported under `name`; `before` is the memory
+    // held before any flood.
+    void FloodOfMadeUp(SimDevice& sim, const char* name, const std::string& fill, long before);
+
     LodestarApp& app = AppUnderTest::App();
     const size_t devices = static_cast<size_t>(EnvNumber("LODESTAR_SWARM_SIZE", 0));
     WindowPingProbe probe{"NAS Seeker"};
@@ -220,22 +226,41 @@ TEST_F(SwarmWindow, FloodOfRepeatedAnswers)
 
 // A host sends one discovery answer of each of many made-up devices, all
 // unreachable; then the remembered device, silent until now, answers once.
+// First with usual answers, then with answers filled up to the packet size
+// by one long text, then by a long list; memory is given against what the
+// program held before the first flood.
 TEST_F(SwarmWindow, FloodOfMadeUpDevices)
 {
-    const long long fakes = EnvNumber("LODESTAR_MADE_UP_DEVICES", 60000);
-    const long long seconds = EnvNumber("LODESTAR_MADE_UP_SECONDS", 12);
     SimDevice& sim = AppUnderTest::Sim().Device(0, 0);
     const auto remembered = app.controller.allDevices.find(wxString(sim.Describe().nasId));
     ASSERT_NE(remembered, app.controller.allDevices.end()) << "the swarm's first device is listed";
     app.controller.SelectNAS(remembered->second);
-    ASSERT_TRUE(sim.SetText("hostname", "genuine", 0));
-
     const long before = ResidentMegabytes();
-    long highest = before;
+    struct Phase {
+        const char* name;
+        const char* fill;
+    };
+    for (const Phase& phase :
+         {Phase{"usual answers", "none"}, Phase{"long texts", "text"}, Phase{"long lists", "list"}}) {
+        SCOPED_TRACE(phase.name);
+        FloodOfMadeUp(sim, phase.name, phase.fill, before);
+    }
+}
+
+void SwarmWindow::FloodOfMadeUp(SimDevice& sim, const char* name, const std::string& fill, long before)
+{
+    const long long fakes = EnvNumber("LODESTAR_MADE_UP_DEVICES", 60000);
+    const long long seconds = EnvNumber("LODESTAR_MADE_UP_SECONDS", 12);
+    // Whether the remembered device's new answer was followed.
+    const wxString hostname = wxString("genuine-") + fill;
+    ASSERT_TRUE(sim.SetText("hostname", hostname.ToStdString(), 0));
+
+    const long start = ResidentMegabytes();
+    long highest = start;
     probe.ResetWorst();
-    const auto start = Clock::now();
+    const auto floodStart = Clock::now();
     ASSERT_TRUE(sim.Flood(fakes, static_cast<double>(seconds), 4,
-                          MacText(app.controller.localInterface.mac).ToStdString()))
+                          MacText(app.controller.localInterface.mac).ToStdString(), fill))
         << sim.LastError();
     long long sent = 0;
     size_t mostKept = 0;
@@ -259,7 +284,7 @@ TEST_F(SwarmWindow, FloodOfMadeUpDevices)
     const bool chosen = RunLoopUntil(
         [&] {
             watch();
-            return app.controller.currentDevice && app.controller.currentDevice->GetHostname() == "genuine";
+            return app.controller.currentDevice && app.controller.currentDevice->GetHostname() == hostname;
         },
         60);
     const auto followed = Clock::now();
@@ -270,14 +295,16 @@ TEST_F(SwarmWindow, FloodOfMadeUpDevices)
         },
         5);
     const long after = ResidentMegabytes();
-    std::printf("made-up: %lld of %lld answers sent in %.1f s, at most %zu devices kept (bound %zu), %zu now\n",
-                sent, fakes, Milliseconds(floodEnd - start) / 1000.0, mostKept, LodestarSocketHandler::MaxDevices,
-                app.controller.allDevices.size());
-    std::printf("made-up: memory %ld MB before, at most %ld MB (+%ld), %ld MB after (+%ld)\n", before, highest,
-                highest - before, after, after - before);
-    std::printf("made-up: worst event-loop delay %.1f ms during the flood, %.1f ms after; the remembered device "
-                "followed %.0f ms after it answered%s\n",
-                floodPing, probe.Worst().count() / 1000.0, Milliseconds(followed - asked), chosen ? "" : " (never)");
+    std::printf("made-up, %s: %lld of %lld answers sent in %.1f s, at most %zu devices kept (bound %zu), %zu now\n",
+                name, sent, fakes, Milliseconds(floodEnd - floodStart) / 1000.0, mostKept,
+                LodestarSocketHandler::MaxDevices, app.controller.allDevices.size());
+    std::printf("made-up, %s: memory %ld MB before any flood, %ld MB before this one, at most %ld MB (+%ld), "
+                "%ld MB after (+%ld)\n",
+                name, before, start, highest, highest - before, after, after - before);
+    std::printf("made-up, %s: worst event-loop delay %.1f ms during the flood, %.1f ms after; the remembered "
+                "device followed %.0f ms after it answered%s\n",
+                name, floodPing, probe.Worst().count() / 1000.0, Milliseconds(followed - asked),
+                chosen ? "" : " (never)");
     EXPECT_TRUE(flooded);
     EXPECT_TRUE(chosen);
 }

@@ -1,5 +1,6 @@
 #include "AnswerDatagram.h"
 #include "DispatchFixture.h"
+#include "discovery/BeaconPacket.h"
 #include "tests/support/ShippedCatalog.h"
 
 #include <gtest/gtest.h>
@@ -156,10 +157,12 @@ TEST_F(Dispatch, Version2StoresTheAnswerAndGivesTheCurrentDeviceTheChosenAddress
 {
     Remember(DeviceMac);
     answer::Device d = Device(DeviceMac, "198.51.100.10", "Avocet41",
-                              "\tDeviceNum:2\tIP_2:" + answer::DecimalAddress("192.0.2.11"));
+                              "\tDeviceNum:2\tIP_2:" + answer::DecimalAddress("192.0.2.11")
+                                  + "\tURL:http://198.51.100.10:8080");
     Feed(Discovery(d));
     ASSERT_TRUE(Stored(NasIdOf(DeviceMac)));
     EXPECT_EQ(At(NasIdOf(DeviceMac)).GetActiveIP(), "");
+    EXPECT_EQ(At(NasIdOf(DeviceMac)).GetURL(), "http://198.51.100.10:8080");
     ASSERT_NE(controller->currentDevice, nullptr);
     EXPECT_EQ(controller->currentDevice->GetActiveIP(), "192.0.2.11");
 }
@@ -727,11 +730,45 @@ TEST_F(Dispatch, ACrowdOfWaitingTestsLosesNoAnswerAndKeepsTestsBounded)
     EXPECT_EQ(Count("FillDeviceList"), crowd + 2);
 }
 
-// A host making up device after device fills the device list up to its
-// bound and no further: the longest-unheard made-up devices give way, while
-// a reachable device, the current and remembered one, the one an answer is
-// awaited from and a genuine device that answers after the flood stay.
-TEST_F(Dispatch, AFloodOfMadeUpDevicesIsBoundedAndGenuineOnesStay)
+// How a made-up device fills its answers: as usual, or up to the packet
+// size with one long text or with a list of empty entries.
+struct FloodFilling
+{
+    const char* name;
+    std::string field;
+    char fill;
+};
+
+void PrintTo(const FloodFilling& filling, std::ostream* out)
+{
+    *out << filling.name;
+}
+
+class DispatchFlood : public Dispatch, public ::testing::WithParamInterface<FloodFilling>
+{
+protected:
+    // A made-up device's answer, filled as the case says.
+    Bytes MadeUpAnswer(const std::string& mac) const
+    {
+        answer::Device fake = Device(mac, "192.0.2.10");
+        fake.status = 4;
+        const FloodFilling& filling = GetParam();
+        if (filling.field.empty())
+            return Discovery(fake);
+        fake.text += "\t" + filling.field + ":";
+        const size_t room = BeaconPacket::BufferSize - Discovery(fake).size();
+        fake.text += std::string(room, filling.fill);
+        return Discovery(fake);
+    }
+};
+
+// A host making up device after device fills the device list up to a bound
+// and no further: with usual answers up to the number of devices, with full
+// ones up to their weight, which keeps far fewer. The longest-unheard
+// made-up devices give way, while a reachable device, the current and
+// remembered one, the one an answer is awaited from and a genuine device
+// that answers after the flood stay.
+TEST_P(DispatchFlood, AFloodOfMadeUpDevicesIsBoundedAndGenuineOnesStay)
 {
     const size_t bound = LodestarSocketHandler::MaxDevices;
     const size_t flood = bound + 1000;
@@ -755,12 +792,17 @@ TEST_F(Dispatch, AFloodOfMadeUpDevicesIsBoundedAndGenuineOnesStay)
 
     for (size_t i = 0; i < flood; ++i)
     {
-        answer::Device fake = Device(madeUp(i), "192.0.2.10");
-        fake.status = 4;
-        Feed(Discovery(fake));
+        Feed(MadeUpAnswer(madeUp(i)));
         ASSERT_LE(handler->KeptDevices(), bound) << i;
+        ASSERT_LE(handler->KeptWeight(), LodestarSocketHandler::MaxDeviceWeight) << i;
     }
-    EXPECT_EQ(controller->allDevices.size(), bound);
+    const size_t answerSize = MadeUpAnswer(madeUp(0)).size();
+    if (GetParam().field.empty())
+        EXPECT_EQ(controller->allDevices.size(), bound) << "usual answers all fit in the weight";
+    else
+        EXPECT_LE(controller->allDevices.size(), LodestarSocketHandler::MaxDeviceWeight / answerSize + 2)
+            << "full answers are kept up to their weight, beside two usual ones";
+    EXPECT_EQ(handler->KeptDevices(), controller->allDevices.size());
     EXPECT_LE(handler->PendingAnswers(), bound);
     EXPECT_TRUE(Stored(NasIdOf(reachableMac))) << "found reachable";
     EXPECT_TRUE(Stored(NasIdOf(OtherMac))) << "remembered and current";
@@ -768,9 +810,10 @@ TEST_F(Dispatch, AFloodOfMadeUpDevicesIsBoundedAndGenuineOnesStay)
     EXPECT_FALSE(Stored(NasIdOf(madeUp(1)))) << "the longest unheard gives way";
     EXPECT_TRUE(Stored(NasIdOf(madeUp(flood - 1))));
 
+    const size_t kept = controller->allDevices.size();
     Feed(Discovery(Device(genuineMac, "192.0.2.13")));
     EXPECT_TRUE(Stored(NasIdOf(genuineMac))) << "a device answering after the flood is listed";
-    EXPECT_EQ(controller->allDevices.size(), bound);
+    EXPECT_LE(controller->allDevices.size(), kept + 1);
     EXPECT_EQ(Count("UpdateInfo"), 0u);
     connects.heldHosts.erase("192.0.2.11");
     connects.results["192.0.2.11"] = {ConnectAttempt::Outcome::Connected, 0};
@@ -778,6 +821,11 @@ TEST_F(Dispatch, AFloodOfMadeUpDevicesIsBoundedAndGenuineOnesStay)
     EXPECT_EQ(Count("UpdateInfo"), 1u) << "the remembered device's answer was kept and is followed";
     EXPECT_EQ(controller->currentDevice->status, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, DispatchFlood,
+                         ::testing::Values(FloodFilling{"Usual", "", 0}, FloodFilling{"LongText", "DEV_ID", 'x'},
+                                           FloodFilling{"LongList", "pkgInstalled", ';'}),
+                         [](const ::testing::TestParamInfo<FloodFilling>& info) { return info.param.name; });
 
 // Configuration answers take a queue place only while one is awaited, from
 // the device it is awaited from, and repeats of it replace one another.

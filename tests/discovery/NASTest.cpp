@@ -54,29 +54,8 @@ wxString AllFields(const NAS& r)
     return text;
 }
 
-} // namespace
-
-TEST(NAS, NewRecordHasItsDefaults)
-{
-    const NAS device;
-    EXPECT_EQ(device.status, NAS_ONLINE);
-    EXPECT_EQ(device.GetStatusText(), "Online");
-    EXPECT_EQ(device.GetWebGUIPort(), "80");
-    EXPECT_EQ(device.ftpPort, 21);
-    EXPECT_EQ(device.GetRAIDType(), "N/A");
-    EXPECT_EQ(device.GetTotalVolSize(), "0");
-    EXPECT_EQ(device.GetTotalUsedSize(), "0");
-    EXPECT_EQ(device.GetDisk1Size(), "0");
-    EXPECT_EQ(device.GetDisk2Size(), "0");
-    EXPECT_EQ(device.deviceNum, 1);
-    EXPECT_EQ(device.GetMAC1String(), "00:00:00:00:00:00");
-    EXPECT_EQ(device.discoverySocket, nullptr);
-    EXPECT_TRUE(device.GetShareList().empty());
-}
-
-// Answers are read into cleared records: a cleared record must hold nothing
-// of what it held, the second port included.
-TEST(NAS, ClearedRecordHoldsANewRecordsValues)
+// A record with every field set, the second port included.
+NAS EveryFieldSet()
 {
     NAS record = TwoPortDevice();
     const uint8_t id[MacSize] = {1, 2, 3, 4, 5, 6};
@@ -111,10 +90,50 @@ TEST(NAS, ClearedRecordHoldsANewRecordsValues)
     record.discoveryTime = record.configSentTime = 7;
     record.ftpPort = 7;
 
+    return record;
+}
+
+} // namespace
+
+TEST(NAS, NewRecordHasItsDefaults)
+{
+    const NAS device;
+    EXPECT_EQ(device.status, NAS_ONLINE);
+    EXPECT_EQ(device.GetStatusText(), "Online");
+    EXPECT_EQ(device.GetWebGUIPort(), "80");
+    EXPECT_EQ(device.ftpPort, 21);
+    EXPECT_EQ(device.GetRAIDType(), "N/A");
+    EXPECT_EQ(device.GetTotalVolSize(), "0");
+    EXPECT_EQ(device.GetTotalUsedSize(), "0");
+    EXPECT_EQ(device.GetDisk1Size(), "0");
+    EXPECT_EQ(device.GetDisk2Size(), "0");
+    EXPECT_EQ(device.deviceNum, 1);
+    EXPECT_EQ(device.GetMAC1String(), "00:00:00:00:00:00");
+    EXPECT_EQ(device.discoverySocket, nullptr);
+    EXPECT_TRUE(device.GetShareList().empty());
+}
+
+// Answers are read into cleared records: a cleared record must hold nothing
+// of what it held, the second port included.
+TEST(NAS, ClearedRecordHoldsANewRecordsValues)
+{
+    NAS record = EveryFieldSet();
     const wxString before = AllFields(record);
     record.Clear();
     EXPECT_EQ(AllFields(record), AllFields(NAS()));
     EXPECT_NE(before, AllFields(NAS()));
+}
+
+// A one-port record keeps its second port too: nothing is lost.
+TEST(NAS, ShrinkToFitKeepsEveryField)
+{
+    NAS record = EveryFieldSet();
+    record.deviceNum = 1;
+    record.SetDevID(std::string(3000, 'x'));
+    record.SetDevID("short");
+    const wxString before = AllFields(record);
+    record.ShrinkToFit();
+    EXPECT_EQ(AllFields(record), before);
 }
 
 TEST(NAS, CopyTakesSecondPortOnlyFromTwoPortSource)

@@ -385,11 +385,12 @@ bool SimDevice::ClearReceived()
     return Ok(Command("{\"cmd\": \"clear\"}"));
 }
 
-bool SimDevice::Flood(long long count, double seconds, int status, const std::string& headerMac)
+bool SimDevice::Flood(long long count, double seconds, int status, const std::string& headerMac,
+                      const std::string& fill)
 {
     return Ok(Command("{\"cmd\": \"flood\", \"count\": " + std::to_string(count) + ", \"seconds\": " +
                       std::to_string(seconds) + ", \"status\": " + std::to_string(status) +
-                      ", \"header_mac\": " + Quote(headerMac) + "}"));
+                      ", \"header_mac\": " + Quote(headerMac) + ", \"fill\": " + Quote(fill) + "}"));
 }
 
 bool SimDevice::FloodDone(long long& sent)

@@ -63,8 +63,10 @@ public:
     bool SendRaw(const std::vector<uint8_t>& bytes);
     // Starts sending, over about `seconds`, one discovery answer of each of
     // `count` made-up devices (with `status`, at addresses no host holds),
-    // addressed by header to the adapter of MAC `headerMac`.
-    bool Flood(long long count, double seconds, int status, const std::string& headerMac);
+    // addressed by header to the adapter of MAC `headerMac`; `fill` "text"
+    // or "list" fills each answer up to the packet size (see simdevice.py).
+    bool Flood(long long count, double seconds, int status, const std::string& headerMac,
+               const std::string& fill = "none");
     // Whether the flood has ended; `sent` says how many answers went out.
     bool FloodDone(long long& sent);
 

@@ -17,9 +17,12 @@ object answered a line) to change the device while a test runs:
   {"cmd": "clear"}
   {"cmd": "wait_received", "count": n, "timeout_ms": t}
   {"cmd": "send", "hex": "0042..."}                broadcast raw bytes
-  {"cmd": "flood", "count": n, "seconds": s, "status": 4, "header_mac": M}
+  {"cmd": "flood", "count": n, "seconds": s, "status": 4, "header_mac": M,
+   "fill": "none"|"text"|"list"}
                                discovery answers of n made-up devices, sent
-                               in the background over about s seconds
+                               in the background over about s seconds; "fill"
+                               fills each up to the packet size with one long
+                               DEV_ID or a list of empty pkgInstalled entries
   {"cmd": "flood_state"}       {"sent": k, "done": bool}
   {"cmd": "http_received", "clear": false}         HTTP requests on port 80
   {"cmd": "reset"}             settings as at start, records cleared
@@ -64,6 +67,9 @@ ANS_AUTH = 0x42
 REQ_WIZARD = 0x49
 ANS_WIZARD = 0x4A
 REQ_GETCONFIG = 0x91
+
+# How a flood fills its answers up to the packet size: (field, filler).
+FLOOD_FILLS = {"none": None, "text": (b"DEV_ID", b"x"), "list": (b"pkgInstalled", b";")}
 
 # Request code: (shortest valid length, handler of Device).
 REQUESTS = {
@@ -769,16 +775,19 @@ class Device:
         count = int(request["count"])
         seconds = float(request.get("seconds", 0))
         header_mac = mac_bytes(request["header_mac"])
+        fill = request.get("fill", "none")
+        if fill not in FLOOD_FILLS:
+            return {"ok": False, "error": "unknown fill %r" % fill}
         with self.lock:
             base = copy.deepcopy(self.personas[0].s)
         base["status"] = int(request.get("status", 4))
         self.flood_sent = 0
         self.flood_thread = threading.Thread(
-            target=self.flood, args=(base, count, seconds, header_mac), daemon=True)
+            target=self.flood, args=(base, count, seconds, header_mac, FLOOD_FILLS[fill]), daemon=True)
         self.flood_thread.start()
         return {"ok": True}
 
-    def flood(self, base, count, seconds, header_mac):
+    def flood(self, base, count, seconds, header_mac, fill):
         """Made-up devices after the swarm's own, each answering once, at
         addresses of the segment that no host holds (never the first
         persona's, whose web port listens)."""
@@ -790,6 +799,10 @@ class Device:
             persona = Persona(self.swarm_settings(base, n), self.key)
             n += 1
             body = persona.discovery_fixed() + build_text(persona.discovery_text())
+            if fill:
+                field, char = fill
+                body += b"\t" + field + b":"
+                body += char * (BUFFER_SIZE - 12 - len(body))
             data = (struct.pack(">HBB", MAGIC, persona.s["version"] & 0xFF, ANS_DISCOVER) + header_mac
                     + struct.pack(">H", 12 + len(body)) + body)
             self.send_raw(data)
