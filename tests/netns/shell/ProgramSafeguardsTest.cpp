@@ -32,6 +32,13 @@ std::string FileText(const std::string& path)
 
 constexpr uid_t Nobody = 65534;
 
+// Windows of tests running beside this one on the display come and go
+// while they are listed; asking about one that just went is no failure.
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // The shown top-level window with this title (no window manager runs).
 Window FindWindow(Display* display, const std::string& title)
 {
@@ -376,6 +383,7 @@ TEST_F(ProgramSafeguardsTest, SigtermEndsTheProgramWithAPopUpMenuOpen)
     Leave("Lodestar.conf", "[Ferry]\nUsername=admin\nx=40\ny=40\n", false);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    XSetErrorHandler(IgnoreXErrors);
 
     child = Start(user);
     ASSERT_GT(child, 0);
