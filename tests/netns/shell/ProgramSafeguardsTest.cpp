@@ -32,8 +32,8 @@ std::string FileText(const std::string& path)
 
 constexpr uid_t Nobody = 65534;
 
-// Windows of tests running beside this one on the display come and go
-// while they are listed; asking about one that just went is no failure.
+// The program's windows come and go while they are listed (it starts and
+// ends); asking about one that just went is no failure.
 int IgnoreXErrors(Display*, XErrorEvent*)
 {
     return 0;

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Runs COMMAND on a private X server with a window manager (openbox).
 
-    under_wm.py -- COMMAND ARGS...
+    under_wm.py [--bare] -- COMMAND ARGS...
 
 Window frames, titles and placement are the window manager's work, so tests
-of them need one; the shared test display has none. The X server takes a
+of them need one; the shared test display has none. --bare leaves the
+window manager out, for a test that clicks into its windows and must not
+meet another test's windows on the shared display. The X server takes a
 free display number of its own (Xvfb -displayfd) and listens on no network
 port. Both it and the window manager end with the command. Exit code 77
 (skipped) when Xvfb, openbox or xprop is not installed.
@@ -56,10 +58,12 @@ def wait_for_manager(env):
 
 def main(argv):
     if "--" not in argv or not argv[argv.index("--") + 1:]:
-        print("usage: under_wm.py -- COMMAND ARGS...", file=sys.stderr)
+        print("usage: under_wm.py [--bare] -- COMMAND ARGS...", file=sys.stderr)
         return 2
     command = argv[argv.index("--") + 1:]
-    missing = [tool for tool in ("Xvfb", "openbox", "xprop") if shutil.which(tool) is None]
+    bare = "--bare" in argv[:argv.index("--")]
+    tools = ("Xvfb",) if bare else ("Xvfb", "openbox", "xprop")
+    missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         print("under_wm.py: missing %s (Debian packages xvfb, openbox, x11-utils); skipped"
               % ", ".join(missing), file=sys.stderr)
@@ -68,9 +72,10 @@ def main(argv):
     manager = None
     try:
         env = dict(os.environ, DISPLAY=display)
-        manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        wait_for_manager(env)
+        if not bare:
+            manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            wait_for_manager(env)
         return subprocess.call(command, env=env)
     except RuntimeError as err:
         print("under_wm.py: %s" % err, file=sys.stderr)
