@@ -4,25 +4,52 @@
 #include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryTaskFile.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
 namespace FerryKeptQueue {
 
 namespace {
 
-template <typename Item, typename Same>
-std::vector<Item> Missing(const std::vector<Item>& kept, const std::vector<Item>& held, Same same)
+// The held items are indexed by a key that any two items the same share, so
+// that a queue of tens of thousands of jobs in both files is matched at once
+// rather than each against each.
+template <typename Item, typename Same, typename Key>
+std::vector<Item> Missing(const std::vector<Item>& kept, const std::vector<Item>& held, Same same, Key keyOf)
 {
+    std::unordered_map<std::string, std::vector<size_t>> heldByKey;
+    for (size_t at = 0; at < held.size(); ++at)
+        heldByKey[keyOf(held[at])].push_back(at);
     std::vector<bool> answered(held.size(), false);
     std::vector<Item> missing;
     for (const Item& item : kept) {
-        size_t at = 0;
-        while (at < held.size() && (answered[at] || !same(item, held[at])))
-            ++at;
-        if (at < held.size())
-            answered[at] = true;
+        const auto bucket = heldByKey.find(keyOf(item));
+        const std::vector<size_t> none;
+        const std::vector<size_t>& candidates = bucket == heldByKey.end() ? none : bucket->second;
+        const auto answer = std::find_if(candidates.begin(), candidates.end(),
+                                         [&](size_t at) { return !answered[at] && same(item, held[at]); });
+        if (answer != candidates.end())
+            answered[*answer] = true;
         else
             missing.push_back(item);
     }
     return missing;
+}
+
+std::string JobKey(const FerryTask& job)
+{
+    return job.LocalPath() + '\0' + job.destination.utf8_string();
+}
+
+std::string DropKey(const AddFileItem& drop)
+{
+    return drop.paths.empty() ? std::string() : drop.paths[0].utf8_string();
+}
+
+std::string DeletionKey(const FerryDeletion& deletion)
+{
+    return deletion.path.utf8_string();
 }
 
 bool SameLogin(const FerryLogin& a, const FerryLogin& b)
@@ -56,8 +83,8 @@ bool SameDeletion(const FerryDeletion& kept, const FerryDeletion& held)
 
 Contents NotHeld(const Contents& kept, const Contents& held)
 {
-    return {Missing(kept.jobs, held.jobs, SameJob), Missing(kept.drops, held.drops, SameDrop),
-            Missing(kept.deletions, held.deletions, SameDeletion)};
+    return {Missing(kept.jobs, held.jobs, SameJob, JobKey), Missing(kept.drops, held.drops, SameDrop, DropKey),
+            Missing(kept.deletions, held.deletions, SameDeletion, DeletionKey)};
 }
 
 } // namespace FerryKeptQueue
