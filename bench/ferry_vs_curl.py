@@ -2,7 +2,7 @@
 """Upload speed of the Ferry worker beside curl, in the same run, against
 the same vsftpd inside the test network (root needed; build/ must be built):
 
-    bench/ferry_vs_curl.py [--big-mib 1024] [--files 10000] [--file-kib 4] [--runs 5]
+    bench/ferry_vs_curl.py [--big-mib 1024] [--files 10000] [--file-kib 4] [--runs 6]
 
   one large file:        throughput in MiB/s   (goal: Ferry >= 0.95 x curl)
   many small files,
@@ -11,6 +11,15 @@ the same vsftpd inside the test network (root needed; build/ must be built):
                          Ferry at most 3 more than curl: the proof that the
                          name is free and the rename pair); on a real
                          network each is one round trip
+
+The second upload of a run is often much slower than the first, whichever
+side it is, so the runs go in pairs: curl first, then Ferry first. The ratio
+printed is the median of the pairs' ratios (each pair's curl seconds over its
+Ferry seconds, both sides having gone once first and once second), and beside
+it the medians of the ratios position by position: Ferry first against curl
+first, Ferry second against curl second. An odd --runs is rounded up to even.
+Before every timed upload the server's folders are emptied and the written
+data synced to disk, so that no upload pays for the one before it.
 
 Run by hand, not in CI. It re-runs itself inside tests/netns/harness.py.
 """
@@ -28,6 +37,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
 HARNESS = os.path.join(TOP, "tests", "netns", "harness.py")
+Sides = ("curl", "ferry")
 
 
 def device():
@@ -91,12 +101,19 @@ def ferry(ip, args):
     return float(out[0])
 
 
-def same(root, names):
-    for name in names:
-        a = os.path.join(root, "public", "curl", name)
-        b = os.path.join(root, "public", "ferry", name)
-        if subprocess.run(["cmp", "-s", a, b]).returncode != 0:
-            sys.exit("uploads differ: %s" % name)
+def same(root, side, files):
+    """Each uploaded file is the local one, byte for byte."""
+    for local in files:
+        remote = os.path.join(root, "public", side, os.path.basename(local))
+        if subprocess.run(["cmp", "-s", local, remote]).returncode != 0:
+            sys.exit("%s's upload differs: %s" % (side, os.path.basename(local)))
+
+
+def ready_for_upload(root):
+    """Empty upload folders and nothing of an earlier upload left to write."""
+    for side in Sides:
+        fresh_folder(root, side)
+    os.sync()
 
 
 def commands_heard(log):
@@ -145,6 +162,26 @@ def rounded(values):
     return "[" + ", ".join("%.2f" % v for v in values) + "]"
 
 
+class Figures:
+    """One kind of upload's figures from its runs, which go in pairs: curl
+    first in a pair's first run, Ferry first in its second. A ratio above 1
+    means Ferry is the faster."""
+
+    def __init__(self, times):
+        curl, ferry = times["curl"], times["ferry"]
+        pairs = range(0, len(curl) - 1, 2)
+        # Each side's seconds for one upload, averaged over a pair's two
+        # positions.
+        self.curl = median([(curl[i] + curl[i + 1]) / 2 for i in pairs])
+        self.ferry = median([(ferry[i] + ferry[i + 1]) / 2 for i in pairs])
+        self.ratio = median([(curl[i] + curl[i + 1]) / (ferry[i] + ferry[i + 1]) for i in pairs])
+        self.first = median([curl[i] / ferry[i + 1] for i in pairs])
+        self.second = median([curl[i + 1] / ferry[i] for i in pairs])
+
+    def by_position(self):
+        return "%7.2fx %7.2fx" % (self.first, self.second)
+
+
 def inside(args):
     ip, sock = device()
     root = tempfile.mkdtemp(prefix="lodestar-bench-root-")
@@ -164,39 +201,41 @@ def inside(args):
                 out.write(chunk[i % 64:] + chunk[:i % 64])
             paths.append(path)
 
-        big_times = {"curl": [], "ferry": []}
-        many_times = {"curl": [], "ferry": []}
+        checked = paths[:: max(1, len(paths) // 50)]
+        uploads = {
+            "big": lambda side: curl_big(ip, big) if side == "curl" else ferry(ip, [big]),
+            "many": lambda side: curl_many(ip, paths, work) if side == "curl" else ferry(ip, ["--dir", small]),
+        }
+        checks = {"big": [big], "many": checked}
+        times = {kind: {side: [] for side in Sides} for kind in uploads}
         for run in range(args.runs):
-            # The order alternates, so that neither side always meets a
-            # warmer or a busier machine.
-            order = ["curl", "ferry"] if run % 2 == 0 else ["ferry", "curl"]
-            fresh_folder(root, "curl")
-            fresh_folder(root, "ferry")
-            for side in order:
-                big_times[side].append(curl_big(ip, big) if side == "curl" else ferry(ip, [big]))
-            same(root, ["big.bin"])
-            fresh_folder(root, "curl")
-            fresh_folder(root, "ferry")
-            for side in order:
-                many_times[side].append(curl_many(ip, paths, work) if side == "curl"
-                                        else ferry(ip, ["--dir", small]))
-            same(root, [os.path.basename(p) for p in paths[:: max(1, len(paths) // 50)]])
+            # Each pair of runs puts each side once first and once second.
+            order = Sides if run % 2 == 0 else tuple(reversed(Sides))
+            for kind, upload in uploads.items():
+                for side in order:
+                    ready_for_upload(root)
+                    times[kind][side].append(upload(side))
+                    same(root, side, checks[kind])
         commands = commands_per_file(sock, ip, root, work, paths[:CountedFiles])
 
+        figures = {kind: Figures(times[kind]) for kind in uploads}
         n = len(paths)
         mib = args.big_mib
-        print("median of %d runs (each run: %s)" % (args.runs, "curl and Ferry, order alternating"))
-        print("%-34s %12s %12s %8s" % ("", "curl", "Ferry", "ratio"))
-        c, f = median(big_times["curl"]), median(big_times["ferry"])
-        print("%-34s %9.1f MiB/s %6.1f MiB/s %7.2fx" % ("one %d MiB file" % mib, mib / c, mib / f, c / f))
-        c, f = median(many_times["curl"]), median(many_times["ferry"])
-        print("%-34s %9.0f f/s %8.0f f/s %7.2fx" % ("%d files of %d KiB, one login" % (n, args.file_kib),
-                                                   n / c, n / f, c / f))
+        print("median of %d pairs of runs (each pair: curl first, then Ferry first)" % (args.runs // 2))
+        print("%-34s %12s %12s %8s %8s %8s" % ("", "curl", "Ferry", "ratio", "first", "second"))
+        big_figures = figures["big"]
+        print("%-34s %9.1f MiB/s %6.1f MiB/s %7.2fx %s" % ("one %d MiB file" % mib, mib / big_figures.curl,
+                                                           mib / big_figures.ferry, big_figures.ratio,
+                                                           big_figures.by_position()))
+        many_figures = figures["many"]
+        print("%-34s %9.0f f/s %8.0f f/s %7.2fx %s" % ("%d files of %d KiB, one login" % (n, args.file_kib),
+                                                      n / many_figures.curl, n / many_figures.ferry,
+                                                      many_figures.ratio, many_figures.by_position()))
         print("%-34s %12.2f %12.2f %+7.2f" % ("FTP commands per small file", commands["curl"], commands["ferry"],
                                                commands["ferry"] - commands["curl"]))
         print("all runs, seconds: big curl %s ferry %s; many curl %s ferry %s" % (
-            rounded(big_times["curl"]), rounded(big_times["ferry"]),
-            rounded(many_times["curl"]), rounded(many_times["ferry"])))
+            rounded(times["big"]["curl"]), rounded(times["big"]["ferry"]),
+            rounded(times["many"]["curl"]), rounded(times["many"]["ferry"])))
     finally:
         control(sock, {"cmd": "ftp_stop"})
         shutil.rmtree(root, ignore_errors=True)
@@ -208,11 +247,17 @@ def main():
     parser.add_argument("--big-mib", type=int, default=1024)
     parser.add_argument("--files", type=int, default=10000)
     parser.add_argument("--file-kib", type=int, default=4)
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=6, help="rounded up to even")
     args = parser.parse_args()
+    if args.runs < 1:
+        parser.error("--runs must be at least 1")
     if os.environ.get("LODESTAR_NETNS") != "1":
         python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
         os.execv(python, [python, HARNESS, "--", python, os.path.abspath(__file__)] + sys.argv[1:])
+    if args.runs % 2:
+        args.runs += 1
+        print("--runs rounded up to %d, so that each side goes first as often as second" % args.runs,
+              file=sys.stderr)
     inside(args)
 
 
