@@ -19,7 +19,10 @@ Ferry seconds, both sides having gone once first and once second), and beside
 it the medians of the ratios position by position: Ferry first against curl
 first, Ferry second against curl second. An odd --runs is rounded up to even.
 Before every timed upload the server's folders are emptied and the written
-data synced to disk, so that no upload pays for the one before it.
+data synced to disk, so that no upload pays for the one before it. curl is
+timed as a whole command, its own start (some 20 ms) included; Ferry from
+the jobs' handing over to its worker until the last job ends, as in the
+running program.
 
 Run by hand, not in CI. It re-runs itself inside tests/netns/harness.py.
 """
