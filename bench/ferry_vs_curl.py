@@ -224,7 +224,9 @@ def inside(args):
         figures = {kind: Figures(times[kind]) for kind in uploads}
         n = len(paths)
         mib = args.big_mib
-        print("median of %d runs in %d pairs (each pair: curl first, then Ferry first)" % (args.runs, args.runs // 2))
+        pairs = args.runs // 2
+        print("median of %d runs in %d pair%s (each pair: curl first, then Ferry first)" % (
+            args.runs, pairs, "" if pairs == 1 else "s"))
         print("%-34s %12s %12s %8s %8s %8s" % ("", "curl", "Ferry", "ratio", "first", "second"))
         big_figures = figures["big"]
         print("%-34s %9.1f MiB/s %6.1f MiB/s %7.2fx %s" % ("one %d MiB file" % mib, mib / big_figures.curl,
