@@ -12,7 +12,7 @@ the same vsftpd inside the test network (root needed; build/ must be built):
                          name is free and the rename pair); on a real
                          network each is one round trip
 
-The second upload of a run is often much slower than the first, whichever
+The second upload of a run can be much slower than the first, whichever
 side it is, so the runs go in pairs: curl first, then Ferry first. The ratio
 printed is the median of the pairs' ratios (each pair's curl seconds over its
 Ferry seconds, both sides having gone once first and once second), and beside
