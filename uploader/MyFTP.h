@@ -79,6 +79,9 @@ public:
     bool IsQuiet() const;
     // Says QUIT without waiting and closes the connection.
     void Close();
+    // The number of the last connection made: every connection of this run,
+    // of any client, has its own; 0 before the first.
+    uint64_t ConnectionNumber() const { return connectionNumber; }
 
     // Sends one command and reads its reply; the reply's first digit, or 0
     // when there is no reply.
@@ -146,6 +149,7 @@ private:
     TransferMode mode = TransferMode::NONE;
     std::optional<std::string> workingFolder;
     Quirks quirks;
+    uint64_t connectionNumber = 0;
     Error error = Error::NoError;
     std::chrono::milliseconds timeout{60000};
     FTPSocket::StopCheck stopCheck;

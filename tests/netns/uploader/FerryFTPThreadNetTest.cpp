@@ -3,6 +3,7 @@
 // checks the job's status, the file on the server byte for byte and the
 // conversation the server heard.
 #include "tests/netns/uploader/UploadFixture.h"
+#include "tests/shell/LogCapture.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
     const ServerCase cases[] = {
         {"plain upload under a hidden name, then renamed", "", Earlier::None, "public/a.bin", S::Completed,
          OnServer::Whole, {"OPTS UTF8 ON", "CWD public", "TYPE I", "PASV", "STOR {up}", "PASV", "NLST", "SIZE a.bin",
-          "RNFR {up}", "RNTO a.bin"}, {"REST", "TYPE A", "SIZE {up}", "STOR a.bin", "CWD /"}},
+          "SIZE {up}", "RNFR {up}", "RNTO a.bin"}, {"REST", "TYPE A", "STOR a.bin", "CWD /"}},
         {"resume of the job's own partial upload, proven whole by the server's size", "", Earlier::Partial,
          "public/b.bin", S::Completed, OnServer::Whole,
          {"TYPE I", "SIZE {up}", "REST 100000", "PASV", "STOR {up}", "SIZE {up}", "NLST", "RNTO b.bin"},
@@ -305,6 +306,97 @@ TEST_F(FerryFTPThreadNetTest, ForeignFileThatTheListingDoesNotShowIsNeverReplace
             EXPECT_FALSE(Contains(heard, prefix)) << prefix << " in\n" << Joined(heard);
     }
     ASSERT_TRUE(server->SetFaults("{}"));
+}
+
+// A 550 means "permission denied" as well as "no such file": it frees a
+// name only from a way of asking that was seen, in that folder, to describe
+// the job's own hidden file. Where no way can, another's file under the
+// name stays as it was and the job fails with its hidden file kept, and
+// nothing is renamed or deleted; where one can, ours arrives under a free
+// name.
+TEST_F(FerryFTPThreadNetTest, NameIsFreedOnlyByAWayOfAskingSeenToTellInTheFolder)
+{
+    const struct {
+        const char* what;
+        bool uploadOnly;
+        std::string faults;
+        std::string name;     // ours, and another's file already there
+        std::string storedAs; // where ours arrives; "" when the job fails
+        std::vector<std::string> heard; // "{up}" is the job's upload name
+        std::vector<std::string> unheard;
+    } cases[] = {
+        {"upload-only account: nothing tells", true, "{}", "keep.jpg", "",
+         {"NLST", "LIST", "SIZE keep.jpg", "SIZE {up}", "MLST keep.jpg", "MLST {up}"}, {"RNFR", "RNTO", "DELE"}},
+        {"upload-only account, a hidden name: nothing tells", true, "{}", ".keep.jpg", "",
+         {"SIZE .keep.jpg", "SIZE {up}", "MLST .keep.jpg", "MLST {up}"}, {"NLST", "RNFR", "RNTO", "DELE"}},
+        {"SIZE denied for every file, no MLST, a hidden name: nothing tells", false,
+         R"({"replies": {"SIZE": "550 Permission denied.", "MLST": "502 No."}})", ".keep.jpg", "",
+         {"SIZE .keep.jpg", "SIZE {up}", "MLST .keep.jpg"}, {"NLST", "RNFR", "RNTO", "DELE"}},
+        {"SIZE denied for every file: MLST tells", false, R"({"replies": {"SIZE": "550 Permission denied."}})",
+         ".keep.jpg", ".keep (2).jpg",
+         {"SIZE .keep.jpg", "SIZE {up}", "MLST .keep.jpg", "MLST .keep (2).jpg", "MLST {up}", "RNTO .keep (2).jpg"},
+         {"SIZE .keep (2).jpg"}},
+        {"SIZE denied for every file, no MLST: a whole listing that shows ours tells", false,
+         R"({"replies": {"SIZE": "550 Permission denied.", "MLST": "502 No."}})", "keep.jpg", "keep (2).jpg",
+         {"NLST", "SIZE keep (2).jpg", "SIZE {up}", "MLST keep (2).jpg", "RNTO keep (2).jpg"}, {"SIZE keep.jpg"}},
+        {"SIZE tells", false, "{}", ".keep.jpg", ".keep (2).jpg",
+         {"SIZE .keep.jpg", "SIZE .keep (2).jpg", "SIZE {up}", "RNTO .keep (2).jpg"}, {"MLST"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "public/told" + std::to_string(++n);
+        std::filesystem::create_directories(server->LocalPath(folder));
+        const std::string others = RandomBytes(3000, 200 + static_cast<unsigned>(n));
+        WriteFile(server->LocalPath(folder + "/" + c.name), others);
+        FerryTask job = Job(folder + "/" + c.name, FileSize, n);
+        if (c.uploadOnly)
+            job.account = server->UploadOnlyUser();
+        const uint64_t id = Add(job);
+        const std::string upload = JobOf(id).upload.utf8_string();
+        ASSERT_TRUE(server->SetFaults(c.faults));
+        LogCapture log;
+        const std::vector<std::string> heard = UploadAll();
+        wxLog::FlushActive();
+        EXPECT_TRUE(Remote(folder + "/" + c.name) == others) << "another's file was changed";
+        std::vector<std::string> expected = {c.name};
+        if (c.storedAs.empty()) {
+            EXPECT_EQ(FerryTask::Error, Status(id)) << Joined(heard);
+            EXPECT_TRUE(Remote(UploadPath(id)) == Local(job)) << "the hidden file is kept whole";
+            EXPECT_TRUE(log.AnyContains("The server does not let this account see whether a file of that name exists."))
+                << Joined(log.Messages());
+            expected.push_back(upload);
+        } else {
+            EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+            EXPECT_TRUE(Remote(folder + "/" + c.storedAs) == Local(job));
+            expected.push_back(c.storedAs);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, Listing(folder));
+        std::vector<std::string> wanted;
+        for (const std::string& line : c.heard)
+            wanted.push_back(Filled(line, upload));
+        EXPECT_TRUE(InOrder(heard, wanted)) << Joined(heard);
+        for (const std::string& prefix : c.unheard)
+            EXPECT_FALSE(Contains(heard, prefix)) << prefix << " in\n" << Joined(heard);
+    }
+    ASSERT_TRUE(server->SetFaults("{}"));
+}
+
+// What a way of asking can tell is learnt once per folder and connection:
+// one look at the job's own file in each folder, none for the next files.
+TEST_F(FerryFTPThreadNetTest, OwnFileIsLookedAtOncePerFolderAndConnection)
+{
+    const uint64_t ids[] = {Add(Job("public/once/a.bin", 2000, 1)), Add(Job("public/once/b.bin", 2000, 2)),
+                            Add(Job("public/other/c.bin", 2000, 3)), Add(Job("public/once/d.bin", 2000, 4))};
+    const std::vector<std::string> heard = UploadAll();
+    for (uint64_t id : ids)
+        EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+    for (uint64_t id : ids) {
+        const std::string own = "SIZE " + JobOf(id).upload.utf8_string();
+        const bool first = id == ids[0] || id == ids[2];
+        EXPECT_EQ(first ? 1 : 0, std::count(heard.begin(), heard.end(), own)) << own << " in\n" << Joined(heard);
+    }
 }
 
 TEST_F(FerryFTPThreadNetTest, TwoCamerasOneNameEveryFileWholeTheEarlierUntouched)
@@ -655,6 +747,10 @@ TEST_F(FerryFTPThreadNetTest, JobsThatMustNotReachTheServerFailBeforeAnyCommand)
     FerryTask nulPassword = Job("public/keep.bin", 10);
     nulPassword.password = wxString("pw", 2) + wxUniChar(0) + "x";
     ids.push_back(Add(nulPassword));
+    // Steps out of the folder on a server that takes a backslash for a step.
+    FerryTask steppingOut = Job("public/x.bin", 10);
+    steppingOut.upload = "..\\..\\keep.0123456789abcdef.part";
+    ids.push_back(Add(steppingOut));
     Commands();
     StartWorker();
     ASSERT_TRUE(WaitUntilSettled());
