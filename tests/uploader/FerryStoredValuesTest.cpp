@@ -52,16 +52,44 @@ struct Stored {
     FerryDeletion deletion;
 };
 
-struct Kind {
-    const char* what;
-    std::function<void(Stored&)> set;
-    std::function<std::string(const Stored&)> get; // the value's bytes
-};
-
 std::string Bytes(const wxString& text)
 {
     return StoredBytes(text);
 }
+
+// One stored value of each kind, each holding every character or byte that
+// its kind can hold.
+Stored EveryKind()
+{
+    const wxString text = EveryCharacter();
+    const std::string dropped = "/drop/" + EveryByte();
+    Stored stored;
+    FerryTask& job = stored.job;
+    job.file.Assign("/data/" + text);
+    job.diskPath = "/data/" + EveryByte();
+    job.destination = "public/" + FerryRemoteName::WithoutControls(text);
+    job.upload = FerryRemoteName::NewUploadName(text);
+    job.storedAs = RemoteStep();
+    job.account = text;
+    job.password = text;
+    job.ip = text;
+    job.mac = text;
+    AddFileItem& drop = stored.drop;
+    drop.paths.Add(text);
+    drop.routedUpTo = ReadableText(dropped);
+    drop.routedUpToBytes = dropped;
+    drop.share = text;
+    drop.shareList = {text, "photo,rw"};
+    drop.login = {text, text, text, text, 21};
+    stored.deletion.path = FerryPendingDeletions::PathOf("public/" + RemoteStep(), job.upload);
+    stored.deletion.login = {text, text, text, text, 21};
+    return stored;
+}
+
+struct Kind {
+    const char* what;
+    std::function<std::string(const Stored&)> value; // as bytes
+};
 
 class FerryStoredValuesTest : public ::testing::Test {
 protected:
@@ -83,17 +111,6 @@ protected:
         return back;
     }
 
-    static Stored Plain()
-    {
-        Stored stored;
-        stored.job.file.Assign("/data/a.jpg");
-        stored.job.destination = "public/a.jpg";
-        stored.job.upload = FerryRemoteName::NewUploadName("a.jpg");
-        stored.drop.paths.Add("/drop/a");
-        stored.deletion.path = FerryPendingDeletions::PathOf("public", FerryRemoteName::NewUploadName("b.jpg"));
-        return stored;
-    }
-
     wxString File() const { return wxString::FromUTF8(dir.Path() + "/FerryTask.kept.conf"); }
 
     wxLogNull quiet;
@@ -102,75 +119,52 @@ protected:
 
 TEST_F(FerryStoredValuesTest, EveryKindOfValueReadsBackByteForByte)
 {
-    const wxString text = EveryCharacter();
-    const std::string bytes = EveryByte();
-    const wxString upload = FerryRemoteName::NewUploadName(text);
-    const wxString name = RemoteStep();
-    const std::string dropped = "/drop/" + bytes;
     const Kind kinds[] = {
-        {"file name", [&](Stored& s) { s.job.file.Assign("/data/" + text); },
-         [](const Stored& s) { return Bytes(s.job.file.GetFullPath()); }},
-        {"file name as bytes on disk", [&](Stored& s) { s.job.diskPath = "/data/" + bytes; },
-         [](const Stored& s) { return s.job.diskPath; }},
-        {"destination", [&](Stored& s) { s.job.destination = "public/" + FerryRemoteName::WithoutControls(text); },
-         [](const Stored& s) { return Bytes(s.job.destination); }},
-        {"upload name", [&](Stored& s) { s.job.upload = upload; }, [](const Stored& s) { return Bytes(s.job.upload); }},
-        {"upload name from an older version", [&](Stored& s) { s.job.upload = "." + name + ".0123456789abcdef.part"; },
-         [](const Stored& s) { return Bytes(s.job.upload); }},
-        {"name the upload was stored as", [&](Stored& s) { s.job.storedAs = name; },
-         [](const Stored& s) { return Bytes(s.job.storedAs); }},
-        {"job's account", [&](Stored& s) { s.job.account = text; }, [](const Stored& s) { return Bytes(s.job.account); }},
-        {"job's password", [&](Stored& s) { s.job.password = text; },
-         [](const Stored& s) { return Bytes(s.job.password); }},
-        {"job's address", [&](Stored& s) { s.job.ip = text; }, [](const Stored& s) { return Bytes(s.job.ip); }},
-        {"job's device", [&](Stored& s) { s.job.mac = text; }, [](const Stored& s) { return Bytes(s.job.mac); }},
-        {"dropped path", [&](Stored& s) { s.drop.paths[0] = text; },
-         [](const Stored& s) { return Bytes(s.drop.paths[0]); }},
-        {"drop's progress", [&](Stored& s) { s.drop.routedUpTo = ReadableText(dropped); },
-         [](const Stored& s) { return Bytes(s.drop.routedUpTo); }},
-        {"drop's progress as bytes on disk",
-         [&](Stored& s) {
-             s.drop.routedUpTo = ReadableText(dropped);
-             s.drop.routedUpToBytes = dropped;
-         },
-         [](const Stored& s) { return s.drop.routedUpToBytes; }},
-        {"drop's share", [&](Stored& s) { s.drop.share = text; }, [](const Stored& s) { return Bytes(s.drop.share); }},
+        {"file name", [](const Stored& s) { return Bytes(s.job.file.GetFullPath()); }},
+        {"file name as bytes on disk", [](const Stored& s) { return s.job.diskPath; }},
+        {"destination", [](const Stored& s) { return Bytes(s.job.destination); }},
+        {"upload name", [](const Stored& s) { return Bytes(s.job.upload); }},
+        {"name the upload was stored as", [](const Stored& s) { return Bytes(s.job.storedAs); }},
+        {"job's account", [](const Stored& s) { return Bytes(s.job.account); }},
+        {"job's password", [](const Stored& s) { return Bytes(s.job.password); }},
+        {"job's address", [](const Stored& s) { return Bytes(s.job.ip); }},
+        {"job's device", [](const Stored& s) { return Bytes(s.job.mac); }},
+        {"dropped path", [](const Stored& s) { return s.drop.paths.empty() ? "" : Bytes(s.drop.paths[0]); }},
+        {"drop's progress", [](const Stored& s) { return Bytes(s.drop.routedUpTo); }},
+        {"drop's progress as bytes on disk", [](const Stored& s) { return s.drop.routedUpToBytes; }},
+        {"drop's share", [](const Stored& s) { return Bytes(s.drop.share); }},
         {"drop's share list",
-         [&](Stored& s) {
-             s.drop.shareList = {text, "photo,rw"};
-         },
          [](const Stored& s) {
              std::string all;
              for (const wxString& entry : s.drop.shareList)
                  all += Bytes(entry) + '\0';
              return all;
          }},
-        {"drop's account", [&](Stored& s) { s.drop.login.account = text; },
-         [](const Stored& s) { return Bytes(s.drop.login.account); }},
-        {"drop's password", [&](Stored& s) { s.drop.login.password = text; },
-         [](const Stored& s) { return Bytes(s.drop.login.password); }},
-        {"drop's address", [&](Stored& s) { s.drop.login.ip = text; },
-         [](const Stored& s) { return Bytes(s.drop.login.ip); }},
-        {"deletion's path", [&](Stored& s) { s.deletion.path = FerryPendingDeletions::PathOf("public/" + name, upload); },
-         [](const Stored& s) { return Bytes(s.deletion.path); }},
-        {"deletion's account", [&](Stored& s) { s.deletion.login.account = text; },
-         [](const Stored& s) { return Bytes(s.deletion.login.account); }},
-        {"deletion's password", [&](Stored& s) { s.deletion.login.password = text; },
-         [](const Stored& s) { return Bytes(s.deletion.login.password); }},
-        {"deletion's address", [&](Stored& s) { s.deletion.login.ip = text; },
-         [](const Stored& s) { return Bytes(s.deletion.login.ip); }},
+        {"drop's account", [](const Stored& s) { return Bytes(s.drop.login.account); }},
+        {"drop's password", [](const Stored& s) { return Bytes(s.drop.login.password); }},
+        {"drop's address", [](const Stored& s) { return Bytes(s.drop.login.ip); }},
+        {"drop's device", [](const Stored& s) { return Bytes(s.drop.login.mac); }},
+        {"deletion's path", [](const Stored& s) { return Bytes(s.deletion.path); }},
+        {"deletion's account", [](const Stored& s) { return Bytes(s.deletion.login.account); }},
+        {"deletion's password", [](const Stored& s) { return Bytes(s.deletion.login.password); }},
+        {"deletion's address", [](const Stored& s) { return Bytes(s.deletion.login.ip); }},
+        {"deletion's device", [](const Stored& s) { return Bytes(s.deletion.login.mac); }},
     };
-    for (const Kind& kind : kinds) {
-        SCOPED_TRACE(kind.what);
-        Stored stored = Plain();
-        kind.set(stored);
-        const std::string written = kind.get(stored);
-        ASSERT_NE(kind.get(Plain()), written) << "the case stores a value of its own";
-        EXPECT_EQ(kind.get(RoundTrip(stored)), written);
-    }
+    const Stored written = EveryKind();
+    const Stored read = RoundTrip(written);
+    for (const Kind& kind : kinds)
+        EXPECT_EQ(kind.value(read), kind.value(written)) << kind.what;
 
-    Stored renamed = Plain();
-    EXPECT_EQ(Bytes(RoundTrip(renamed, name).job.storedAs), Bytes(name)) << "a name appended after the write";
+    // An upload name of an older version, which kept a backslash, and a
+    // name the upload got after the last write.
+    Stored older = written;
+    older.job.upload = "." + RemoteStep() + ".0123456789abcdef.part";
+    older.deletion.path = FerryPendingDeletions::PathOf("public", older.job.upload);
+    const wxString renamed = RemoteStep() + " (2)";
+    const Stored back = RoundTrip(older, renamed);
+    EXPECT_EQ(Bytes(back.job.upload), Bytes(older.job.upload));
+    EXPECT_EQ(Bytes(back.deletion.path), Bytes(older.deletion.path));
+    EXPECT_EQ(Bytes(back.job.storedAs), Bytes(renamed));
 }
 
 } // namespace

@@ -67,6 +67,39 @@ protected:
         return id;
     }
 
+    // Another's files stay in the folder beside ours, whole under
+    // `storedAs`, or, where that is empty, the job failed and left its
+    // hidden file whole; nothing else is there.
+    void ExpectOursBesideOthers(uint64_t id, const FerryTask& job, const std::string& folder,
+                                std::vector<std::string> others, const std::string& storedAs,
+                                const std::vector<std::string>& heard)
+    {
+        if (storedAs.empty()) {
+            EXPECT_EQ(FerryTask::Error, Status(id)) << Joined(heard);
+            EXPECT_TRUE(Remote(UploadPath(id)) == Local(job)) << "the hidden file is kept whole";
+            others.push_back(JobOf(id).upload.utf8_string());
+        } else {
+            EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+            EXPECT_TRUE(Remote(folder + "/" + storedAs) == Local(job));
+            others.push_back(storedAs);
+        }
+        std::sort(others.begin(), others.end());
+        EXPECT_EQ(others, Listing(folder));
+    }
+
+    // The server heard `wanted` in this order and nothing that begins with
+    // one of `unheard`; "{up}" stands for `upload`.
+    static void ExpectHeard(const std::vector<std::string>& heard, const std::vector<std::string>& wanted,
+                            const std::vector<std::string>& unheard, const std::string& upload)
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : wanted)
+            lines.push_back(Filled(line, upload));
+        EXPECT_TRUE(InOrder(heard, lines)) << Joined(heard);
+        for (const std::string& prefix : unheard)
+            EXPECT_FALSE(Contains(heard, Filled(prefix, upload))) << prefix << " in\n" << Joined(heard);
+    }
+
     // Starts the worker on the job through a slow server and returns once
     // part of the file is under its hidden name.
     uint64_t BeginSlowly(const FerryTask& job, const std::string& faults = R"({"bytes_per_second": 4000000})")
@@ -165,7 +198,6 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
         FerryTask job = Job(c.destination, FileSize);
         const std::string bytes = Local(job);
         const uint64_t id = Prepare(c, job);
-        const std::string upload = JobOf(id).upload.utf8_string();
         StartWorker();
         ASSERT_TRUE(WaitUntilSettled());
         StopWorker();
@@ -177,12 +209,7 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
             EXPECT_TRUE(after == bytes) << "server holds " << after.size() << " bytes";
         else
             EXPECT_FALSE(exists) << "a part under the final name";
-        std::vector<std::string> wanted;
-        for (const std::string& line : c.heard)
-            wanted.push_back(Filled(line, upload));
-        EXPECT_TRUE(InOrder(heard, wanted)) << Joined(heard);
-        for (const std::string& prefix : c.unheard)
-            EXPECT_FALSE(Contains(heard, Filled(prefix, upload))) << prefix << " in\n" << Joined(heard);
+        ExpectHeard(heard, c.heard, c.unheard, JobOf(id).upload.utf8_string());
     }
 }
 
@@ -289,21 +316,8 @@ TEST_F(FerryFTPThreadNetTest, ForeignFileThatTheListingDoesNotShowIsNeverReplace
         const std::vector<std::string> heard = UploadAll();
         for (size_t i = 0; i < others.size(); ++i)
             EXPECT_TRUE(Remote(folder + "/" + others[i]) == othersBytes(i)) << others[i] << " was changed";
-        std::vector<std::string> expected = others;
-        if (c.storedAs.empty()) {
-            EXPECT_EQ(FerryTask::Error, Status(id)) << Joined(heard);
-            EXPECT_TRUE(Remote(UploadPath(id)) == Local(job)) << "the hidden file is kept whole";
-            expected.push_back(JobOf(id).upload.utf8_string());
-        } else {
-            EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
-            EXPECT_TRUE(Remote(folder + "/" + c.storedAs) == Local(job));
-            expected.push_back(c.storedAs);
-        }
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(expected, Listing(folder));
-        EXPECT_TRUE(InOrder(heard, c.heard)) << Joined(heard);
-        for (const std::string& prefix : c.unheard)
-            EXPECT_FALSE(Contains(heard, prefix)) << prefix << " in\n" << Joined(heard);
+        ExpectOursBesideOthers(id, job, folder, others, c.storedAs, heard);
+        ExpectHeard(heard, c.heard, c.unheard, JobOf(id).upload.utf8_string());
     }
     ASSERT_TRUE(server->SetFaults("{}"));
 }
@@ -353,32 +367,16 @@ TEST_F(FerryFTPThreadNetTest, NameIsFreedOnlyByAWayOfAskingSeenToTellInTheFolder
         if (c.uploadOnly)
             job.account = server->UploadOnlyUser();
         const uint64_t id = Add(job);
-        const std::string upload = JobOf(id).upload.utf8_string();
         ASSERT_TRUE(server->SetFaults(c.faults));
         LogCapture log;
         const std::vector<std::string> heard = UploadAll();
         wxLog::FlushActive();
         EXPECT_TRUE(Remote(folder + "/" + c.name) == others) << "another's file was changed";
-        std::vector<std::string> expected = {c.name};
-        if (c.storedAs.empty()) {
-            EXPECT_EQ(FerryTask::Error, Status(id)) << Joined(heard);
-            EXPECT_TRUE(Remote(UploadPath(id)) == Local(job)) << "the hidden file is kept whole";
-            EXPECT_TRUE(log.AnyContains("The server does not let this account see whether a file of that name exists."))
-                << Joined(log.Messages());
-            expected.push_back(upload);
-        } else {
-            EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
-            EXPECT_TRUE(Remote(folder + "/" + c.storedAs) == Local(job));
-            expected.push_back(c.storedAs);
-        }
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(expected, Listing(folder));
-        std::vector<std::string> wanted;
-        for (const std::string& line : c.heard)
-            wanted.push_back(Filled(line, upload));
-        EXPECT_TRUE(InOrder(heard, wanted)) << Joined(heard);
-        for (const std::string& prefix : c.unheard)
-            EXPECT_FALSE(Contains(heard, prefix)) << prefix << " in\n" << Joined(heard);
+        ExpectOursBesideOthers(id, job, folder, {c.name}, c.storedAs, heard);
+        EXPECT_EQ(c.storedAs.empty(),
+                  log.AnyContains("The server does not let this account see whether a file of that name exists."))
+            << Joined(log.Messages());
+        ExpectHeard(heard, c.heard, c.unheard, JobOf(id).upload.utf8_string());
     }
     ASSERT_TRUE(server->SetFaults("{}"));
 }
