@@ -9,6 +9,8 @@
 namespace
 {
 
+using Sight = MyFTP::Sight;
+
 // "Not implemented" in its forms: the server will not do it at all, so it
 // is not asked again on this connection.
 bool NotImplemented(const MyFTP& client)
@@ -84,12 +86,11 @@ FerryFolderNames::Verdict FerryFolderNames::Check(MyFTP& client, const std::stri
                                                   const std::string& name, const KnownFile& own,
                                                   Clock::time_point started)
 {
-    const std::string place = Place(login, folder);
-    Sights& seen = SightsIn(client, place);
     const Listing* listed = nullptr;
     // Listings often leave out names with a leading dot.
     if (name.empty() || name[0] != '.')
     {
+        const std::string place = Place(login, folder);
         const std::string folded = Folded(name);
         listed = Fresh(client, place, Clock::time_point::min());
         bool held = listed && listed->MayHold(folded);
@@ -103,10 +104,11 @@ FerryFolderNames::Verdict FerryFolderNames::Check(MyFTP& client, const std::stri
         if (!client.IsConnected())
             return Verdict::Unknown;
         if (listed && listed->MayHold(Folded(own.name)))
-            seen.listing = Sight::Sees;
+            client.ServerQuirks().sights[folder].listing = Sight::Sees;
     }
-    const Verdict asked = AskName(client, name, own, seen);
-    const MyFTP::Quirks& quirks = client.ServerQuirks();
+    const Verdict asked = AskName(client, folder, name, own);
+    MyFTP::Quirks& quirks = client.ServerQuirks();
+    const MyFTP::FolderSights& seen = quirks.sights[folder];
     const bool noAsking = (quirks.sizeRefused || seen.size == Sight::Blind) &&
                           (quirks.mlstRefused || seen.mlst == Sight::Blind);
     if (asked != Verdict::Unknown || !noAsking || !client.IsConnected())
@@ -227,23 +229,14 @@ std::string FerryFolderNames::FoldedLines(const std::string& bytes)
     return folded;
 }
 
-FerryFolderNames::Sights& FerryFolderNames::SightsIn(const MyFTP& client, const std::string& place)
-{
-    if (client.ConnectionNumber() != connection)
-    {
-        sights.clear();
-        connection = client.ConnectionNumber();
-    }
-    return sights[place];
-}
-
 // A 2xx reply says the name is taken whichever way asked; a 550 frees it
 // only from a way seen to tell here, and the first 550 of a way not yet
 // seen makes it show whether it sees the job's own file.
-FerryFolderNames::Verdict FerryFolderNames::AskName(MyFTP& client, const std::string& name, const KnownFile& own,
-                                                    Sights& seen)
+FerryFolderNames::Verdict FerryFolderNames::AskName(MyFTP& client, const std::string& folder, const std::string& name,
+                                                    const KnownFile& own)
 {
     MyFTP::Quirks& quirks = client.ServerQuirks();
+    MyFTP::FolderSights& seen = quirks.sights[folder];
     if (!quirks.sizeRefused && seen.size != Sight::Blind)
     {
         const int64_t size = client.GetRemoteSize(name);

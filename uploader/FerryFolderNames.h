@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -25,7 +24,8 @@ class MyFTP;
 // frees a name only in a folder where it has been seen to tell: where it
 // described a file that is there, the job's own hidden upload just written
 // (SIZE with its size, MLST with 2xx, a listing with its name). That is
-// learnt once per folder and connection, at one command at most. Only where
+// learnt once per folder and connection (kept with the connection's
+// quirks), at one command at most. Only where
 // no asking tells does a listing decide, and then only a whole one that
 // showed the job's file: NLST lines in LIST's long form are read as such,
 // and a listing whose reply says it was cut proves nothing. A name with a
@@ -74,19 +74,6 @@ public:
     static bool SaysCut(const std::string& reply);
 
 private:
-    // Whether a way of asking was seen to tell in a folder.
-    enum class Sight
-    {
-        Untried,
-        Sees,  // it described the job's own file
-        Blind, // it did not: its 550 proves nothing there
-    };
-    struct Sights {
-        Sight size = Sight::Untried;
-        Sight mlst = Sight::Untried;
-        Sight listing = Sight::Untried;
-    };
-
     struct Listing
     {
         std::string place;                     // login and folder
@@ -103,15 +90,10 @@ private:
     static std::string FoldedLines(const std::string& bytes);
     static std::string Place(const std::string& login, const std::string& folder);
     const Listing* Fresh(MyFTP& client, const std::string& place, Clock::time_point notBefore);
-    // What was learnt in the folder on the client's present connection.
-    Sights& SightsIn(const MyFTP& client, const std::string& place);
-    static Verdict AskName(MyFTP& client, const std::string& name, const KnownFile& own, Sights& seen);
+    static Verdict AskName(MyFTP& client, const std::string& folder, const std::string& name, const KnownFile& own);
     static bool SizeSees(MyFTP& client, const KnownFile& own);
 
     // The folder of the last job only: a listing serves a short while, and
     // the worker seldom comes back to a folder within it.
     std::optional<Listing> listing;
-    // Per place, for the connection numbered `connection` only.
-    std::map<std::string, Sights> sights;
-    uint64_t connection = 0;
 };

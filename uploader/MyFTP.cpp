@@ -5,7 +5,6 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
-#include <atomic>
 #include <cstdint>
 
 namespace
@@ -13,8 +12,6 @@ namespace
 
 constexpr size_t ReadChunk = 4096;
 constexpr int MaxPreliminaryReplies = 8;
-
-std::atomic<uint64_t> connectionsMade{0};
 
 bool HasLineBreakOrNul(const std::string& text)
 {
@@ -61,7 +58,6 @@ bool MyFTP::Connect(const std::string& host, uint16_t port)
     loginUser = user;
     workingFolder = std::string();
     quirks = Quirks();
-    connectionNumber = ++connectionsMade;
     return true;
 }
 

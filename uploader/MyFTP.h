@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,14 +40,31 @@ public:
     // GetRemoteSize: a size reply that cannot be read, or no reply at all.
     static constexpr int64_t SizeUnreadable = -2;
 
-    // What this connection's server was found not to do; learnt once, so
-    // that it is not asked again on every job. A new connection forgets.
+    // Whether a way of asking about a name (SIZE, MLST, a listing) was
+    // seen to tell in a folder: whether it described a file that is there.
+    enum class Sight
+    {
+        Untried,
+        Sees,  // it described a file there
+        Blind, // it did not: its "no such file" proves nothing there
+    };
+    struct FolderSights {
+        Sight size = Sight::Untried;
+        Sight mlst = Sight::Untried;
+        Sight listing = Sight::Untried;
+    };
+
+    // What this connection's server was found to do and not to do; learnt
+    // once, so that it is not asked again on every job. A new connection
+    // forgets.
     struct Quirks {
         bool restIgnored = false; // took REST but wrote from the first byte
         bool nlstRefused = false;
         bool listRefused = false;
         bool sizeRefused = false;
         bool mlstRefused = false;
+        // By folder, relative to the login folder.
+        std::map<std::string, FolderSights> sights;
     };
 
     // The most a folder listing may hold.
@@ -79,9 +97,6 @@ public:
     bool IsQuiet() const;
     // Says QUIT without waiting and closes the connection.
     void Close();
-    // The number of the last connection made: every connection of this run,
-    // of any client, has its own; 0 before the first.
-    uint64_t ConnectionNumber() const { return connectionNumber; }
 
     // Sends one command and reads its reply; the reply's first digit, or 0
     // when there is no reply.
@@ -149,7 +164,6 @@ private:
     TransferMode mode = TransferMode::NONE;
     std::optional<std::string> workingFolder;
     Quirks quirks;
-    uint64_t connectionNumber = 0;
     Error error = Error::NoError;
     std::chrono::milliseconds timeout{60000};
     FTPSocket::StopCheck stopCheck;

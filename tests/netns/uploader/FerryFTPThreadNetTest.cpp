@@ -382,12 +382,20 @@ TEST_F(FerryFTPThreadNetTest, NameIsFreedOnlyByAWayOfAskingSeenToTellInTheFolder
 }
 
 // What a way of asking can tell is learnt once per folder and connection:
-// one look at the job's own file in each folder, none for the next files.
+// one look at the job's own file in each folder, none for the next files,
+// also when a worker of its own (as after a pause) takes each job on the
+// kept login.
 TEST_F(FerryFTPThreadNetTest, OwnFileIsLookedAtOncePerFolderAndConnection)
 {
     const uint64_t ids[] = {Add(Job("public/once/a.bin", 2000, 1)), Add(Job("public/once/b.bin", 2000, 2)),
                             Add(Job("public/other/c.bin", 2000, 3)), Add(Job("public/once/d.bin", 2000, 4))};
-    const std::vector<std::string> heard = UploadAll();
+    Commands();
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        FerryFTPThread thread(queue, ftp);
+        thread.UploadJob(*queue.TakeNextJob());
+    }
+    const std::vector<std::string> heard = Commands();
+    EXPECT_EQ(1, std::count(heard.begin(), heard.end(), "USER " + server->User())) << Joined(heard);
     for (uint64_t id : ids)
         EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
     for (uint64_t id : ids) {
