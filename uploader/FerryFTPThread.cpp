@@ -120,7 +120,7 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
     if (earlier.done)
         return Finish(job, true, true);
     if (earlier.uploadWhole)
-        return Finish(job, GiveFinalName(client, job), true);
+        return Finish(job, GiveFinalName(client, job, file.Size()), true);
 
     queue.MarkUploadBegun(ticket);
     const TransferEnd end = Send(client, file, job, earlier.offset);
@@ -135,7 +135,7 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
         client.SendCommand("DELE " + task.upload.utf8_string());
         return Finish(job, false, true);
     }
-    return Finish(job, end == TransferEnd::AllSent && Proceed(ticket) && GiveFinalName(client, job),
+    return Finish(job, end == TransferEnd::AllSent && Proceed(ticket) && GiveFinalName(client, job, file.Size()),
                   end != TransferEnd::ShortWrites);
 }
 
@@ -357,25 +357,27 @@ uint64_t FerryFTPThread::ResumeOffset(MyFTP& client, int64_t remote, uint64_t si
 // write. The choice is on disk before the rename, so that a restart finds
 // the file under it rather than sending it again. A name the rename cannot
 // take (a folder of that name) passes to the next, but a server that
-// refuses every rename is not asked for thousands.
-bool FerryFTPThread::GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob& job)
+// refuses every rename is not asked for thousands. The hidden file, whole
+// at `size` bytes, shows which of the server's answers can be believed.
+bool FerryFTPThread::GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob& job, uint64_t size)
 {
     const FerryTask& task = job.task;
     const std::string upload = task.upload.utf8_string();
     const std::string folder = task.RemoteFolder().utf8_string();
     const std::string login = task.account.utf8_string() + "@" + task.ip.utf8_string() + ":" +
                               std::to_string(task.port);
+    const FerryFolderNames::KnownFile own{upload, size};
     const FerryFolderNames::Clock::time_point started = FerryFolderNames::Clock::now();
     int refused = 0;
     for (int n = 1; n <= MaxCopyNumber && refused < MaxRefusedRenames; ++n)
     {
         const wxString candidate = FerryRemoteName::CopyName(task.RemoteName(), n);
         const std::string name = candidate.utf8_string();
-        const FerryFolderNames::Verdict verdict = names.Check(client, login, folder, name, started);
+        const FerryFolderNames::Verdict verdict = names.Check(client, login, folder, name, own, started);
         if (verdict == FerryFolderNames::Verdict::Unknown)
         {
             if (client.IsConnected())
-                LogProblem(task, "The server cannot tell whether a file of that name exists.");
+                LogProblem(task, "The server does not let this account see whether a file of that name exists.");
             return false;
         }
         if (verdict == FerryFolderNames::Verdict::Taken)

@@ -89,7 +89,7 @@ private:
     bool WalkToFolder(MyFTP& client, const wxString& folder);
     Earlier FindEarlierUpload(MyFTP& client, const FerryJobQueue::TakenJob& job, const FileVersion& local);
     uint64_t ResumeOffset(MyFTP& client, int64_t remote, uint64_t size, bool& ok);
-    bool GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob& job);
+    bool GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob& job, uint64_t size);
     int Finish(const FerryJobQueue::TakenJob& job, bool accepted, bool keepAllowed);
     int Fail(const FerryJobQueue::Ticket& ticket);
     void KeepOrClose(const FerryTask& task, bool keepAllowed);

@@ -9,6 +9,8 @@
 namespace
 {
 
+using Sight = MyFTP::Sight;
+
 // "Not implemented" in its forms: the server will not do it at all, so it
 // is not asked again on this connection.
 bool NotImplemented(const MyFTP& client)
@@ -81,7 +83,8 @@ bool EndsWith(const std::string& text, const std::string& tail)
 } // namespace
 
 FerryFolderNames::Verdict FerryFolderNames::Check(MyFTP& client, const std::string& login, const std::string& folder,
-                                                  const std::string& name, Clock::time_point started)
+                                                  const std::string& name, const KnownFile& own,
+                                                  Clock::time_point started)
 {
     const Listing* listed = nullptr;
     // Listings often leave out names with a leading dot.
@@ -100,13 +103,18 @@ FerryFolderNames::Verdict FerryFolderNames::Check(MyFTP& client, const std::stri
             return Verdict::Taken;
         if (!client.IsConnected())
             return Verdict::Unknown;
+        if (listed && listed->MayHold(Folded(own.name)))
+            client.ServerQuirks().sights[folder].listing = Sight::Sees;
     }
-    const Verdict asked = AskName(client, name);
-    const MyFTP::Quirks& quirks = client.ServerQuirks();
-    if (asked != Verdict::Unknown || !quirks.sizeRefused || !quirks.mlstRefused || !client.IsConnected())
+    const Verdict asked = AskName(client, folder, name, own);
+    MyFTP::Quirks& quirks = client.ServerQuirks();
+    const MyFTP::FolderSights& seen = quirks.sights[folder];
+    const bool noAsking = (quirks.sizeRefused || seen.size == Sight::Blind) &&
+                          (quirks.mlstRefused || seen.mlst == Sight::Blind);
+    if (asked != Verdict::Unknown || !noAsking || !client.IsConnected())
         return asked;
-    // A server with neither SIZE nor MLST: a whole listing decides.
-    return listed && !listed->cut ? Verdict::Free : Verdict::Unknown;
+    // No way of asking tells: a whole listing that showed the job's file decides.
+    return listed && !listed->cut && seen.listing == Sight::Sees ? Verdict::Free : Verdict::Unknown;
 }
 
 void FerryFolderNames::Add(const std::string& login, const std::string& folder, const std::string& name)
@@ -221,10 +229,15 @@ std::string FerryFolderNames::FoldedLines(const std::string& bytes)
     return folded;
 }
 
-FerryFolderNames::Verdict FerryFolderNames::AskName(MyFTP& client, const std::string& name)
+// A 2xx reply says the name is taken whichever way asked; a 550 frees it
+// only from a way seen to tell here, and the first 550 of a way not yet
+// seen makes it show whether it sees the job's own file.
+FerryFolderNames::Verdict FerryFolderNames::AskName(MyFTP& client, const std::string& folder, const std::string& name,
+                                                    const KnownFile& own)
 {
     MyFTP::Quirks& quirks = client.ServerQuirks();
-    if (!quirks.sizeRefused)
+    MyFTP::FolderSights& seen = quirks.sights[folder];
+    if (!quirks.sizeRefused && seen.size != Sight::Blind)
     {
         const int64_t size = client.GetRemoteSize(name);
         if (!client.IsConnected())
@@ -233,19 +246,39 @@ FerryFolderNames::Verdict FerryFolderNames::AskName(MyFTP& client, const std::st
         if (size >= 0 || client.GetLastCode() / 100 == 2)
             return Verdict::Taken;
         if (client.GetLastCode() == 550)
-            return Verdict::Free;
-        if (!NotImplemented(client))
+        {
+            if (seen.size == Sight::Untried)
+                seen.size = SizeSees(client, own) ? Sight::Sees : Sight::Blind;
+            if (seen.size == Sight::Sees)
+                return Verdict::Free;
+            if (!client.IsConnected())
+                return Verdict::Unknown;
+        }
+        else if (NotImplemented(client))
+            quirks.sizeRefused = true;
+        else
             return Verdict::Unknown;
-        quirks.sizeRefused = true;
     }
-    if (!quirks.mlstRefused)
+    if (!quirks.mlstRefused && seen.mlst != Sight::Blind)
     {
         const char answer = client.SendCommand("MLST " + name);
         if (answer == '2')
             return Verdict::Taken;
         if (answer != 0 && client.GetLastCode() == 550)
-            return Verdict::Free;
-        quirks.mlstRefused = NotImplemented(client);
+        {
+            if (seen.mlst == Sight::Untried)
+                seen.mlst = client.SendCommand("MLST " + own.name) == '2' ? Sight::Sees : Sight::Blind;
+            if (seen.mlst == Sight::Sees)
+                return Verdict::Free;
+        }
+        else
+            quirks.mlstRefused = NotImplemented(client);
     }
     return Verdict::Unknown;
+}
+
+bool FerryFolderNames::SizeSees(MyFTP& client, const KnownFile& own)
+{
+    const int64_t size = client.GetRemoteSize(own.name);
+    return size >= 0 && static_cast<uint64_t>(size) == own.size;
 }

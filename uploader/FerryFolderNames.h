@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -18,11 +19,18 @@ class MyFTP;
 // A listing never proves a name free on its own where the server can be
 // asked about the name itself: it may be cut, in a form not understood, or
 // older than a file another client made. So a name the listing leaves free
-// is asked (SIZE, else MLST), and only a 550 for that exact name frees it.
-// Only a server that has neither lets a listing decide, and then only a
-// whole one: NLST lines in LIST's long form are read as such, and a listing
-// whose reply says it was cut proves nothing. A name with a leading dot,
-// which listings may hide, is never left to a listing.
+// is asked (SIZE, else MLST). A 550 is no proof by itself: servers give it
+// for "permission denied" as well as for "no such file". A way of asking
+// frees a name only in a folder where it has been seen to tell: where it
+// described a file that is there, the job's own hidden upload just written
+// (SIZE with its size, MLST with 2xx, a listing with its name). That is
+// learnt once per folder and connection (kept with the connection's
+// quirks), at one command at most. Only where
+// no asking tells does a listing decide, and then only a whole one that
+// showed the job's file: NLST lines in LIST's long form are read as such,
+// and a listing whose reply says it was cut proves nothing. A name with a
+// leading dot, which listings may hide, is never left to a listing. No
+// reply's text ever frees a name.
 class FerryFolderNames
 {
 public:
@@ -36,11 +44,18 @@ public:
         Unknown, // no way the server offers could tell
     };
 
-    // The client stands in `folder` of the login `login`. A kept listing
-    // taken before `started` that shows the name taken is taken again
-    // first, so that the choice follows what is there now.
+    // A file that is in the folder now: the job's own hidden upload, whole.
+    struct KnownFile {
+        std::string name;
+        uint64_t size = 0;
+    };
+
+    // The client stands in `folder` of the login `login`, where `own` was
+    // just written. A kept listing taken before `started` that shows the
+    // name taken is taken again first, so that the choice follows what is
+    // there now.
     Verdict Check(MyFTP& client, const std::string& login, const std::string& folder, const std::string& name,
-                  Clock::time_point started);
+                  const KnownFile& own, Clock::time_point started);
     // A name that is taken now: given by the worker, or refused by a rename.
     void Add(const std::string& login, const std::string& folder, const std::string& name);
 
@@ -75,7 +90,8 @@ private:
     static std::string FoldedLines(const std::string& bytes);
     static std::string Place(const std::string& login, const std::string& folder);
     const Listing* Fresh(MyFTP& client, const std::string& place, Clock::time_point notBefore);
-    static Verdict AskName(MyFTP& client, const std::string& name);
+    static Verdict AskName(MyFTP& client, const std::string& folder, const std::string& name, const KnownFile& own);
+    static bool SizeSees(MyFTP& client, const KnownFile& own);
 
     // The folder of the last job only: a listing serves a short while, and
     // the worker seldom comes back to a folder within it.

@@ -768,7 +768,8 @@ void FerryJobQueue::LeaveDeletion(const Entry& entry, Outcome& outcome)
         return;
     FerryDeletion deletion;
     deletion.path = FerryPendingDeletions::PathOf(task.RemoteFolder(), task.upload);
-    if (deletion.path.empty())
+    // Held to the rule that a stored deletion is read by.
+    if (!FerryPendingDeletions::IsDeletablePath(deletion.path))
         return;
     deletion.login = {task.account, task.password, task.ip, task.mac, task.port};
     deletion.id = ++lastDeletion;

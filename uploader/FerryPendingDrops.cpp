@@ -10,29 +10,40 @@
 
 namespace {
 
+// ShareList joins the entries with ";", as every version reads them. A
+// share whose name holds a ";" would come back from it as two: then each
+// entry is stored on its own too, as "ShareList-N", which wins.
+void AppendShareList(std::string& text, const std::vector<wxString>& shareList)
+{
+    wxString joined;
+    for (const wxString& entry : shareList)
+        joined += entry + ";";
+    text += StoredEntry("ShareList", joined);
+    const bool split = std::any_of(shareList.begin(), shareList.end(),
+                                   [](const wxString& entry) { return entry.Contains(";"); });
+    for (size_t i = 0; split && i < shareList.size(); ++i)
+        text += StoredEntry("ShareList-" + std::to_string(i), shareList[i]);
+}
+
 void AppendDrop(std::string& text, size_t number, const AddFileItem& drop)
 {
     text += "[Drop-" + std::to_string(number) + "]\n";
     text += std::string("DirChosen=") + (drop.dirChosen ? "1" : "0") + "\n";
     text += StoredEntry("Share", drop.share);
     text += drop.login.StoredEntries();
-    wxString shares;
-    for (const wxString& entry : drop.shareList)
-        shares += entry + ";";
-    text += StoredEntry("ShareList", shares);
+    AppendShareList(text, drop.shareList);
     if (!drop.routedUpTo.empty())
         text += StoredEntry("RoutedUpTo", drop.routedUpTo);
     if (!drop.routedUpToBytes.empty())
-        text += "RoutedUpToBytes=" + PercentEncoded(drop.routedUpToBytes) + "\n";
+        text += StoredEntry("RoutedUpToBytes", PercentEncoded(drop.routedUpToBytes));
     for (size_t i = drop.routedPaths; i < drop.paths.size(); ++i)
         text += StoredEntry("Path-" + std::to_string(i - drop.routedPaths), drop.paths[i]);
 }
 
-// The non-empty "Path-N" values in the order of N; a gap or a repeated
-// number in a hand-made group loses nothing.
-std::vector<std::string> NumberedPaths(const IniGroups::Entries& entries)
+// The non-empty values of the keys "<prefix>N" (prefix in lower case) in the
+// order of N; a gap or a repeated number in a hand-made group loses nothing.
+std::vector<std::string> NumberedValues(const IniGroups::Entries& entries, const std::string& prefix)
 {
-    const std::string prefix = "path-";
     std::vector<std::pair<unsigned long, std::string>> numbered;
     for (const auto& [key, value] : entries) {
         if (value.empty() || key.compare(0, prefix.size(), prefix) != 0)
@@ -43,11 +54,37 @@ std::vector<std::string> NumberedPaths(const IniGroups::Entries& entries)
         numbered.emplace_back(std::stoul(digits), value);
     }
     std::sort(numbered.begin(), numbered.end());
-    std::vector<std::string> paths;
-    paths.reserve(numbered.size());
+    std::vector<std::string> values;
+    values.reserve(numbered.size());
     for (auto& entry : numbered)
-        paths.push_back(std::move(entry.second));
-    return paths;
+        values.push_back(std::move(entry.second));
+    return values;
+}
+
+std::vector<wxString> ShareList(const IniGroups::Entries& entries)
+{
+    std::vector<wxString> shareList;
+    for (const std::string& entry : NumberedValues(entries, "sharelist-"))
+        shareList.push_back(StoredText(entry));
+    const auto joined = entries.find("sharelist");
+    if (!shareList.empty() || joined == entries.end())
+        return shareList;
+    wxStringTokenizer shares(StoredText(joined->second), ";", wxTOKEN_STRTOK);
+    while (shares.HasMoreTokens())
+        shareList.push_back(shares.GetNextToken());
+    return shareList;
+}
+
+// Older versions wrote RoutedUpToBytes without escapes, so that a backslash
+// in it read as the start of one ("a\b" as "ab"). Bytes that do not read
+// as their stored readable form are passed over: the readable form alone
+// counts then, as in files that hold only it.
+std::string ProgressBytes(const std::string& stored, const wxString& readable)
+{
+    std::string bytes;
+    if (!PercentDecoded(stored, bytes) || (!readable.empty() && ReadableText(bytes) != readable))
+        bytes.clear();
+    return bytes;
 }
 
 AddFileItem ReadDrop(const IniGroups::Entries& entries)
@@ -60,16 +97,13 @@ AddFileItem ReadDrop(const IniGroups::Entries& entries)
     drop.dirChosen = StoredNumber(value("dirchosen")) != 0;
     drop.share = StoredText(value("share"));
     drop.login = FerryLogin::FromStoredEntries(entries);
-    wxStringTokenizer shares(StoredText(value("sharelist")), ";", wxTOKEN_STRTOK);
-    while (shares.HasMoreTokens())
-        drop.shareList.push_back(shares.GetNextToken());
-    for (const std::string& path : NumberedPaths(entries))
+    drop.shareList = ShareList(entries);
+    for (const std::string& path : NumberedValues(entries, "path-"))
         drop.paths.Add(StoredText(path));
     // The progress belongs to the first name; without it, none counts.
     if (!value("path-0").empty()) {
         drop.routedUpTo = StoredText(value("routedupto"));
-        if (!PercentDecoded(value("routeduptobytes"), drop.routedUpToBytes))
-            drop.routedUpToBytes.clear();
+        drop.routedUpToBytes = ProgressBytes(value("routeduptobytes"), drop.routedUpTo);
     }
     return drop;
 }

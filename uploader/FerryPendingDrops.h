@@ -16,8 +16,8 @@
 // the names not yet routed ("Path-0", "Path-1", ...) and, for a folder
 // that was half routed, the last file routed: its path's bytes on disk,
 // percent-encoded ("RoutedUpToBytes"), and their readable form
-// ("RoutedUpTo", all that older versions wrote). A reader that knows only
-// the jobs' groups passes them by.
+// ("RoutedUpTo", all that older versions wrote). Every value reads back as
+// it was written. A reader that knows only the jobs' groups passes them by.
 namespace FerryPendingDrops {
 
 // The groups of what is left of these drops.

@@ -2,6 +2,8 @@
 
 #include "discovery/InvalidFileNameChars.h"
 
+#include <wx/arrstr.h>
+
 #include <algorithm>
 #include <mutex>
 #include <random>
@@ -60,7 +62,10 @@ namespace FerryRemoteName {
 wxString NewUploadName(const wxString& name)
 {
     const size_t own = 2 + TokenDigits + UploadSuffix.length();
-    return "." + Shortened(name, MaxNameBytes - own) + "." + RandomToken() + UploadSuffix;
+    wxString readable = WithoutControls(name);
+    readable.Replace("/", "_");
+    readable.Replace("\\", "_");
+    return "." + Shortened(readable, MaxNameBytes - own) + "." + RandomToken() + UploadSuffix;
 }
 
 bool IsUploadName(const wxString& name)
@@ -69,8 +74,10 @@ bool IsUploadName(const wxString& name)
     if (!IsPlainName(name) || name.length() < own || name[0] != '.' || !name.EndsWith(UploadSuffix))
         return false;
     const wxString token = UploadToken(name);
+    const wxArrayString steps = wxSplit(name, '\\', '\0');
     return name[name.length() - UploadSuffix.length() - TokenDigits - 1] == '.' &&
-           std::all_of(token.begin(), token.end(), IsHexDigit);
+           std::all_of(token.begin(), token.end(), IsHexDigit) &&
+           std::all_of(steps.begin(), steps.end(), IsPlainName);
 }
 
 wxString UploadToken(const wxString& uploadName)

@@ -19,9 +19,12 @@ wxString SafeFolderName(const wxString& tag);
 // The hidden name a job uploads under, in the destination's folder, until
 // the server holds every byte: "." + the file's name + "." + 16 random hex
 // digits + ".part". Unique to the job, so no other upload ever meets it.
+// Control characters, slashes and backslashes of the file's name become
+// "_": some servers take a backslash for a folder step too.
 wxString NewUploadName(const wxString& name);
-// True for a name that NewUploadName could have made; a task file may hold
-// anything.
+// True for a name that NewUploadName could have made, or an older version
+// with a backslash kept: one that, taken as steps between backslashes too,
+// names only plain steps. A task file may hold anything.
 bool IsUploadName(const wxString& name);
 // The 16 hex digits that make an upload name unique.
 wxString UploadToken(const wxString& uploadName);

@@ -77,7 +77,9 @@ FerryTask ReadTask(const IniGroups::Entries& entries)
     job.destination = FerryRemoteName::WithoutControls(StoredText(value("destination")));
     job.status = FerryTask::Queued;
     // Only a name this program makes may be resumed or renamed, whatever
-    // the file says.
+    // the file says; it is held to the rule of a stored deletion, since the
+    // job's removal deletes it. Any other is dropped, and the job starts
+    // again under a new name.
     const wxString upload = StoredText(value("upload"));
     if (FerryRemoteName::IsUploadName(upload)) {
         job.upload = upload;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,14 +40,31 @@ public:
     // GetRemoteSize: a size reply that cannot be read, or no reply at all.
     static constexpr int64_t SizeUnreadable = -2;
 
-    // What this connection's server was found not to do; learnt once, so
-    // that it is not asked again on every job. A new connection forgets.
+    // Whether a way of asking about a name (SIZE, MLST, a listing) was
+    // seen to tell in a folder: whether it described a file that is there.
+    enum class Sight
+    {
+        Untried,
+        Sees,  // it described a file there
+        Blind, // it did not: its "no such file" proves nothing there
+    };
+    struct FolderSights {
+        Sight size = Sight::Untried;
+        Sight mlst = Sight::Untried;
+        Sight listing = Sight::Untried;
+    };
+
+    // What this connection's server was found to do and not to do; learnt
+    // once, so that it is not asked again on every job. A new connection
+    // forgets.
     struct Quirks {
         bool restIgnored = false; // took REST but wrote from the first byte
         bool nlstRefused = false;
         bool listRefused = false;
         bool sizeRefused = false;
         bool mlstRefused = false;
+        // By folder, relative to the login folder.
+        std::map<std::string, FolderSights> sights;
     };
 
     // The most a folder listing may hold.

@@ -32,6 +32,7 @@ SimFtpServer::SimFtpServer(SimDevice& device, Kind kind)
     if (kind == Kind::PyFtpdLib) {
         user = "ferry";
         password = "s3cret pass";
+        uploadOnlyUser = "dropbox";
         std::filesystem::create_directory(LocalPath(Share()));
     } else {
         user = "anonymous";
@@ -51,6 +52,7 @@ bool SimFtpServer::Start()
         std::string("{\"cmd\": \"ftp_start\", \"kind\": ") + (kind == Kind::PyFtpdLib ? "\"pyftpdlib\"" : "\"vsftpd\"") +
         ", \"port\": " + std::to_string(port) + ", \"root\": " + SimDevice::Quote(Root()) +
         ", \"user\": " + SimDevice::Quote(user) + ", \"password\": " + SimDevice::Quote(password) +
+        ", \"upload_only_user\": " + SimDevice::Quote(uploadOnlyUser) +
         ", \"fault_file\": " + SimDevice::Quote(work.Path() + "/faults.json") +
         ", \"log_file\": " + SimDevice::Quote(work.Path() + "/commands.log") + "}";
     const std::string reply = device.Command(line);

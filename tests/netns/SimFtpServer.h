@@ -30,6 +30,10 @@ public:
     uint16_t Port() const { return port; }
     const std::string& User() const { return user; }
     const std::string& Password() const { return password; }
+    // pyftpdlib only: an account with the same password that may make
+    // folders, store, rename and delete, but not list or read (NLST, LIST,
+    // SIZE and MLST answer "550 Not enough privileges.").
+    const std::string& UploadOnlyUser() const { return uploadOnlyUser; }
     // The server's root folder, as this machine sees it.
     std::string Root() const { return root.Path(); }
     // A writable folder directly below the root, as the login sees it.
@@ -54,5 +58,6 @@ private:
     uint16_t port = 21;
     std::string user;
     std::string password;
+    std::string uploadOnlyUser;
     std::string error;
 };

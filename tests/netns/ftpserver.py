@@ -4,7 +4,11 @@ purpose. simdevice.py starts it inside its device's namespace, on the
 device's address (command "ftp_start"); it is never a system service.
 
     ftpserver.py --address IP --port N --root DIR --user U --password P
-                 [--fault-file F] [--log-file L]
+                 [--upload-only-user V] [--fault-file F] [--log-file L]
+
+V, with the same password and root, is an upload-only account, as drop
+boxes have: it may make folders, store, rename and delete, but neither list
+nor read, so NLST, LIST, SIZE and MLST answer "550 Not enough privileges."
 
 The fault file (JSON, read again for every command, so a test changes the
 server's behaviour between uploads without a restart) may hold:
@@ -178,6 +182,7 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
+    parser.add_argument("--upload-only-user", default="")
     parser.add_argument("--fault-file", default="")
     parser.add_argument("--log-file", default="")
     args = parser.parse_args()
@@ -185,6 +190,8 @@ def main():
     Log.path = args.log_file or None
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    if args.upload_only_user:
+        authorizer.add_user(args.upload_only_user, args.password, args.root, perm="eadfmw")
     FaultyFTPHandler.authorizer = authorizer
     FaultyFTPHandler.banner = "Test FTP server ready."
     FaultyFTPHandler.permit_foreign_addresses = False

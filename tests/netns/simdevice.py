@@ -27,7 +27,8 @@ object answered a line) to change the device while a test runs:
   {"cmd": "http_received", "clear": false}         HTTP requests on port 80
   {"cmd": "reset"}             settings as at start, records cleared
   {"cmd": "ftp_start", "kind": "pyftpdlib"|"vsftpd", "port": 21, "root": DIR,
-   "user": U, "password": P, "fault_file": F, "log_file": L}
+   "user": U, "password": P, "upload_only_user": V, "fault_file": F,
+   "log_file": L}
                                an FTP server on the device's address (below)
   {"cmd": "ftp_stop"}
 
@@ -671,6 +672,7 @@ class FtpServer:
             command = [sys.executable, FTPSERVER, "--address", address, "--port", str(port),
                        "--root", root, "--user", str(request.get("user", "")),
                        "--password", str(request.get("password", "")),
+                       "--upload-only-user", str(request.get("upload_only_user", "")),
                        "--fault-file", str(request.get("fault_file", "")),
                        "--log-file", str(request.get("log_file", ""))]
         elif kind == "vsftpd":

@@ -196,8 +196,9 @@ TEST_F(FerryDeletionsTest, OnlyHiddenUploadNamesOfNoLiveJobAreEverDeleted)
         {"public/..\\" + upload, false},
         {"\\" + upload, false},
         {"public\\\\" + upload, false},
-        {"public/" + FerryRemoteName::NewUploadName("a\\b.jpg"), true},
-        {"public/" + FerryRemoteName::NewUploadName("a\\..\\b.jpg"), false},
+        {"public/" + FerryRemoteName::NewUploadName("a\\..\\b.jpg"), true},
+        {"public/.a\\b.jpg.0123456789abcdef.part", true},
+        {"public/.a\\..\\b.jpg.0123456789abcdef.part", false},
         {"public//" + upload, false},
         {"public/" + upload + "\r\nDELE x.jpg", false},
         {"", false},
@@ -217,6 +218,37 @@ TEST_F(FerryDeletionsTest, OnlyHiddenUploadNamesOfNoLiveJobAreEverDeleted)
             expected.push_back(c.path);
     }
     EXPECT_EQ(PendingPaths(), expected);
+}
+
+// A deletion is held when it is made to the rule it is read back by: a job
+// whose folder steps out of the login's folders leaves its hidden file.
+TEST_F(FerryDeletionsTest, ADeletionIsCheckedWhenItIsMadeAsWhenItIsRead)
+{
+    const struct {
+        const char* folder;
+        bool made;
+    } cases[] = {
+        {"public/2012-05-31", true},
+        {"public/a\\b", true},
+        {"public/..\\..", false},
+        {"..\\x", false},
+        {"public\\\\y", false},
+        {"public/./y", false},
+    };
+    for (const auto& c : cases) {
+        FerryTask job = MakeJob("a");
+        job.destination = wxString(c.folder) + "/a.jpg";
+        queue.AddJob(job);
+        FailAndRelease();
+        const wxString path = UploadPath(0);
+        queue.Remove({0});
+        const std::vector<FerryDeletion> made = ClaimAll();
+        EXPECT_EQ(made.size(), c.made ? 1u : 0u) << c.folder;
+        for (const FerryDeletion& deletion : made) {
+            EXPECT_EQ(deletion.path, path);
+            queue.EndDeletions({deletion.id}, {});
+        }
+    }
 }
 
 } // namespace

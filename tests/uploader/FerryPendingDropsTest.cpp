@@ -2,6 +2,7 @@
 #include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryTaskFile.h"
 #include "uploader/FerryTaskSaver.h"
+#include "uploader/StoredText.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/uploader/JobFixture.h"
@@ -53,8 +54,8 @@ TEST_F(FerryPendingDropsTest, WhatIsLeftOfEachDropComesBackBesideTheJobs)
     AddJobs("ab");
     AddFileItem halfDone = FolderDrop();
     halfDone.routedPaths = 1;
-    halfDone.routedUpTo = "/home/anna/Pics/notes.txt/ignored";
-    halfDone.routedUpToBytes = "/home/anna/Pics/Trip/caf\xe9 =;.jpg";
+    halfDone.routedUpToBytes = "/home/anna/Pics/Trip/caf\xe9 =;\\b.jpg";
+    halfDone.routedUpTo = ReadableText(halfDone.routedUpToBytes);
     AddFileItem loose;
     loose.paths.Add("/drop/a.jpg");
     loose.paths.Add("/drop/b.mp3");
@@ -69,8 +70,8 @@ TEST_F(FerryPendingDropsTest, WhatIsLeftOfEachDropComesBackBesideTheJobs)
     EXPECT_EQ(first.paths[0], "/home/anna/notes ; = \"x\".txt");
     EXPECT_EQ(first.paths[1], "/home/anna/Pics/Home");
     EXPECT_EQ(first.routedPaths, 0u);
-    EXPECT_EQ(first.routedUpTo, "/home/anna/Pics/notes.txt/ignored");
-    EXPECT_EQ(first.routedUpToBytes, "/home/anna/Pics/Trip/caf\xe9 =;.jpg");
+    EXPECT_EQ(first.routedUpTo, wxString::FromUTF8("/home/anna/Pics/Trip/caf\xC3\xA9 =;\\b.jpg"));
+    EXPECT_EQ(first.routedUpToBytes, "/home/anna/Pics/Trip/caf\xe9 =;\\b.jpg");
     EXPECT_TRUE(first.dirChosen);
     EXPECT_EQ(first.share, "Media");
     EXPECT_EQ(first.login.account, "anna");
@@ -107,6 +108,10 @@ TEST_F(FerryPendingDropsTest, HandMadeOrDamagedDropGroupsGiveWhatTheyHold)
         {"[Drop-0]\nPath-0=/a\nRoutedUpTo=/a/caf\xc3\xa9\nRoutedUpToBytes=/a/caf%E9\n", {{"/a"}},
          "/a/caf\xc3\xa9", "/a/caf\xe9"},
         {"[Drop-0]\nPath-0=/a\nRoutedUpTo=/a/x\nRoutedUpToBytes=/a/%zz\n", {{"/a"}}, "/a/x", ""},
+        {"[Drop-0]\nPath-0=/a\nRoutedUpTo=/a/x\\\\b\nRoutedUpToBytes=/a/x\\\\b\n", {{"/a"}}, "/a/x\\b", "/a/x\\b"},
+        // Older versions wrote the bytes unescaped: they would read "/a/xb".
+        {"[Drop-0]\nPath-0=/a\nRoutedUpTo=/a/x\\\\b\nRoutedUpToBytes=/a/x\\b\n", {{"/a"}}, "/a/x\\b", ""},
+        {"[Drop-0]\nPath-0=/a\nRoutedUpToBytes=/a/x\\\\b\n", {{"/a"}}, "", "/a/x\\b"},
     };
     for (const auto& c : cases) {
         std::ofstream(path, std::ios::binary) << c.text;

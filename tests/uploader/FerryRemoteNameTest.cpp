@@ -40,10 +40,22 @@ TEST(FerryRemoteNameTest, UploadNamesAreHiddenUniqueAndRecognised)
     EXPECT_LE(upload.utf8_str().length(), 255u);
     EXPECT_TRUE(FerryRemoteName::IsUploadName(upload)) << upload;
 
+    // Taken as steps between backslashes too, as some servers take them,
+    // an upload name names only plain ones.
     for (const char* foreign : {"IMG_0001.JPG", ".IMG.0123456789abcdeg.part", ".x.0123456789ABCDEF.part",
-                                "a/.x.0123456789abcdef.part", ".x.0123456789abcdef", ""})
+                                "a/.x.0123456789abcdef.part", ".x.0123456789abcdef", "",
+                                "..\\..\\x.0123456789abcdef.part", ".\\x.0123456789abcdef.part",
+                                ".a\\\\b.0123456789abcdef.part", ".a\\..\\b.0123456789abcdef.part"})
         EXPECT_FALSE(FerryRemoteName::IsUploadName(wxString::FromUTF8(foreign))) << foreign;
     EXPECT_TRUE(FerryRemoteName::IsUploadName(".x.0123456789abcdef.part"));
+    EXPECT_TRUE(FerryRemoteName::IsUploadName(".a\\b.0123456789abcdef.part")) << "as older versions made them";
+
+    // Whatever the file's name holds, its upload name is one.
+    for (const wxString& odd : {wxString("..\\..\\x.jpg"), wxString("\\"), wxString("a\r\nDELE b"), wxString(".")}) {
+        const wxString made = FerryRemoteName::NewUploadName(odd);
+        EXPECT_TRUE(FerryRemoteName::IsUploadName(made)) << made;
+        EXPECT_FALSE(made.Contains("\\")) << made;
+    }
 }
 
 } // namespace

@@ -252,11 +252,14 @@ TEST_F(FerryRouterTest, AStopIsSeenBetweenFilesAndAmidTheListingOfAFolder)
 
 // Routing cut short after any number of jobs and taken up again, after a
 // restart, from the progress the drop list kept gives every job once, in the
-// same order; also where two files of a folder share one readable name.
+// same order; also where two files of a folder share one readable name, and
+// where names hold a backslash, which the task file must not read as an
+// escape.
 TEST_F(FerryRouterTest, ADropTakenUpAgainGoesOnWhereItStopped)
 {
     const wxString first = Folder("Pics/Trip");
-    for (const char* file : {"a.jpg", "caf\xc3\xa9.jpg", "caf\xe9.jpg", "day1/b.jpg", "day1/c.jpg", "day2/d.jpg"})
+    for (const char* file : {"a.jpg", "a\\b.jpg", "aa.jpg", "ab.jpg", "caf\xc3\xa9.jpg", "caf\xe9.jpg", "day1/b.jpg",
+                             "day1/c.jpg", "day\\2/d.jpg", "day\\n/e.jpg"})
         Make(std::string("Pics/Trip/") + file);
     const wxString loose = Make("Pics/notes.txt");
     const wxString second = Folder("Pics/Home");

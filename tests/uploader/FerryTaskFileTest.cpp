@@ -1,6 +1,7 @@
 #include "uploader/FerryRemoteName.h"
 #include "uploader/FerryTaskFile.h"
 #include "uploader/FerryTaskSaver.h"
+#include "uploader/IniGroups.h"
 #include "uploader/StoredText.h"
 
 #include "tests/support/TempDir.h"
@@ -150,6 +151,43 @@ TEST_F(FerryTaskFileTest, UploadNamesSurviveARestartAndOlderFilesStillLoad)
     const auto first = restarted.TakeNextJob();
     EXPECT_TRUE(FerryRemoteName::IsUploadName(first->task.upload));
     EXPECT_FALSE(first->uploadBegun) << "no earlier upload to look for";
+}
+
+// An upload name read from the file is held to the rule of a stored
+// deletion, since removing the job deletes it, and the worker stores,
+// renames and deletes it: any other is dropped with what the file tells of
+// it, and the job starts again from its first byte under a new name.
+TEST_F(FerryTaskFileTest, UploadNameFromTheFileIsHeldToTheRuleOfADeletion)
+{
+    const struct {
+        std::string upload;
+        bool kept;
+    } cases[] = {
+        {".a.jpg.0123456789abcdef.part", true},
+        {".a\\b.jpg.0123456789abcdef.part", true},
+        {"..\\..\\x.0123456789abcdef.part", false},
+        {".\\x.0123456789abcdef.part", false},
+        {".a\\..\\..\\x.0123456789abcdef.part", false},
+        {".a\\\\b.0123456789abcdef.part", false},
+    };
+    for (const auto& c : cases) {
+        Write("[Info]\nTask_Num=1\n[Task-0]\nFileName=/data/a\nDestination=public/a.jpg\nUpload=" +
+              IniGroups::Escape(c.upload) + "\nStoredAs=a (2).jpg\nUploadSize=100\nUploadTime=5.000000000\n");
+        const std::vector<FerryTask> loaded = Load();
+        ASSERT_EQ(loaded.size(), 1u) << c.upload;
+        EXPECT_EQ(loaded[0].upload.utf8_string(), c.kept ? c.upload : "") << c.upload;
+        EXPECT_EQ(loaded[0].storedAs, c.kept ? "a (2).jpg" : "") << c.upload;
+        EXPECT_EQ(loaded[0].uploadFrom.has_value(), c.kept) << c.upload;
+
+        FerryJobQueue restarted;
+        ASSERT_EQ(restarted.LoadTasks(File()), 1u);
+        const auto taken = restarted.TakeNextJob();
+        EXPECT_TRUE(FerryRemoteName::IsUploadName(taken->task.upload)) << taken->task.upload;
+        EXPECT_EQ(taken->uploadBegun, c.kept) << c.upload;
+        if (!c.kept) {
+            EXPECT_NE(taken->task.upload.utf8_string(), c.upload);
+        }
+    }
 }
 
 // The version of the local file that a hidden upload was begun from comes

@@ -3,6 +3,7 @@
 // checks the job's status, the file on the server byte for byte and the
 // conversation the server heard.
 #include "tests/netns/uploader/UploadFixture.h"
+#include "tests/shell/LogCapture.h"
 
 namespace {
 
@@ -66,6 +67,39 @@ protected:
         return id;
     }
 
+    // Another's files stay in the folder beside ours, whole under
+    // `storedAs`, or, where that is empty, the job failed and left its
+    // hidden file whole; nothing else is there.
+    void ExpectOursBesideOthers(uint64_t id, const FerryTask& job, const std::string& folder,
+                                std::vector<std::string> others, const std::string& storedAs,
+                                const std::vector<std::string>& heard)
+    {
+        if (storedAs.empty()) {
+            EXPECT_EQ(FerryTask::Error, Status(id)) << Joined(heard);
+            EXPECT_TRUE(Remote(UploadPath(id)) == Local(job)) << "the hidden file is kept whole";
+            others.push_back(JobOf(id).upload.utf8_string());
+        } else {
+            EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+            EXPECT_TRUE(Remote(folder + "/" + storedAs) == Local(job));
+            others.push_back(storedAs);
+        }
+        std::sort(others.begin(), others.end());
+        EXPECT_EQ(others, Listing(folder));
+    }
+
+    // The server heard `wanted` in this order and nothing that begins with
+    // one of `unheard`; "{up}" stands for `upload`.
+    static void ExpectHeard(const std::vector<std::string>& heard, const std::vector<std::string>& wanted,
+                            const std::vector<std::string>& unheard, const std::string& upload)
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : wanted)
+            lines.push_back(Filled(line, upload));
+        EXPECT_TRUE(InOrder(heard, lines)) << Joined(heard);
+        for (const std::string& prefix : unheard)
+            EXPECT_FALSE(Contains(heard, Filled(prefix, upload))) << prefix << " in\n" << Joined(heard);
+    }
+
     // Starts the worker on the job through a slow server and returns once
     // part of the file is under its hidden name.
     uint64_t BeginSlowly(const FerryTask& job, const std::string& faults = R"({"bytes_per_second": 4000000})")
@@ -85,7 +119,7 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
     const ServerCase cases[] = {
         {"plain upload under a hidden name, then renamed", "", Earlier::None, "public/a.bin", S::Completed,
          OnServer::Whole, {"OPTS UTF8 ON", "CWD public", "TYPE I", "PASV", "STOR {up}", "PASV", "NLST", "SIZE a.bin",
-          "RNFR {up}", "RNTO a.bin"}, {"REST", "TYPE A", "SIZE {up}", "STOR a.bin", "CWD /"}},
+          "SIZE {up}", "RNFR {up}", "RNTO a.bin"}, {"REST", "TYPE A", "STOR a.bin", "CWD /"}},
         {"resume of the job's own partial upload, proven whole by the server's size", "", Earlier::Partial,
          "public/b.bin", S::Completed, OnServer::Whole,
          {"TYPE I", "SIZE {up}", "REST 100000", "PASV", "STOR {up}", "SIZE {up}", "NLST", "RNTO b.bin"},
@@ -164,7 +198,6 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
         FerryTask job = Job(c.destination, FileSize);
         const std::string bytes = Local(job);
         const uint64_t id = Prepare(c, job);
-        const std::string upload = JobOf(id).upload.utf8_string();
         StartWorker();
         ASSERT_TRUE(WaitUntilSettled());
         StopWorker();
@@ -176,12 +209,7 @@ TEST_F(FerryFTPThreadNetTest, ServerBehavioursDecideTheJobsOutcome)
             EXPECT_TRUE(after == bytes) << "server holds " << after.size() << " bytes";
         else
             EXPECT_FALSE(exists) << "a part under the final name";
-        std::vector<std::string> wanted;
-        for (const std::string& line : c.heard)
-            wanted.push_back(Filled(line, upload));
-        EXPECT_TRUE(InOrder(heard, wanted)) << Joined(heard);
-        for (const std::string& prefix : c.unheard)
-            EXPECT_FALSE(Contains(heard, Filled(prefix, upload))) << prefix << " in\n" << Joined(heard);
+        ExpectHeard(heard, c.heard, c.unheard, JobOf(id).upload.utf8_string());
     }
 }
 
@@ -288,23 +316,93 @@ TEST_F(FerryFTPThreadNetTest, ForeignFileThatTheListingDoesNotShowIsNeverReplace
         const std::vector<std::string> heard = UploadAll();
         for (size_t i = 0; i < others.size(); ++i)
             EXPECT_TRUE(Remote(folder + "/" + others[i]) == othersBytes(i)) << others[i] << " was changed";
-        std::vector<std::string> expected = others;
-        if (c.storedAs.empty()) {
-            EXPECT_EQ(FerryTask::Error, Status(id)) << Joined(heard);
-            EXPECT_TRUE(Remote(UploadPath(id)) == Local(job)) << "the hidden file is kept whole";
-            expected.push_back(JobOf(id).upload.utf8_string());
-        } else {
-            EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
-            EXPECT_TRUE(Remote(folder + "/" + c.storedAs) == Local(job));
-            expected.push_back(c.storedAs);
-        }
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(expected, Listing(folder));
-        EXPECT_TRUE(InOrder(heard, c.heard)) << Joined(heard);
-        for (const std::string& prefix : c.unheard)
-            EXPECT_FALSE(Contains(heard, prefix)) << prefix << " in\n" << Joined(heard);
+        ExpectOursBesideOthers(id, job, folder, others, c.storedAs, heard);
+        ExpectHeard(heard, c.heard, c.unheard, JobOf(id).upload.utf8_string());
     }
     ASSERT_TRUE(server->SetFaults("{}"));
+}
+
+// A 550 means "permission denied" as well as "no such file": it frees a
+// name only from a way of asking that was seen, in that folder, to describe
+// the job's own hidden file. Where no way can, another's file under the
+// name stays as it was and the job fails with its hidden file kept, and
+// nothing is renamed or deleted; where one can, ours arrives under a free
+// name.
+TEST_F(FerryFTPThreadNetTest, NameIsFreedOnlyByAWayOfAskingSeenToTellInTheFolder)
+{
+    const struct {
+        const char* what;
+        bool uploadOnly;
+        std::string faults;
+        std::string name;     // ours, and another's file already there
+        std::string storedAs; // where ours arrives; "" when the job fails
+        std::vector<std::string> heard; // "{up}" is the job's upload name
+        std::vector<std::string> unheard;
+    } cases[] = {
+        {"upload-only account: nothing tells", true, "{}", "keep.jpg", "",
+         {"NLST", "LIST", "SIZE keep.jpg", "SIZE {up}", "MLST keep.jpg", "MLST {up}"}, {"RNFR", "RNTO", "DELE"}},
+        {"upload-only account, a hidden name: nothing tells", true, "{}", ".keep.jpg", "",
+         {"SIZE .keep.jpg", "SIZE {up}", "MLST .keep.jpg", "MLST {up}"}, {"NLST", "RNFR", "RNTO", "DELE"}},
+        {"SIZE denied for every file, no MLST, a hidden name: nothing tells", false,
+         R"({"replies": {"SIZE": "550 Permission denied.", "MLST": "502 No."}})", ".keep.jpg", "",
+         {"SIZE .keep.jpg", "SIZE {up}", "MLST .keep.jpg"}, {"NLST", "RNFR", "RNTO", "DELE"}},
+        {"SIZE denied for every file: MLST tells", false, R"({"replies": {"SIZE": "550 Permission denied."}})",
+         ".keep.jpg", ".keep (2).jpg",
+         {"SIZE .keep.jpg", "SIZE {up}", "MLST .keep.jpg", "MLST .keep (2).jpg", "MLST {up}", "RNTO .keep (2).jpg"},
+         {"SIZE .keep (2).jpg"}},
+        {"SIZE denied for every file, no MLST: a whole listing that shows ours tells", false,
+         R"({"replies": {"SIZE": "550 Permission denied.", "MLST": "502 No."}})", "keep.jpg", "keep (2).jpg",
+         {"NLST", "SIZE keep (2).jpg", "SIZE {up}", "MLST keep (2).jpg", "RNTO keep (2).jpg"}, {"SIZE keep.jpg"}},
+        {"SIZE tells", false, "{}", ".keep.jpg", ".keep (2).jpg",
+         {"SIZE .keep.jpg", "SIZE .keep (2).jpg", "SIZE {up}", "RNTO .keep (2).jpg"}, {"MLST"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "public/told" + std::to_string(++n);
+        std::filesystem::create_directories(server->LocalPath(folder));
+        const std::string others = RandomBytes(3000, 200 + static_cast<unsigned>(n));
+        WriteFile(server->LocalPath(folder + "/" + c.name), others);
+        FerryTask job = Job(folder + "/" + c.name, FileSize, n);
+        if (c.uploadOnly)
+            job.account = server->UploadOnlyUser();
+        const uint64_t id = Add(job);
+        ASSERT_TRUE(server->SetFaults(c.faults));
+        LogCapture log;
+        const std::vector<std::string> heard = UploadAll();
+        wxLog::FlushActive();
+        EXPECT_TRUE(Remote(folder + "/" + c.name) == others) << "another's file was changed";
+        ExpectOursBesideOthers(id, job, folder, {c.name}, c.storedAs, heard);
+        EXPECT_EQ(c.storedAs.empty(),
+                  log.AnyContains("The server does not let this account see whether a file of that name exists."))
+            << Joined(log.Messages());
+        ExpectHeard(heard, c.heard, c.unheard, JobOf(id).upload.utf8_string());
+    }
+    ASSERT_TRUE(server->SetFaults("{}"));
+}
+
+// What a way of asking can tell is learnt once per folder and connection:
+// one look at the job's own file in each folder, none for the next files,
+// also when a worker of its own (as after a pause) takes each job on the
+// kept login.
+TEST_F(FerryFTPThreadNetTest, OwnFileIsLookedAtOncePerFolderAndConnection)
+{
+    const uint64_t ids[] = {Add(Job("public/once/a.bin", 2000, 1)), Add(Job("public/once/b.bin", 2000, 2)),
+                            Add(Job("public/other/c.bin", 2000, 3)), Add(Job("public/once/d.bin", 2000, 4))};
+    Commands();
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        FerryFTPThread thread(queue, ftp);
+        thread.UploadJob(*queue.TakeNextJob());
+    }
+    const std::vector<std::string> heard = Commands();
+    EXPECT_EQ(1, std::count(heard.begin(), heard.end(), "USER " + server->User())) << Joined(heard);
+    for (uint64_t id : ids)
+        EXPECT_EQ(FerryTask::Completed, Status(id)) << Joined(heard);
+    for (uint64_t id : ids) {
+        const std::string own = "SIZE " + JobOf(id).upload.utf8_string();
+        const bool first = id == ids[0] || id == ids[2];
+        EXPECT_EQ(first ? 1 : 0, std::count(heard.begin(), heard.end(), own)) << own << " in\n" << Joined(heard);
+    }
 }
 
 TEST_F(FerryFTPThreadNetTest, TwoCamerasOneNameEveryFileWholeTheEarlierUntouched)
@@ -655,6 +753,10 @@ TEST_F(FerryFTPThreadNetTest, JobsThatMustNotReachTheServerFailBeforeAnyCommand)
     FerryTask nulPassword = Job("public/keep.bin", 10);
     nulPassword.password = wxString("pw", 2) + wxUniChar(0) + "x";
     ids.push_back(Add(nulPassword));
+    // Steps out of the folder on a server that takes a backslash for a step.
+    FerryTask steppingOut = Job("public/x.bin", 10);
+    steppingOut.upload = "..\\..\\keep.0123456789abcdef.part";
+    ids.push_back(Add(steppingOut));
     Commands();
     StartWorker();
     ASSERT_TRUE(WaitUntilSettled());
