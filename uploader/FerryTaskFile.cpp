@@ -74,7 +74,10 @@ FerryTask ReadTask(const IniGroups::Entries& entries)
     job.ip = StoredText(value("ip"));
     job.mac = StoredText(value("mac"));
     job.port = static_cast<int>(StoredNumber(value("port")));
-    job.destination = FerryRemoteName::WithoutControls(StoredText(value("destination")));
+    // As written: the worker refuses a destination that could end a command
+    // early, and one read otherwise than written would send the file
+    // elsewhere after a restart.
+    job.destination = StoredText(value("destination"));
     job.status = FerryTask::Queued;
     // Only a name this program makes may be resumed or renamed, whatever
     // the file says; it is held to the rule of a stored deletion, since the

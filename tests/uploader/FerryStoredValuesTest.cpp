@@ -67,7 +67,7 @@ Stored EveryKind()
     FerryTask& job = stored.job;
     job.file.Assign("/data/" + text);
     job.diskPath = "/data/" + EveryByte();
-    job.destination = "public/" + FerryRemoteName::WithoutControls(text);
+    job.destination = "public/" + text;
     job.upload = FerryRemoteName::NewUploadName(text);
     job.storedAs = RemoteStep();
     job.account = text;

@@ -272,7 +272,9 @@ TEST_F(FerryTaskFileTest, CountIsBelievedOnlyAsFarAsGroupsArePresent)
     }
 }
 
-TEST_F(FerryTaskFileTest, DamagedFilesGiveWhatTheyHoldAndNeverAControlCharacterInAPath)
+// A destination reads back as it was written, even one that would end an FTP
+// command: the worker refuses such a job before it sends anything.
+TEST_F(FerryTaskFileTest, DamagedFilesGiveWhatTheyHold)
 {
     const std::string good = "[Info]\nTask_Num=2\n[Task-0]\nFileName=/data/a\nDestination=public/a\\r\\nDELE b\n"
                              "Password=%%%notbase64\n[Task-1]\nFileName=/data/b\nDestination=public/b\n";
@@ -292,12 +294,11 @@ TEST_F(FerryTaskFileTest, DamagedFilesGiveWhatTheyHoldAndNeverAControlCharacterI
         const std::vector<FerryTask> loaded = Load();
         EXPECT_EQ(loaded.size(), c.jobs) << c.what;
         for (const FerryTask& job : loaded) {
-            EXPECT_EQ(job.destination.find_first_of(wxString("\r\n\0", 3)), wxString::npos) << c.what;
             EXPECT_EQ(job.password, "") << c.what;
         }
     }
     Write(good);
-    EXPECT_EQ(Load()[0].destination, "public/a__DELE b");
+    EXPECT_EQ(Load()[0].destination, "public/a\r\nDELE b");
     std::remove(path.c_str());
     EXPECT_TRUE(Load().empty());
 }
