@@ -13,7 +13,7 @@ FerryKeptFile::FerryKeptFile(const wxString& keptPath, const std::vector<FerryTa
     : path(keptPath), taskFileDrops(std::move(drops)), taskFileDeletions(std::move(deletions))
 {
     for (const FerryTaskFile::StoredJob& job : jobs)
-        taskFileJobs.insert(job.form.get());
+        taskFileJobs.insert(job.form);
 }
 
 // A drop of the task file that routing has moved on still counts as the
@@ -25,7 +25,7 @@ bool FerryKeptFile::Settle(bool taskFileWritten, const std::vector<FerryTaskFile
         return Remove();
     std::vector<FerryTaskFile::StoredJob> beyond;
     for (const FerryTaskFile::StoredJob& job : jobs) {
-        if (taskFileJobs.count(job.form.get()) == 0)
+        if (taskFileJobs.count(job.form) == 0)
             beyond.push_back(job);
     }
     const FerryKeptQueue::Contents rest =

@@ -34,13 +34,13 @@ public:
     // disk there alone.
     bool AppendStoredAs(const wxString& upload, const wxString& storedAs) const;
 
-    const wxString& Path() const { return path; }
-
 private:
     bool Remove() const;
 
     const wxString path;
-    std::unordered_set<const FerryTaskFile::StoredForm*> taskFileJobs;
+    // Held here, so that no later job's form takes the place of one that
+    // went.
+    std::unordered_set<std::shared_ptr<const FerryTaskFile::StoredForm>> taskFileJobs;
     const std::vector<AddFileItem> taskFileDrops;
     const std::vector<FerryDeletion> taskFileDeletions;
 };
