@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileReadProblem.h"
+#include "platform/UserPaths.h"
 
 #include <wx/arrstr.h>
 #include <wx/ffile.h>
@@ -126,7 +127,7 @@ unsigned DriveTable::GetDriveType(const wxString& rootPath)
 // do not read as such are left out.
 void DriveTable::Load()
 {
-    readProblem = FileReadProblem(file);
+    readProblem = FileReadProblem(file, UserPaths::SettingsFileLimit);
     wxString text;
     wxFFile in;
     if (!readProblem.empty() || !wxFileExists(file) || !in.Open(file, "r") || !in.ReadAll(&text, wxConvUTF8))

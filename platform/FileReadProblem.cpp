@@ -26,7 +26,7 @@ wxString ErrorText(int error)
 // reader until a writer comes, and a device may never end. What opened is
 // looked at again, in case another kind of file took the path meanwhile.
 // Opening is not enough either: a folder opens but does not read.
-wxString FileReadProblem(const wxString& path)
+wxString FileReadProblem(const wxString& path, uint64_t sizeLimit)
 {
     struct stat about {};
     if (stat(path.fn_str(), &about) != 0)
@@ -41,6 +41,10 @@ wxString FileReadProblem(const wxString& path)
     if (fstat(file, &about) != 0 || !S_ISREG(about.st_mode)) {
         close(file);
         return NotRegular;
+    }
+    if (static_cast<uint64_t>(about.st_size) > sizeLimit) {
+        close(file);
+        return ErrorText(EFBIG);
     }
     char byte;
     ssize_t n;

@@ -18,6 +18,45 @@ int LockAtOnce(int handle)
     return locked == 0 ? 0 : errno;
 }
 
+// Locks what `handle` opened, which the caller checked: 0 with `held` set
+// to it, else the error with the handle closed. -1 opened nothing.
+int LockOpened(int handle, int& held)
+{
+    if (handle < 0)
+        return errno;
+    const int locked = LockAtOnce(handle);
+    if (locked != 0) {
+        close(handle);
+        return locked;
+    }
+    held = handle;
+    return 0;
+}
+
+int LockFolder(const std::string& path, int& held)
+{
+    return LockOpened(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY), held);
+}
+
+// A lock file that is no regular file is not locked: opening a named pipe
+// or device could wait or act.
+int OpenLockFile(const std::string& path)
+{
+    const int flags = O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    int handle = open(path.c_str(), O_RDWR | flags, 0600);
+    if (handle < 0)
+        handle = open(path.c_str(), O_RDONLY | flags, 0600);
+    if (handle < 0)
+        return -1;
+    struct stat about {};
+    if (fstat(handle, &about) != 0 || !S_ISREG(about.st_mode)) {
+        close(handle);
+        errno = EINVAL;
+        return -1;
+    }
+    return handle;
+}
+
 } // namespace
 
 InstanceLock::~InstanceLock()
@@ -27,31 +66,18 @@ InstanceLock::~InstanceLock()
 
 // The handles are not handed to the programs this one starts (gio, the file
 // manager), so none of them holds the lock on after the program has ended.
-InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std::string& olderLockFile)
+InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std::string& lockFile)
 {
     Release();
     error = 0;
-    folderHandle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-    if (folderHandle < 0)
-        return Refuse(errno);
-    const int locked = LockAtOnce(folderHandle);
-    if (locked != 0)
-        return Refuse(locked);
-    return TakeOlderLock(olderLockFile);
-}
-
-// A lock file that cannot be opened, or is no regular file, is passed by:
-// the folder's lock alone keeps later starts out.
-InstanceLock::Result InstanceLock::TakeOlderLock(const std::string& path)
-{
-    fileHandle = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
-    struct stat about {};
-    if (fileHandle >= 0 && (fstat(fileHandle, &about) != 0 || !S_ISREG(about.st_mode))) {
-        close(fileHandle);
-        fileHandle = -1;
-    }
-    if (fileHandle >= 0 && LockAtOnce(fileHandle) == EWOULDBLOCK)
-        return Refuse(EWOULDBLOCK);
+    const int folderLocked = LockFolder(folder, folderHandle);
+    if (folderLocked == EWOULDBLOCK)
+        return Refuse(folderLocked);
+    const int fileLocked = LockOpened(OpenLockFile(lockFile), fileHandle);
+    if (fileLocked == EWOULDBLOCK)
+        return Refuse(fileLocked);
+    if (folderLocked != 0 && fileLocked != 0)
+        return Refuse(folderLocked);
     return Result::Acquired;
 }
 

@@ -10,14 +10,18 @@
 // The folder is locked through a descriptor opened for reading, so no file
 // in it that the user cannot open (one left root's by a run under sudo) and
 // no folder the user may not write can keep the lock from being taken.
+// Beside it the lock file that earlier builds lock is taken, and where the
+// folder cannot be locked (a file system that locks no folders) that file
+// alone keeps a second program out.
 class InstanceLock {
 public:
     enum class Result {
         Acquired,
         // A live process holds the lock.
         HeldByAnother,
-        // No lock could be had (no such folder, one the user may not read,
-        // or a file system that keeps no locks); the program runs without.
+        // Neither the folder nor the lock file could be locked (no such
+        // folder, one the user may not read, or a file system that keeps no
+        // locks); the program runs without.
         Unavailable,
     };
 
@@ -27,19 +31,20 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Takes the lock on the folder without waiting. The lock file that
-    // earlier builds lock (made for the user alone when it is missing) is
-    // taken beside it wherever it can be opened, so that such a build,
-    // whether it runs already or starts later, and this one keep each other
-    // out too.
-    Result Acquire(const std::string& folder, const std::string& olderLockFile);
-    // The error that kept the last Acquire from any lock; 0 otherwise.
+    // Takes the lock on the folder without waiting, and the lock file that
+    // earlier builds lock (made for the user alone when it is missing)
+    // beside it, so that such a build, whether it runs already or starts
+    // later, and this one keep each other out too. The file is opened for
+    // writing where it can be: a network file system locks no descriptor
+    // opened for reading alone. A lock that failed is never counted as one.
+    Result Acquire(const std::string& folder, const std::string& lockFile);
+    // The error that kept the last Acquire from any lock (the folder's);
+    // 0 otherwise.
     int Error() const { return error; }
     void Release();
 
 private:
     Result Refuse(int why);
-    Result TakeOlderLock(const std::string& path);
 
     int folderHandle = -1;
     int fileHandle = -1;

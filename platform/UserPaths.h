@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
+
 // Where the program keeps the user's files. Everything derives from the home
 // folder ($HOME), so a test that sets a temporary home gets a private set.
 namespace UserPaths {
@@ -27,12 +29,21 @@ wxString TaskFile();
 // that the jobs of that run are not lost and the unread file not replaced.
 wxString KeptTaskFile();
 
+// Sizes that no real file of the kind reaches; a larger one is not read (it
+// counts as unreadable), since reading it whole would hold the start. A
+// settings file holds a few dozen entries. A queue file holds some 220
+// bytes a job (50,000 jobs take 11 MB), up to a few kilobytes where paths
+// are long: tens of thousands of jobs fit with room to spare.
+constexpr uint64_t SettingsFileLimit = uint64_t(1) << 20;
+constexpr uint64_t QueueFileLimit = uint64_t(64) << 20;
+
 // One program runs per data folder: the single-instance lock and the socket
 // by which a later start reaches the running program both belong to the
 // data folder, whatever else differs between two starts ($XDG_RUNTIME_DIR
 // is there for one and not for another under su, sudo -u, ssh or cron).
 // The lock is on the folder itself; this is the file that earlier builds
-// lock instead, taken beside it.
+// lock instead, taken beside it, and alone where the folder cannot be
+// locked.
 wxString InstanceLockFile();
 // The socket lies in the data folder. Where that path is too long for a
 // socket's address, it lies in the user's private folder under /tmp, named

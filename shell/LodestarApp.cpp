@@ -189,9 +189,9 @@ void LodestarApp::OpenConfiguration()
 // nowhere, and no file is replaced.
 wxString LodestarApp::ChooseQueueFile()
 {
-    if (FileReadProblem(UserPaths::TaskFile()).empty())
+    if (FileReadProblem(UserPaths::TaskFile(), UserPaths::QueueFileLimit).empty())
         return UserPaths::TaskFile();
-    if (FileReadProblem(UserPaths::KeptTaskFile()).empty() && UserPaths::DataDirWritable())
+    if (FileReadProblem(UserPaths::KeptTaskFile(), UserPaths::QueueFileLimit).empty() && UserPaths::DataDirWritable())
         return UserPaths::KeptTaskFile();
     return wxString();
 }
@@ -210,15 +210,15 @@ void LodestarApp::ReportUnreadableFiles()
     if (!config->ReadProblem().empty())
         warning.SettingsUnreadable(config->Path(), config->ReadProblem());
     const wxString drives = UserPaths::NetDrivesFile();
-    const wxString drivesProblem = FileReadProblem(drives);
+    const wxString drivesProblem = FileReadProblem(drives, UserPaths::SettingsFileLimit);
     if (!drivesProblem.empty())
         warning.SettingsUnreadable(drives, drivesProblem);
     const wxString tasks = UserPaths::TaskFile();
-    const wxString tasksProblem = FileReadProblem(tasks);
+    const wxString tasksProblem = FileReadProblem(tasks, UserPaths::QueueFileLimit);
     if (!tasksProblem.empty())
         warning.TaskFileUnreadable(tasks, tasksProblem, queueFile);
     const wxString kept = UserPaths::KeptTaskFile();
-    const wxString keptProblem = FileReadProblem(kept);
+    const wxString keptProblem = FileReadProblem(kept, UserPaths::QueueFileLimit);
     if (!keptProblem.empty())
         warning.KeptQueueUnreadable(kept, keptProblem);
     const wxString message = warning.Text();

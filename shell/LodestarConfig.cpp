@@ -3,10 +3,12 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileReadProblem.h"
 #include "platform/StoredPassword.h"
+#include "platform/UserPaths.h"
 
 #include <wx/mstream.h>
 
-LodestarConfig::LodestarConfig(const wxString& path) : LodestarConfig(path, FileReadProblem(path))
+LodestarConfig::LodestarConfig(const wxString& path)
+    : LodestarConfig(path, FileReadProblem(path, UserPaths::SettingsFileLimit))
 {
 }
 

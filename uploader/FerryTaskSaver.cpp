@@ -2,6 +2,7 @@
 
 #include "uploader/AddFileList.h"
 #include "uploader/FerryJobQueue.h"
+#include "uploader/FerryKeptFile.h"
 #include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryTaskFile.h"
 
@@ -31,6 +32,8 @@ struct FerryTaskSaver::State {
     bool running = false;
     uint64_t writes = 0;
     bool lastFailed = false;
+    // Read and changed only while the queue's task file is held.
+    std::unique_ptr<FerryKeptFile> kept;
 };
 
 FerryTaskSaver::FerryTaskSaver(FerryJobQueue& jobQueue, const wxString& file, std::chrono::milliseconds wait)
@@ -48,6 +51,14 @@ void FerryTaskSaver::KeepDrops(AddFileList& pending)
     drops = &pending;
 }
 
+void FerryTaskSaver::TakeBack(std::unique_ptr<FerryKeptFile> kept)
+{
+    std::unique_lock<std::mutex> file = queue.HoldTaskFile();
+    state->kept = std::move(kept);
+}
+
+// A name appended while the kept file stands goes to both files: the job
+// is on disk in one of them.
 void FerryTaskSaver::Start()
 {
     if (thread.joinable())
@@ -59,8 +70,10 @@ void FerryTaskSaver::Start()
     }
     queue.SetUnfinishedListener([shared = state] { shared->Changed(false); });
     queue.SetTaskFileKeeper([shared = state] { shared->Changed(true); },
-                            [file = path](const wxString& upload, const wxString& storedAs) {
-                                return FerryTaskFile::AppendStoredAs(file, upload, storedAs);
+                            [shared = state, file = path](const wxString& upload, const wxString& storedAs) {
+                                const bool inTaskFile = FerryTaskFile::AppendStoredAs(file, upload, storedAs);
+                                const bool inKeptFile = shared->kept && shared->kept->AppendStoredAs(upload, storedAs);
+                                return inTaskFile || inKeptFile;
                             });
     if (drops)
         drops->SetChangeListener([shared = state] { shared->Changed(false); });
@@ -129,20 +142,28 @@ void FerryTaskSaver::Run()
     state->signal.notify_all();
 }
 
+bool FerryTaskSaver::SaveNow()
+{
+    return Save();
+}
+
 // Jobs and drops are copied as one step with routing, so that a file being
 // routed counts either as a job or as a drop's rest, never both or neither.
 bool FerryTaskSaver::Save()
 {
-    if (!drops)
-        return queue.SaveTasks(path);
     std::unique_lock<std::mutex> file = queue.HoldTaskFile();
-    std::unique_lock<std::mutex> routing = drops->HoldRouting();
+    std::unique_lock<std::mutex> routing;
+    if (drops)
+        routing = drops->HoldRouting();
     uint64_t generation = 0;
     std::vector<FerryDeletion> deletions;
     const std::vector<FerryTaskFile::StoredJob> jobs = queue.StoredJobs(generation, &deletions);
-    const std::vector<AddFileItem> pending = drops->Pending();
-    routing.unlock();
+    const std::vector<AddFileItem> pending = drops ? drops->Pending() : std::vector<AddFileItem>();
+    if (routing)
+        routing.unlock();
     const bool written = FerryPendingDrops::Save(path, jobs, pending, deletions);
     queue.MarkStored(generation, written);
+    if (state->kept && state->kept->Settle(written, jobs, pending, deletions))
+        state->kept.reset();
     return written;
 }

@@ -9,6 +9,7 @@
 
 class AddFileList;
 class FerryJobQueue;
+class FerryKeptFile;
 
 // Keeps the task file current while the program runs: whenever the set of
 // unfinished jobs changes, the whole file is written again (atomically) on a
@@ -25,8 +26,15 @@ public:
     // The drops not yet routed are kept with the jobs, and a drop that is
     // added or finished changes the file too. Call before Start.
     void KeepDrops(AddFileList& drops);
+    // The queue took back the jobs of this kept file: the writes settle it
+    // (see FerryKeptFile). Call before Start.
+    void TakeBack(std::unique_ptr<FerryKeptFile> kept);
     // Starts listening to the queue. Call after the stored jobs are loaded.
     void Start();
+    // Writes the queue on the calling thread, while the saver's own thread
+    // does not run (before Start, after Stop). True when the task file was
+    // written.
+    bool SaveNow();
     // Writes a change still waiting, then ends the thread.
     void Stop();
     // Waits until no change is waiting to be written.

@@ -160,4 +160,77 @@ TEST_F(InstanceLockTest, IsUnavailableWithoutTheFolderAndSaysWhy)
     EXPECT_EQ(lock.Error(), 0);
 }
 
+// Where the folder cannot be locked (a file system that locks no folders,
+// or a network one whose locks need a descriptor open for writing), the
+// lock file keeps a second program out; only where it cannot be locked
+// either does the program run without a lock, and a lock that failed never
+// counts as one.
+class InstanceLockRefusedTest : public InstanceLockTest {
+protected:
+    void Refuse(const char* what)
+    {
+        setenv("LODESTAR_FLOCK_REFUSES", what, 1);
+        const int folder = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        EXPECT_NE(flock(folder, LOCK_EX | LOCK_NB), 0) << "folder locks are not refused";
+        close(folder);
+    }
+
+    void TearDown() override { unsetenv("LODESTAR_FLOCK_REFUSES"); }
+
+    // 0: the first of two takers holds the lock and the second is kept out.
+    int TwoTakers()
+    {
+        InstanceLock first;
+        InstanceLock second;
+        if (first.Acquire(dir.Path(), path) != Result::Acquired || first.Error() != 0)
+            return 1;
+        return second.Acquire(dir.Path(), path) == Result::HeldByAnother ? 0 : 2;
+    }
+};
+
+TEST_F(InstanceLockRefusedTest, TheLockFileKeepsASecondTakerOutWhereTheFolderCannotBeLocked)
+{
+    for (const char* refused : {"folders", "folders read-only"}) {
+        SCOPED_TRACE(refused);
+        Refuse(refused);
+        EXPECT_EQ(TwoTakers(), 0) << "1: not taken, 2: taken twice";
+        struct stat made {};
+        ASSERT_EQ(stat(path.c_str(), &made), 0);
+        EXPECT_EQ(made.st_mode & 0777, 0600u);
+    }
+    // A lock file the user may only read is locked as it is, where a
+    // descriptor open for reading can be locked.
+    Refuse("folders");
+    EXPECT_EQ(RunWithReadOnlyFile(path, dir.Path(), [this] { return TwoTakers(); }), 0)
+        << "1: not taken, 2: taken twice";
+}
+
+TEST_F(InstanceLockRefusedTest, AnOlderBuildHoldingTheLockFileKeepsItOutWhereTheFolderCannotBeLocked)
+{
+    Refuse("folders read-only");
+    const int older = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(older, 0);
+    ASSERT_EQ(flock(older, LOCK_EX | LOCK_NB), 0);
+    InstanceLock lock;
+    EXPECT_EQ(lock.Acquire(dir.Path(), path), Result::HeldByAnother);
+    close(older);
+}
+
+// Neither the folder nor a lock file that opens for reading alone can be
+// locked: no lock, whatever the second taker does, and the user is told why.
+TEST_F(InstanceLockRefusedTest, WithNeitherLockTheProgramRunsUnlockedAndSaysWhy)
+{
+    Refuse("folders read-only");
+    std::ofstream(path) << "";
+    const auto unlocked = [this] {
+        InstanceLock first;
+        InstanceLock second;
+        if (first.Acquire(dir.Path(), path) != Result::Unavailable || first.Error() != ENOLCK)
+            return 1;
+        return second.Acquire(dir.Path(), path) == Result::Unavailable ? 0 : 2;
+    };
+    EXPECT_EQ(RunWithReadOnlyFile(path, dir.Path(), unlocked), 0) << "1: counted as a lock, 2: a lock was held";
+}
+
 } // namespace

@@ -197,6 +197,28 @@ TEST_F(LodestarConfigTest, APipeInTheFilesPlaceIsNeitherOpenedNorReplaced)
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// No real settings file comes near the limit: a larger one is junk, and the
+// toolkit would take its time and memory over it before the window shows.
+// It is not read, and never replaced.
+TEST_F(LodestarConfigTest, AFileLargerThanAnySettingsFileIsNeitherReadNorReplaced)
+{
+    const wxString path = UserPaths::ConfigFile();
+    std::string text = "[Web]\nUsername=admin\n";
+    text.resize(UserPaths::SettingsFileLimit + 1, 'x');
+    {
+        wxFFile file(path, "wb");
+        ASSERT_TRUE(file.Write(text.data(), text.size()));
+    }
+    {
+        LodestarConfig config(path);
+        EXPECT_EQ(config.ReadProblem(), "file too large");
+        EXPECT_FALSE(config.HasGroup("/Web"));
+        config.Write("/Web/Username", "other");
+        EXPECT_FALSE(config.Flush());
+    }
+    EXPECT_TRUE(FileText(path).utf8_string() == text) << "the file was replaced";
+}
+
 TEST_F(LodestarConfigTest, AMissingFileIsNoProblem)
 {
     LodestarConfig config(UserPaths::ConfigFile());

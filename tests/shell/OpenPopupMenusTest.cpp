@@ -10,6 +10,8 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 
+#include <memory>
+
 namespace {
 
 class OpenPopupMenusTest : public GuiTest {
@@ -21,7 +23,8 @@ protected:
             return;
         frame = new wxFrame(nullptr, wxID_ANY, "Drop window", wxPoint(50, 50), wxSize(200, 150));
         frame->Show();
-        menu.Append(wxID_EXIT, "Exit");
+        menu = std::make_unique<wxMenu>();
+        menu->Append(wxID_EXIT, "Exit");
     }
 
     void TearDown() override
@@ -31,7 +34,9 @@ protected:
     }
 
     wxFrame* frame = nullptr;
-    wxMenu menu;
+    // Made once the display is known to be there: a menu is a toolkit
+    // widget, which cannot be made without one.
+    std::unique_ptr<wxMenu> menu;
 };
 
 TEST_F(OpenPopupMenusTest, TheExitClosesTheOpenMenuAndEachThatOpensAfter)
@@ -45,13 +50,13 @@ TEST_F(OpenPopupMenusTest, TheExitClosesTheOpenMenuAndEachThatOpensAfter)
             menus.CloseAll();
     });
     steps.Start(20);
-    EXPECT_TRUE(frame->PopupMenu(&menu, 10, 10));
+    EXPECT_TRUE(frame->PopupMenu(menu.get(), 10, 10));
     steps.Stop();
     ASSERT_TRUE(seenOpen) << "the open menu was not seen";
     EXPECT_FALSE(menus.AnyOpen());
 
     // Nothing runs any more that would close it; the exit does.
-    frame->PopupMenu(&menu, 10, 10);
+    frame->PopupMenu(menu.get(), 10, 10);
     EXPECT_FALSE(menus.AnyOpen());
 }
 

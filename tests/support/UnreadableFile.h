@@ -43,6 +43,17 @@ inline int RunWithUnreadableFile(const std::string& file, const std::string& fol
     return UnreadableFileDetail::RunInChild(body, [&file] { return open(file.c_str(), O_RDONLY) < 0; });
 }
 
+// Runs body in a child process that may open the file for reading only (as
+// root: as nobody, with the file root's, mode 0644), in a folder it may
+// write.
+inline int RunWithReadOnlyFile(const std::string& file, const std::string& folder, const std::function<int()>& body)
+{
+    if (chmod(file.c_str(), geteuid() == 0 ? 0644 : 0444) != 0 || chmod(folder.c_str(), 0777) != 0)
+        return -1;
+    return UnreadableFileDetail::RunInChild(
+        body, [&file] { return access(file.c_str(), R_OK) == 0 && access(file.c_str(), W_OK) != 0; });
+}
+
 // Runs body in a child process that may read the folder but make nothing in
 // it (as root: as nobody, with the folder root's, mode 0555).
 inline int RunInReadOnlyFolder(const std::string& folder, const std::function<int()>& body)

@@ -2,8 +2,10 @@
 
 #include "discovery/NAS.h"
 #include "platform/FileReadProblem.h"
+#include "platform/UserPaths.h"
 #include "uploader/FerryAddFileThread.h"
 #include "uploader/FerryFTPThread.h"
+#include "uploader/FerryKeptFile.h"
 #include "uploader/FerryKeptQueue.h"
 #include "uploader/FerryLogin.h"
 #include "uploader/FerryPendingDeletions.h"
@@ -68,7 +70,8 @@ void FerryUploader::Start(const wxString& keptTaskFile)
     // The keeper listens before the worker runs: a job waits for the task
     // file to hold its upload name before its first byte goes out.
     size_t loaded = LoadTaskFile(taskFilePath);
-    if (!keptTaskFile.empty() && wxFileExists(keptTaskFile) && FileReadProblem(keptTaskFile).empty())
+    if (!keptTaskFile.empty() && wxFileExists(keptTaskFile)
+        && FileReadProblem(keptTaskFile, UserPaths::QueueFileLimit).empty())
         loaded += TakeBackKeptTasks(keptTaskFile);
     saver->Start();
     remover.Start();
@@ -88,20 +91,22 @@ size_t FerryUploader::LoadTaskFile(const wxString& path)
     return loaded;
 }
 
-// The kept file goes only once the task file holds its jobs. What the
-// task file holds already is not taken again: a run that ended before the
-// kept file went left its jobs in both.
+// What the task file holds already is not taken again: a run that ended
+// before the kept file went left its jobs in both. The merged queue is
+// written at once; the kept file goes with the first write of it that
+// reaches the task file (see FerryKeptFile).
 size_t FerryUploader::TakeBackKeptTasks(const wxString& keptTaskFile)
 {
     const FerryKeptQueue::Contents held{queue.UnfinishedJobs(), drops.Pending(), queue.PendingDeletions()};
+    auto kept = std::make_unique<FerryKeptFile>(keptTaskFile, queue.StoredJobs(), held.drops, held.deletions);
     FerryKeptQueue::Contents added = FerryKeptQueue::NotHeld(FerryKeptQueue::Load(keptTaskFile), held);
     const size_t loaded = added.jobs.size();
     queue.AddStoredJobs(std::move(added.jobs));
     for (AddFileItem& drop : added.drops)
         drops.Append(std::move(drop));
     queue.AddDeletions(std::move(added.deletions));
-    if (FerryPendingDrops::Save(taskFilePath, queue.StoredJobs(), drops.Pending(), queue.PendingDeletions()))
-        wxRemoveFile(keptTaskFile);
+    saver->TakeBack(std::move(kept));
+    saver->SaveNow();
     return loaded;
 }
 
@@ -114,8 +119,8 @@ void FerryUploader::Shutdown()
     if (!saver)
         return;
     saver->Stop();
+    saver->SaveNow();
     saver.reset();
-    FerryPendingDrops::Save(taskFilePath, queue.StoredJobs(), drops.Pending(), queue.PendingDeletions());
 }
 
 void FerryUploader::QueueDrop(const wxArrayString& paths, const wxString& share, bool dirChosen)

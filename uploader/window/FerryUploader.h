@@ -54,7 +54,9 @@ public:
     // uploader login is stored. The jobs and drops of a kept task file
     // (where an earlier run kept its queue while the task file could not be
     // read) that the queue does not hold yet are taken back into the task
-    // file; a kept file that cannot be read is left as it is.
+    // file, and the kept file goes with the first write of the queue that
+    // reaches the task file; a kept file that cannot be read is left as it
+    // is.
     void Start(const wxString& keptTaskFile = wxString());
     // Stops the threads (an upload in progress is left Paused, to resume at
     // the next start; the rest of a drop being routed is kept) and writes

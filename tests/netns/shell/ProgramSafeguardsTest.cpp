@@ -1,9 +1,13 @@
 // The program itself, started as a user starts it, in the test network:
-// one program per data folder however it is started and whoever owns the
-// lock file, a lock left by a program that is gone never keeps it from
-// starting, a settings file it cannot read (or that is no regular file) is
+// one program per data folder however it is started, whoever owns the lock
+// file and whether the folder itself can be locked, a lock left by a
+// program that is gone never keeps it from starting, a settings file it
+// cannot read (or that is no regular file, or too large to be one) is
 // never replaced, a kept queue comes back once, and a signal ends it with
 // its exit steps done while a box or a pop-up menu is open.
+#include "platform/UserPaths.h"
+#include "tests/netns/SimDevices.h"
+#include "tests/netns/SimFtpServer.h"
 #include "tests/netns/shell/ProgramRun.h"
 #include "uploader/FerryRemoteName.h"
 #include "uploader/FerryTaskFile.h"
@@ -13,11 +17,15 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <pwd.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,6 +177,17 @@ protected:
         EXPECT_EQ(status, 0) << "the program did not end in time";
     }
 
+    // The program's locks refused as by a network file system: no folder is
+    // locked, nor a descriptor opened for reading alone.
+    static void RefuseLocksAsANetworkFileSystem(User& user)
+    {
+        user.environment.emplace_back("LD_PRELOAD", LODESTAR_FLOCK_REFUSAL);
+        user.environment.emplace_back("LODESTAR_FLOCK_REFUSES", "folders read-only");
+        // A build with AddressSanitizer wants its runtime first of all.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        user.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0");
+    }
+
     pid_t StartSleeper()
     {
         const pid_t pid = fork();
@@ -311,6 +330,60 @@ TEST_F(ProgramSafeguardsTest, AJobInBothQueueFilesIsQueuedOnce)
     EXPECT_EQ(queued[0].upload, job.upload);
 }
 
+// The task file cannot be replaced for the whole run (it is root's in a
+// folder whose sticky bit keeps the user from replacing it, as a full disk
+// or a folder not writable would refuse the write). The kept job is taken
+// back and sent: it leaves the kept file, and the next start, with the task
+// file writable again, sends it no second time.
+TEST_F(ProgramSafeguardsTest, AKeptJobSentWhileTheTaskFileCannotBeWrittenIsNotSentAgain)
+{
+    SimDevices sim;
+    ASSERT_TRUE(sim.Load()) << sim.Error();
+    SimFtpServer server(sim.Device(0, 0), SimFtpServer::Kind::PyFtpdLib);
+    ASSERT_TRUE(server.Start()) << server.Error();
+    User user = OrdinaryUser();
+    const std::string bytes = "the photo's bytes";
+    std::ofstream(home + "/a.jpg") << bytes;
+    FerryTask job;
+    job.file.Assign(wxString::FromUTF8(home + "/a.jpg"));
+    job.account = wxString::FromUTF8(server.User());
+    job.password = wxString::FromUTF8(server.Password());
+    job.destination = "public/a.jpg";
+    job.ip = wxString::FromUTF8(server.Address());
+    job.port = server.Port();
+    job.upload = FerryRemoteName::NewUploadName("a.jpg");
+    const std::string empty = "[Info]\nTask_Num=0\n";
+    Leave("FerryTask.conf", empty, true);
+    ASSERT_EQ(chmod((data + "/FerryTask.conf").c_str(), 0644), 0);
+    Leave("FerryTask.kept.conf", FerryTaskFile::Format(std::vector<FerryTask>{job}), false);
+    ASSERT_EQ(chown(data.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(data.c_str(), 01777), 0);
+    const std::string kept = data + "/FerryTask.kept.conf";
+
+    User refused = user;
+    refused.errorLog = home + "/errors.log";
+    child = Start(refused);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(WaitFor([&] { return FileText(server.LocalPath("public/a.jpg")) == bytes; }, 30)) << "not sent";
+    EXPECT_TRUE(WaitFor([&] { return access(kept.c_str(), F_OK) != 0; }, 10)) << "the sent job stayed kept";
+    Terminate(15);
+    EXPECT_EQ(FileText(data + "/FerryTask.conf"), empty);
+    EXPECT_NE(FileText(refused.errorLog).find("Can't write the task file"), std::string::npos) << "it was written";
+
+    ASSERT_EQ(chown((data + "/FerryTask.conf").c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(unlink((data + "/Lodestar.conf").c_str()), 0);
+    child = Start(user);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(DeviceChosen()) << "the program did not start";
+    Terminate(15);
+    EXPECT_EQ(FerryTaskFile::Load(wxString::FromUTF8(data + "/FerryTask.conf")).size(), 0u) << "taken back again";
+    const std::vector<std::string> commands = server.CommandLog();
+    EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                            [](const std::string& line) { return line.rfind("STOR ", 0) == 0; }),
+              1)
+        << "sent again";
+}
+
 // A kept queue left root's is never removed nor written, and the user is
 // told of it; this run's queue goes to the task file as usual.
 TEST_F(ProgramSafeguardsTest, AKeptQueueThatCannotBeReadIsLeftAsItWasAndNamed)
@@ -354,6 +427,61 @@ TEST_F(ProgramSafeguardsTest, InADataFolderLeftRootsTheQueueIsNotPromisedToBeKep
     EXPECT_NE(log.find("this run's upload queue will not be kept"), std::string::npos) << log;
     EXPECT_EQ(log.find("kept in"), std::string::npos) << log;
     EXPECT_NE(access((data + "/FerryTask.kept.conf").c_str(), F_OK), 0);
+}
+
+// Where the data folder cannot be locked (refused here as on a network
+// file system, where only a descriptor open for writing locks), the lock
+// file keeps one program on it: an older build that holds it keeps this
+// one out, and of two starts of this one the second hands over. The user
+// is not told of a lock that was had.
+TEST_F(ProgramSafeguardsTest, WhereTheFolderCannotBeLockedTheLockFileKeepsOneProgramOnIt)
+{
+    User user = OrdinaryUser();
+    RefuseLocksAsANetworkFileSystem(user);
+    Leave("Lodestar.lock", "", false);
+    const int older = open((data + "/Lodestar.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(older, 0);
+    ASSERT_EQ(flock(older, LOCK_EX | LOCK_NB), 0);
+    ExpectSecondStartHandsOverOrIsRefused(user);
+    close(older);
+
+    User first = user;
+    first.errorLog = home + "/errors.log";
+    child = Start(first);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(DeviceChosen()) << "the program did not start";
+    ExpectSecondStartHandsOver(user);
+    Terminate(15);
+    const std::string log = FileText(first.errorLog);
+    EXPECT_EQ(log.find("cannot be locked"), std::string::npos) << log;
+}
+
+// Files far larger than any settings file or queue (junk, or no file of
+// the program's) would hold the start while they are read whole: they are
+// named in the warning, not read, and left as they were.
+TEST_F(ProgramSafeguardsTest, SettingsAndTaskFilesTooLargeToBeRealAreNamedAndLeftAsTheyWere)
+{
+    User user = OrdinaryUser();
+    user.errorLog = home + "/errors.log";
+    std::string settings = "[Ferry]\nUsername=admin\n";
+    settings.resize(UserPaths::SettingsFileLimit + 1, '#');
+    Leave("Lodestar.conf", settings, false);
+    // Sparse beyond its first job: large on paper, little on the disk.
+    std::string tasks = "[Info]\nTask_Num=1\n[Task-0]\nFileName=/tmp/a.jpg\nAccount=admin\nIP=127.0.0.1\nPort=9\n";
+    Leave("FerryTask.conf", tasks, false);
+    tasks.resize(UserPaths::QueueFileLimit + 1, '\0');
+    ASSERT_EQ(truncate((data + "/FerryTask.conf").c_str(), static_cast<off_t>(tasks.size())), 0);
+
+    child = Start(user);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(WaitFor([] { return WindowShown("Warning"); }, 20)) << "the user was not told";
+    Terminate(5);
+    const std::string log = FileText(user.errorLog);
+    for (const char* name : {"/Lodestar.conf", "/FerryTask.conf"})
+        EXPECT_NE(log.find(data + name + " cannot be read: file too large"), std::string::npos) << name << "\n"
+                                                                                                   << log;
+    EXPECT_TRUE(FileText(data + "/Lodestar.conf") == settings) << "the settings file was replaced";
+    EXPECT_TRUE(FileText(data + "/FerryTask.conf") == tasks) << "the task file was replaced";
 }
 
 // A named pipe in the task file's place would hold a blocking read for

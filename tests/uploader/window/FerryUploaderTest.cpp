@@ -170,7 +170,8 @@ protected:
         return names;
     }
 
-    void TearDown() override
+    // As the program's exit: the uploader first, then its windows.
+    void Exit()
     {
         if (!uploader)
             return;
@@ -179,6 +180,33 @@ protected:
         uploader->Bucket()->Destroy();
         uploader->JobQueueDlg()->Destroy();
         wxTheApp->ProcessIdle();
+        uploader.reset();
+    }
+
+    void TearDown() override { Exit(); }
+
+    // The queued job of this file leaves the queue, done as the worker
+    // does it or removed as by the user. The worker is stopped first: it
+    // would race for the job.
+    void EndJob(const wxString& name, bool finish)
+    {
+        uploader->StopFTPThread();
+        FerryJobQueue& queue = uploader->Queue();
+        int row = 0;
+        while (static_cast<size_t>(row) < queue.Count() && queue.GetJob(row)->file.GetFullName() != name)
+            ++row;
+        ASSERT_LT(static_cast<size_t>(row), queue.Count()) << name;
+        if (!finish) {
+            ASSERT_EQ(queue.Remove({row}), 1);
+            return;
+        }
+        queue.Resume({row});
+        const auto taken = queue.TakeNextJob();
+        ASSERT_TRUE(taken);
+        ASSERT_EQ(taken->task.file.GetFullName(), name);
+        queue.AddSent(taken->ticket, taken->task.size);
+        queue.FinishJob(taken->ticket, false, true);
+        ASSERT_EQ(queue.GetRow(row)->status, FerryTask::Completed);
     }
 
     wxLogNull quiet;
@@ -222,6 +250,51 @@ TEST_F(FerryUploaderKeptQueueTest, WhatTheTaskFileHoldsAlreadyIsNotTakenAgain)
     EXPECT_EQ(StoredNames(taskFile), all);
     EXPECT_EQ(FerryPendingDeletions::Load(taskFile).size(), 1u);
     EXPECT_FALSE(wxFileExists(kept));
+}
+
+// The take-back's write does not reach the task file (a folder stands in
+// its place here, as a full disk or a folder briefly not writable would
+// refuse it): the kept file still holds the taken-back jobs, so a kill
+// loses none, and goes with the first write that reaches the task file.
+// A job finished or removed meanwhile is not taken back by the next start,
+// whether the task file could be written again before the exit or not at
+// all.
+TEST_F(FerryUploaderKeptQueueTest, AJobDoneAfterATakeBackThatCouldNotBeWrittenIsNotTakenBackAgain)
+{
+    const struct {
+        const char* what;
+        bool finish;
+        bool writableAgain;
+    } cases[] = {
+        {"finished, the task file never written", true, false},
+        {"removed, the task file never written", false, false},
+        {"finished, the task file written again", true, true},
+        {"removed, the task file written again", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(wxMkdir(taskFile));
+        ASSERT_TRUE(FerryTaskFile::Save(kept, std::vector<FerryTask>{Job("a.jpg"), Job("b.jpg")}));
+        const std::multiset<wxString> both{"a.jpg", "b.jpg"};
+        ASSERT_EQ(StartAndQueuedNames(), both);
+        EXPECT_EQ(StoredNames(kept), both) << "a kill now would lose the kept jobs";
+        if (c.writableAgain) {
+            ASSERT_TRUE(wxRmdir(taskFile));
+        }
+        EndJob("a.jpg", c.finish);
+        Exit();
+        if (c.writableAgain) {
+            EXPECT_FALSE(wxFileExists(kept)) << "the kept file stayed after a write reached the task file";
+        } else {
+            EXPECT_EQ(StoredNames(kept), std::multiset<wxString>{"b.jpg"});
+            ASSERT_TRUE(wxRmdir(taskFile));
+        }
+
+        EXPECT_EQ(StartAndQueuedNames(), std::multiset<wxString>{"b.jpg"}) << "a job was taken back twice";
+        Exit();
+        EXPECT_FALSE(wxFileExists(kept));
+        ASSERT_TRUE(wxRemoveFile(taskFile));
+    }
 }
 
 // What cannot be read (here a named pipe in the kept file's place) is
