@@ -196,6 +196,7 @@ void LodestarController::ClearSelection()
         config->Flush();
     }
     currentDevice = nullptr;
+    currentKey.clear();
 }
 
 void LodestarController::ForgetDevice(const wxString& key)
@@ -204,10 +205,11 @@ void LodestarController::ForgetDevice(const wxString& key)
         ++forgottenDevices;
 }
 
-void LodestarController::SelectNAS(const NAS& record)
+void LodestarController::SelectNAS(const NAS& record, const wxString& key)
 {
     currentRecord = record;
     currentDevice = &currentRecord;
+    currentKey = key;
     GiveActiveIP(currentRecord);
     if (!config)
         return;

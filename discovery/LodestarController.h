@@ -83,7 +83,9 @@ public:
 
     NAS* SnapshotCurrent();
     void ClearSelection();
-    void SelectNAS(const NAS& record);
+    // The record becomes the current device; key names its entry of the
+    // device map, when it is one.
+    void SelectNAS(const NAS& record, const wxString& key = wxString());
 
     // Starts the web-port test of a device; the caller watches it to the end.
     std::unique_ptr<ReachabilityTest> TestConnection(const NAS& record) const;
@@ -119,6 +121,9 @@ public:
     bool setupAnswerExpected = false;
     NAS currentRecord;
     NAS* currentDevice;
+    // The key of the device map's entry the current device was taken from
+    // (empty for none), which keeps its place however many devices answer.
+    wxString currentKey;
     std::unique_ptr<NAS> editDevice;
     // MAC1 text of the device whose configuration answer is awaited.
     wxString configAnswerDevice;
