@@ -127,10 +127,10 @@ bool LodestarController::SendConfiguration(NAS& current, NAS& settings)
     return true;
 }
 
-bool LodestarController::SendConfigNetwork(NAS& settings)
+bool LodestarController::SendConfigNetwork(NAS& settings, TextPartWriter::Origin pppoeAccount)
 {
     ConfigNetworkPacket packet;
-    if (!packet.Build(settings, localInterface.mac))
+    if (!packet.Build(settings, localInterface.mac, pppoeAccount))
         return false;
     networkAnswerDevice = settings.GetMAC1String();
     Broadcast(packet);

@@ -3,6 +3,7 @@
 #include "discovery/AdapterInfo.h"
 #include "discovery/LocalInterface.h"
 #include "discovery/NAS.h"
+#include "discovery/TextPartWriter.h"
 #include "platform/AdapterScanner.h"
 
 #include <cstdint>
@@ -67,7 +68,9 @@ public:
     // CR or LF, no device key to encrypt a password with, a password too long
     // for the key, no current device); nothing is sent then.
     bool SendConfiguration(NAS& current, NAS& settings);
-    bool SendConfigNetwork(NAS& settings);
+    // pppoeAccount: whether the settings' PPPoE account was typed or is the
+    // device's own, as it reported it.
+    bool SendConfigNetwork(NAS& settings, TextPartWriter::Origin pppoeAccount = TextPartWriter::Origin::Typed);
     // A sent login is awaited until EndLoginWait(), a setup request or the
     // next login.
     bool SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest);
