@@ -48,11 +48,13 @@ class wxEventLoopSource;
 // device after device costs bounded memory, whatever its answers hold. At a
 // bound a new device takes the place of the longest-unheard ones heard only
 // once, else of those heard again, else of those found reachable by their
-// tests; never of the current device (which is the remembered one, and the
-// one settings answers are awaited from), of the device whose answer may
-// change the selection and is under way, or of the one whose answer is being
-// handled. Only the answers whose turn may have come are looked at, so the
-// work of a tick does not grow with the answers that wait.
+// tests; never of the current device's own entry (the remembered device, and
+// the one settings answers are awaited from; other entries with its MAC may
+// go), of the device whose answer may change the selection and is under way,
+// or of the one whose answer is being handled. When the list is emptied, the
+// devices go with their answers. Only the answers whose turn may have come
+// are looked at, so the work of a tick does not grow with the answers that
+// wait.
 //
 // Login, network-settings, progress and wizard answers are what a window
 // waits for with a tick limit; they take effect the moment they arrive,
