@@ -822,7 +822,6 @@ protected:
             ASSERT_TRUE(Stored(NasIdOf(repeatingMac))) << "heard again and again, " << step;
         }
     }
-
 };
 
 // A host making up device after device, in each shape, keeps the device list
