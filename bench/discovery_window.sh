@@ -3,8 +3,9 @@
 # answer one discovery at once, then under a flood of their repeated answers,
 # then under a flood of made-up devices (LODESTAR_MADE_UP_DEVICES, default
 # 60000, over LODESTAR_MADE_UP_SECONDS, default 12) after which the
-# remembered device answers once, first with usual answers and then with
-# answers filled up to the packet size. Prints devices stored, kept and
+# remembered device answers once, first with usual answers, then with
+# answers filled up to the packet size, then with a full answer and a usual
+# one from each made-up device. Prints devices stored, kept and
 # listed, the time until the list shows them all, the worst event-loop delay
 # (timed by the window manager's ping), CPU time, memory, and how soon the
 # remembered device is followed. Runs inside the test network of tests/netns/harness.py

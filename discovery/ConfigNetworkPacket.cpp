@@ -2,9 +2,8 @@
 
 #include "discovery/NAS.h"
 #include "discovery/PasswordCipher.h"
-#include "discovery/TextPartWriter.h"
 
-bool ConfigNetworkPacket::Build(const NAS& record, const uint8_t* localMac)
+bool ConfigNetworkPacket::Build(const NAS& record, const uint8_t* localMac, TextPartWriter::Origin pppoeAccount)
 {
     AppendNetworkFixedPart(record);
 
@@ -14,8 +13,8 @@ bool ConfigNetworkPacket::Build(const NAS& record, const uint8_t* localMac)
         if (!cipher.LoadKey(record.GetKey()))
             Refuse();
         text.Narrow("PPPoE_Enable", "1");
-        text.Text("PPPoE_ID", record.GetPPPoEUser());
-        text.Secret("PPPoE_PW", record.GetPPPoEPassword(), cipher);
+        text.Text("PPPoE_ID", record.GetPPPoEUser(), pppoeAccount);
+        text.Secret("PPPoE_PW", record.GetPPPoEPassword(), cipher, pppoeAccount);
     }
     // The device's own description goes back to it as it came.
     text.Text("DEV_ID", record.GetDevID(), TextPartWriter::Origin::Reported);

@@ -1,45 +1,53 @@
 #include "discovery/HeardDevices.h"
 
 #include <algorithm>
-#include <utility>
 
 bool HeardDevices::HasRoomFor(const wxString& key, size_t weight) const
 {
-    const auto found = places.find(key);
-    const bool known = found != places.end();
-    const size_t others = this->weight - (known ? found->second.weight : 0);
-    return (known || places.size() < bound) && others + weight <= weightBound;
+    return (places.size() < bound || places.count(key)) && this->weight + weight <= weightBound;
 }
 
-void HeardDevices::Heard(const wxString& key, const uint8_t* mac1, bool reachable, size_t weight)
+void HeardDevices::Heard(const wxString& key)
 {
-    this->weight += weight;
     const auto found = places.find(key);
     if (found == places.end())
-    {
-        Order& order = OrderOf(reachable);
-        Entry entry{key, {}};
-        std::copy(mac1, mac1 + MacSize, entry.mac1.begin());
-        places.emplace(key, Place{reachable, weight, order.insert(order.end(), std::move(entry))});
-        return;
-    }
-    Place& place = found->second;
-    this->weight -= std::exchange(place.weight, weight);
-    std::copy(mac1, mac1 + MacSize, place.entry->mac1.begin());
-    const bool wasReachable = place.reachable;
-    place.reachable = wasReachable || reachable;
-    Order& order = OrderOf(place.reachable);
-    order.splice(order.end(), OrderOf(wasReachable), place.entry);
+        PlaceOf(key);
+    else
+        MoveToEnd(found->second, std::max(found->second.rank, HeardAgain));
 }
 
-// A test that has just ended counts as hearing from the device.
+void HeardDevices::Hold(const wxString& key, size_t weight)
+{
+    const auto found = places.find(key);
+    if (found != places.end())
+        Reweigh(found->second.held, found->second.held + weight);
+}
+
+// What the device's entry no longer counts (it was forgotten meanwhile) is
+// not taken off twice.
+void HeardDevices::Release(const wxString& key, size_t weight)
+{
+    const auto found = places.find(key);
+    if (found != places.end())
+        Reweigh(found->second.held, found->second.held - std::min(found->second.held, weight));
+}
+
+void HeardDevices::Store(const wxString& key, size_t weight)
+{
+    Reweigh(PlaceOf(key).stored, weight);
+}
+
+size_t HeardDevices::StoredWeight(const wxString& key) const
+{
+    const auto found = places.find(key);
+    return found != places.end() ? found->second.stored : 0;
+}
+
 void HeardDevices::MarkReachable(const wxString& key)
 {
     const auto found = places.find(key);
-    if (found == places.end() || found->second.reachable)
-        return;
-    found->second.reachable = true;
-    reachableOrder.splice(reachableOrder.end(), untestedOrder, found->second.entry);
+    if (found != places.end())
+        MoveToEnd(found->second, Reachable);
 }
 
 void HeardDevices::Forget(const wxString& key)
@@ -47,31 +55,57 @@ void HeardDevices::Forget(const wxString& key)
     const auto found = places.find(key);
     if (found == places.end())
         return;
-    OrderOf(found->second.reachable).erase(found->second.entry);
-    weight -= found->second.weight;
+    const Place& place = found->second;
+    orders[place.rank].erase(place.entry);
+    weight -= place.held + place.stored;
     places.erase(found);
 }
 
-void HeardDevices::Clear()
+std::vector<wxString> HeardDevices::Keys() const
 {
-    places.clear();
-    weight = 0;
-    untestedOrder.clear();
-    reachableOrder.clear();
+    std::vector<wxString> keys;
+    keys.reserve(places.size());
+    for (const auto& place : places)
+        keys.push_back(place.first);
+    return keys;
 }
 
+// Only the devices that must stay are passed over, so the walk ends after a
+// few steps however many devices are kept.
 bool HeardDevices::ChooseLeaving(const MustStay& mustStay, wxString& key) const
 {
-    for (const Order* order : {&untestedOrder, &reachableOrder})
+    for (const Order& order : orders)
     {
-        for (const Entry& entry : *order)
+        for (const wxString& entry : order)
         {
-            if (!mustStay(entry.key, entry.mac1))
+            if (!mustStay(entry))
             {
-                key = entry.key;
+                key = entry;
                 return true;
             }
         }
     }
     return false;
+}
+
+HeardDevices::Place& HeardDevices::PlaceOf(const wxString& key)
+{
+    const auto found = places.find(key);
+    if (found != places.end())
+        return found->second;
+    Order& order = orders[HeardOnce];
+    return places.emplace(key, Place{HeardOnce, 0, 0, order.insert(order.end(), key)}).first->second;
+}
+
+void HeardDevices::MoveToEnd(Place& place, Rank rank)
+{
+    Order& order = orders[rank];
+    order.splice(order.end(), orders[place.rank], place.entry);
+    place.rank = rank;
+}
+
+void HeardDevices::Reweigh(size_t& part, size_t newWeight)
+{
+    weight = weight - part + newWeight;
+    part = newWeight;
 }

@@ -1,66 +1,83 @@
 #pragma once
 
-#include "discovery/NAS.h"
-
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <list>
 #include <unordered_map>
+#include <vector>
 #include <wx/string.h>
 
-// The devices the dispatch keeps, listed or waiting, by the time they were
-// last heard from. Their number and their weight (what their answers cost to
-// keep) are bounded, so that a host making up device after device costs
-// bounded memory whatever its answers hold; at a bound the longest-unheard
-// device gives way, one never found reachable before any other.
+// The devices the dispatch keeps, listed or waiting, by how and when they
+// were heard. Their number and their weight (all that is held for them: the
+// device map's record and every answer of theirs that waits or is being
+// handled) are bounded, so that a host making up device after device costs
+// bounded memory whatever its answers hold. At a bound the longest-unheard
+// device of the lowest rank gives way: a device heard only once before one
+// heard again, and both before one found reachable by its test. What a
+// device says of itself (its status among it) ranks it no higher.
 class HeardDevices
 {
 public:
-    using Mac = std::array<uint8_t, MacSize>;
-    // Whether a device must stay whatever its age (the current device, say).
-    using MustStay = std::function<bool(const wxString& key, const Mac& mac1)>;
+    // Whether a device must stay whatever its rank and age: only a few do
+    // (the current device, say), so a choice passes over only those.
+    using MustStay = std::function<bool(const wxString& key)>;
 
     HeardDevices(size_t bound, size_t weightBound) : bound(bound), weightBound(weightBound) {}
 
-    // Whether the device, heard from now with an answer of this weight, fits
-    // within both bounds.
+    // Whether this much more can be held for the device within both bounds
+    // (a device not kept yet takes a place too).
     bool HasRoomFor(const wxString& key, size_t weight) const;
+    bool Contains(const wxString& key) const { return places.count(key) != 0; }
     size_t Size() const { return places.size(); }
     size_t Weight() const { return weight; }
 
-    // The device was heard from now, with an answer of this weight; once
-    // found reachable it stays so.
-    void Heard(const wxString& key, const uint8_t* mac1, bool reachable, size_t weight);
+    // An answer of the device was heard now, a repeated one too; a device
+    // not kept yet is kept from now on.
+    void Heard(const wxString& key);
+    // An answer of the device is held from now on, or no longer.
+    void Hold(const wxString& key, size_t weight);
+    void Release(const wxString& key, size_t weight);
+    // The device map's record of the device now weighs this much (0: none);
+    // a device not kept yet is kept from now on.
+    void Store(const wxString& key, size_t weight);
+    size_t StoredWeight(const wxString& key) const;
+    // Its test found the device reachable; it stays so.
     void MarkReachable(const wxString& key);
     void Forget(const wxString& key);
-    void Clear();
+    std::vector<wxString> Keys() const;
 
     // The device to give way to a new one; false when every one must stay.
     bool ChooseLeaving(const MustStay& mustStay, wxString& key) const;
 
 private:
-    struct Entry
+    enum Rank
     {
-        wxString key;
-        Mac mac1;
+        HeardOnce,
+        HeardAgain,
+        Reachable,
+        RankCount,
     };
-    // Oldest first.
-    using Order = std::list<Entry>;
+    // Longest unheard first.
+    using Order = std::list<wxString>;
     struct Place
     {
-        bool reachable;
-        size_t weight;
+        Rank rank;
+        size_t held;
+        size_t stored;
         Order::iterator entry;
     };
 
-    Order& OrderOf(bool reachable) { return reachable ? reachableOrder : untestedOrder; }
+    // The device's place; a device not kept yet is kept from now on, as
+    // heard once.
+    Place& PlaceOf(const wxString& key);
+    void MoveToEnd(Place& place, Rank rank);
+    // One part of a device's weight, and the total with it, become newWeight.
+    void Reweigh(size_t& part, size_t newWeight);
 
     size_t bound;
     size_t weightBound;
     size_t weight = 0;
-    Order untestedOrder;
-    Order reachableOrder;
+    std::array<Order, RankCount> orders;
     std::unordered_map<wxString, Place> places;
 };

@@ -127,10 +127,10 @@ bool LodestarController::SendConfiguration(NAS& current, NAS& settings)
     return true;
 }
 
-bool LodestarController::SendConfigNetwork(NAS& settings)
+bool LodestarController::SendConfigNetwork(NAS& settings, TextPartWriter::Origin pppoeAccount)
 {
     ConfigNetworkPacket packet;
-    if (!packet.Build(settings, localInterface.mac))
+    if (!packet.Build(settings, localInterface.mac, pppoeAccount))
         return false;
     networkAnswerDevice = settings.GetMAC1String();
     Broadcast(packet);
@@ -196,6 +196,7 @@ void LodestarController::ClearSelection()
         config->Flush();
     }
     currentDevice = nullptr;
+    currentKey.clear();
 }
 
 void LodestarController::ForgetDevice(const wxString& key)
@@ -204,10 +205,11 @@ void LodestarController::ForgetDevice(const wxString& key)
         ++forgottenDevices;
 }
 
-void LodestarController::SelectNAS(const NAS& record)
+void LodestarController::SelectNAS(const NAS& record, const wxString& key)
 {
     currentRecord = record;
     currentDevice = &currentRecord;
+    currentKey = key;
     GiveActiveIP(currentRecord);
     if (!config)
         return;

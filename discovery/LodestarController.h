@@ -3,6 +3,7 @@
 #include "discovery/AdapterInfo.h"
 #include "discovery/LocalInterface.h"
 #include "discovery/NAS.h"
+#include "discovery/TextPartWriter.h"
 #include "platform/AdapterScanner.h"
 
 #include <cstdint>
@@ -67,7 +68,9 @@ public:
     // CR or LF, no device key to encrypt a password with, a password too long
     // for the key, no current device); nothing is sent then.
     bool SendConfiguration(NAS& current, NAS& settings);
-    bool SendConfigNetwork(NAS& settings);
+    // pppoeAccount: whether the settings' PPPoE account was typed or is the
+    // device's own, as it reported it.
+    bool SendConfigNetwork(NAS& settings, TextPartWriter::Origin pppoeAccount = TextPartWriter::Origin::Typed);
     // A sent login is awaited until EndLoginWait(), a setup request or the
     // next login.
     bool SendAuth(const wxString& user, const wxString& password, bool shareRequest, bool ftpRequest);
@@ -83,7 +86,9 @@ public:
 
     NAS* SnapshotCurrent();
     void ClearSelection();
-    void SelectNAS(const NAS& record);
+    // The record becomes the current device; key names its entry of the
+    // device map, when it is one.
+    void SelectNAS(const NAS& record, const wxString& key = wxString());
 
     // Starts the web-port test of a device; the caller watches it to the end.
     std::unique_ptr<ReachabilityTest> TestConnection(const NAS& record) const;
@@ -119,6 +124,9 @@ public:
     bool setupAnswerExpected = false;
     NAS currentRecord;
     NAS* currentDevice;
+    // The key of the device map's entry the current device was taken from
+    // (empty for none), which keeps its place however many devices answer.
+    wxString currentKey;
     std::unique_ptr<NAS> editDevice;
     // MAC1 text of the device whose configuration answer is awaited.
     wxString configAnswerDevice;

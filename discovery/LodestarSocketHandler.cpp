@@ -206,12 +206,15 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
     if (!BeaconPacket::PeekHeader(data, size, header) || header.magic != BeaconPacket::ProtocolMagic
         || header.length < BeaconPacket::HeaderSize || !IsAddressedHere(header) || !IsHandledCode(header.code))
         return;
+    size = std::min(size, PacketSize);
     if (IsAwaitedCode(header.code))
     {
-        TakeAwaitedAnswer(header.code, data, std::min(size, PacketSize), sender);
+        TakeAwaitedAnswer(header.code, data, size, sender);
         return;
     }
-    if (header.code == DiscoveryAnswer && IsRepeat(data, std::min(size, PacketSize), socket))
+    SyncEpoch();
+    repeatProbe.clear();
+    if (header.code == DiscoveryAnswer && DigestOf(data, size, repeatProbe) && IsRepeat(repeatProbe, socket))
         return;
     // Held in a list of its own while it is read, so that nothing else can
     // take it as a spare meanwhile; one that is dropped becomes a spare again.
@@ -220,24 +223,28 @@ void LodestarSocketHandler::HandleDatagram(const unsigned char* data, size_t siz
     Answer& answer = incoming.front();
     answer.code = header.code;
     answer.version = header.version;
-    answer.bytes.assign(data, data + std::min(size, PacketSize));
+    answer.size = size;
+    answer.digest = repeatProbe;
     answer.socket = socket;
     answer.epoch = controller.SelectionEpoch();
-    if (answer.code == DiscoveryAnswer ? PrepareDiscovery(answer) : PrepareConfiguration(answer))
+    if (answer.code == DiscoveryAnswer ? PrepareDiscovery(answer, data) : PrepareConfiguration(answer, data))
         Enqueue(incoming);
-    if (!incoming.empty() && spare.size() < MaxSpareAnswers)
-        spare.splice(spare.end(), incoming);
+    if (!incoming.empty())
+        Recycle(incoming, incoming.begin());
 }
 
 void LodestarSocketHandler::Answer::Clear()
 {
     code = 0;
     version = 0;
-    bytes.clear();
+    size = 0;
+    digest.clear();
     socket = nullptr;
     epoch = 0;
     stage = Stage::Start;
     weight = 0;
+    held = false;
+    fitted = false;
     record.Clear();
     answeredUrl.clear();
     shown.reset();
@@ -254,12 +261,30 @@ void LodestarSocketHandler::Answer::Clear()
 
 void LodestarSocketHandler::TakeSpare(AnswerList& into)
 {
-    if (spare.empty()) {
+    if (spare.empty())
         into.emplace_back();
+    else
+        into.splice(into.end(), spare, spare.begin());
+}
+
+// Spares are cleared as they come, so that none holds a test or a copy of
+// the current device; and they keep no more storage than a usual answer's.
+void LodestarSocketHandler::Recycle(AnswerList& from, AnswerList::iterator place)
+{
+    if (spare.size() >= MaxSpareAnswers)
+    {
+        from.erase(place);
         return;
     }
-    into.splice(into.end(), spare, spare.begin());
-    into.back().Clear();
+    Answer& answer = *place;
+    answer.Clear();
+    if (answer.roomy > MaxSpareWeight)
+    {
+        answer.record.ShrinkToFit();
+        wxString().swap(answer.answeredUrl);
+        answer.roomy = 0;
+    }
+    spare.splice(spare.end(), from, place);
 }
 
 // A new answer of a device replaces the one of it that has not started; it
@@ -269,12 +294,8 @@ void LodestarSocketHandler::Enqueue(AnswerList& incoming)
 {
     Answer& answer = incoming.front();
     answer.device = answer.code == DiscoveryAnswer ? answer.key : ConfigurationSlot;
-    if (answer.code == DiscoveryAnswer)
-    {
-        if (!MakeRoom(answer.key, answer.weight))
-            return;
-        heard.Heard(answer.key, answer.record.mac1, answer.record.status == StatusOnline, answer.weight);
-    }
+    if (!HoldAnswer(answer))
+        return;
     if (Answer* waiting = FindWaiting(answer.device))
     {
         // A test of the same address goes on for the answer that replaces it,
@@ -293,6 +314,8 @@ void LodestarSocketHandler::Enqueue(AnswerList& incoming)
         added.sharedPlace = sharedQueue.insert(sharedQueue.end(), &added);
     if (ofDevice.size() == 1 && NeedsTest(added))
         RequestTest(added);
+    if (!IsFirst(added))
+        Slim(added);
     MakeReady(added);
     RunReady();
     UpdateTimer();
@@ -336,12 +359,11 @@ void LodestarSocketHandler::Forget(Answer& answer)
     }
     if (std::exchange(answer.ready, false))
         readyAnswers.erase(answer.readyPlace);
+    if (std::exchange(answer.held, false))
+        heard.Release(answer.key, answer.weight);
     // The test ends now, not when the answer is next taken.
     DropTest(answer);
-    if (spare.size() < MaxSpareAnswers)
-        spare.splice(spare.end(), pending, answer.place);
-    else
-        pending.erase(answer.place);
+    Recycle(pending, answer.place);
 }
 
 bool LodestarSocketHandler::IsFirst(const Answer& answer) const
@@ -382,19 +404,33 @@ size_t LodestarSocketHandler::AnswerWeight(size_t bytes, const NAS& record)
     return bytes + record.ListEntries() * sizeof(wxString);
 }
 
-// Every device on the list counts, with its answers that wait; the list was
-// emptied when the selection epoch moved on. Devices give way one by one
-// until the answer fits, never the device it comes from.
+// The answer was just read into storage that earlier answers may have left
+// larger.
+void LodestarSocketHandler::TakeWeight(Answer& answer)
+{
+    answer.weight = AnswerWeight(answer.size, answer.record);
+    answer.roomy = std::max(answer.roomy, answer.weight);
+}
+
+// A device that is no longer listed goes with its answers, all of which
+// belong to the emptied list; one whose answer is being handled stays until
+// it is done.
+void LodestarSocketHandler::SyncEpoch()
+{
+    if (heardEpoch == controller.SelectionEpoch())
+        return;
+    heardEpoch = controller.SelectionEpoch();
+    for (const wxString& key : heard.Keys())
+        if (!controller.allDevices.count(key) && !(inRun && inRun->key == key))
+            ForgetDevice(key);
+}
+
+// Devices give way one by one until the weight fits, never the device it is
+// for; only the few that must stay are passed over.
 bool LodestarSocketHandler::MakeRoom(const wxString& key, size_t weight)
 {
-    if (heardEpoch != controller.SelectionEpoch())
-    {
-        heard.Clear();
-        heardEpoch = controller.SelectionEpoch();
-    }
-    const auto mustStay = [this, &key](const wxString& k, const HeardDevices::Mac& mac1) {
-        return k == key || MustStay(k, mac1);
-    };
+    SyncEpoch();
+    const auto mustStay = [this, &key](const wxString& k) { return MustStay(k, key); };
     wxString leaving;
     while (!heard.HasRoomFor(key, weight))
     {
@@ -405,49 +441,74 @@ bool LodestarSocketHandler::MakeRoom(const wxString& key, size_t weight)
     return true;
 }
 
-bool LodestarSocketHandler::MustStay(const wxString& key, const HeardDevices::Mac& mac1) const
+bool LodestarSocketHandler::HoldAnswer(Answer& answer)
 {
-    const NAS* current = controller.currentDevice;
-    if ((current && std::equal(mac1.begin(), mac1.end(), current->mac1)) || IsRemembered(mac1.data())
-        || (inRun && inRun->device == key))
-        return true;
-    const wxString mac = MacText(mac1.data());
-    return (configAnswerExpected && mac == controller.configAnswerDevice)
-           || (controller.networkAnswerExpected && mac == controller.networkAnswerDevice);
+    if (!MakeRoom(answer.key, answer.weight))
+        return false;
+    heard.Heard(answer.key);
+    heard.Hold(answer.key, answer.weight);
+    answer.held = true;
+    return true;
+}
+
+// One entry each: the current device's (settings answers are awaited from
+// it, and it is the remembered one), that of the answer that may change the
+// selection and goes first, that of the answer being handled, and the one
+// an answer arrives for. Other devices that share a MAC with them, or
+// claim any status, may give way.
+bool LodestarSocketHandler::MustStay(const wxString& key, const wxString& arriving) const
+{
+    return key == arriving || (controller.currentDevice && key == controller.currentKey)
+           || (!sharedQueue.empty() && sharedQueue.front()->key == key) || (inRun && inRun->key == key);
 }
 
 void LodestarSocketHandler::ForgetDevice(const wxString& key)
 {
     controller.ForgetDevice(key);
     ForgetStored(key);
+    for (const wxString& queue : {key, ConfigurationSlot})
+    {
+        const auto ofQueue = perDevice.find(queue);
+        if (ofQueue == perDevice.end())
+            continue;
+        for (Answer* answer : std::vector<Answer*>(ofQueue->second))
+            if (answer->key == key)
+                Forget(*answer);
+    }
     heard.Forget(key);
-    const auto ofDevice = perDevice.find(key);
-    if (ofDevice == perDevice.end())
-        return;
-    for (Answer* answer : std::vector<Answer*>(ofDevice->second))
-        Forget(*answer);
 }
 
-void LodestarSocketHandler::StoreDevice(const wxString& key, const NAS& record, size_t weight)
+// A record that replaces a larger one lets the larger storage go.
+NAS* LodestarSocketHandler::StoreDevice(const wxString& key, const NAS& record, size_t weight)
 {
-    MakeRoom(key, weight);
-    heard.Heard(key, record.mac1, record.status == StatusOnline, weight);
-    controller.allDevices[key] = record;
+    const size_t stored = heard.StoredWeight(key);
+    if (!MakeRoom(key, weight > stored ? weight - stored : 0))
+        return nullptr;
+    heard.Store(key, weight);
+    const auto [entry, added] = controller.allDevices.try_emplace(key, record);
+    if (!added)
+    {
+        entry->second = record;
+        entry->second.ShrinkToFit();
+    }
+    return &entry->second;
 }
 
 // The map keeps a version-2 answer's address fields as the answer brought
 // them.
 void LodestarSocketHandler::StoreDiscovered(const Answer& answer)
 {
-    StoreDevice(answer.key, answer.record, answer.weight);
-    if (answer.version == 2)
-        controller.allDevices[answer.key].ClearActiveIP(answer.answeredUrl);
+    NAS* stored = StoreDevice(answer.key, answer.record, answer.weight);
+    if (stored && answer.version == 2)
+        stored->ClearActiveIP(answer.answeredUrl);
 }
 
 void LodestarSocketHandler::Slim(Answer& answer)
 {
-    std::vector<unsigned char>().swap(answer.bytes);
+    if (std::exchange(answer.fitted, true))
+        return;
     answer.record.ShrinkToFit();
+    answer.roomy = answer.weight;
 }
 
 // Every listed adapter counts, a disconnected one too.
@@ -461,23 +522,23 @@ bool LodestarSocketHandler::IsAddressedHere(const BeaconHeader& header) const
 
 // What a discovery answer is depends only on its bytes and the adapters, so
 // it is parsed and its reachability test started at once.
-bool LodestarSocketHandler::PrepareDiscovery(Answer& answer)
+bool LodestarSocketHandler::PrepareDiscovery(Answer& answer, const unsigned char* data)
 {
     NAS& record = answer.record;
-    if (!DiscoverRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), record))
+    if (!DiscoverRespPacket().Parse(data, answer.size, record))
         return false;
     record.discoveryTime = std::time(nullptr);
     if (IsForeignCustomer(record))
         return false;
     record.discoverySocket = answer.socket;
     answer.key = ChooseKey(record, answer.version);
-    answer.weight = AnswerWeight(answer.bytes.size(), record);
+    TakeWeight(answer);
     if (answer.version == 2)
     {
         answer.answeredUrl = record.GetURL();
         controller.ChooseActiveIP(record);
     }
-    answer.shared = MayTouchSelection(record.mac1, record.GetModID());
+    answer.shared = MayTouchSelection(record.mac1, IsExcludedModel(record.GetModID()));
     answer.urgent = IsRemembered(record.mac1);
     return true;
 }
@@ -485,16 +546,16 @@ bool LodestarSocketHandler::PrepareDiscovery(Answer& answer)
 // Only while a configuration answer is awaited, and only from the device the
 // request went to: a refused or foreign answer leaves the gate open and costs
 // no queue place.
-bool LodestarSocketHandler::PrepareConfiguration(Answer& answer)
+bool LodestarSocketHandler::PrepareConfiguration(Answer& answer, const unsigned char* data)
 {
     NAS& record = answer.record;
-    if (!configAnswerExpected || !ConfigurationRespPacket().Parse(answer.bytes.data(), answer.bytes.size(), record)
+    if (!configAnswerExpected || !ConfigurationRespPacket().Parse(data, answer.size, record)
         || record.GetMAC1String() != controller.configAnswerDevice)
         return false;
     answer.key = ChooseKey(record, answer.version);
     if (answer.version == 2)
         controller.ChooseActiveIP(record);
-    answer.weight = AnswerWeight(answer.bytes.size(), record);
+    TakeWeight(answer);
     answer.urgent = true;
     return true;
 }
@@ -502,12 +563,12 @@ bool LodestarSocketHandler::PrepareConfiguration(Answer& answer)
 // A device that repeats, byte for byte, the answer its entry was stored from,
 // on the same socket since the last rediscover, with nothing of it waiting,
 // changes nothing but the entry's discovery time: that is all its handling
-// does then, without a parse.
-bool LodestarSocketHandler::IsRepeat(const unsigned char* data, size_t size, DatagramSocket* socket)
+// does then, without a parse. It is heard all the same.
+bool LodestarSocketHandler::IsRepeat(const std::string& digest, DatagramSocket* socket)
 {
-    if (storedAnswers.empty() || !DigestOf(data, size, repeatProbe))
+    if (storedAnswers.empty())
         return false;
-    const auto found = storedAnswers.find(repeatProbe);
+    const auto found = storedAnswers.find(digest);
     if (found == storedAnswers.end())
         return false;
     const StoredAnswer& stored = found->second;
@@ -519,9 +580,10 @@ bool LodestarSocketHandler::IsRepeat(const unsigned char* data, size_t size, Dat
         return false;
     }
     const auto device = controller.allDevices.find(stored.key);
-    if (stored.socket != socket || device == controller.allDevices.end()
-        || perDevice.count(stored.key) || MayTouchSelection(stored.mac1, stored.model))
+    if (stored.socket != socket || device == controller.allDevices.end() || !heard.Contains(stored.key)
+        || perDevice.count(stored.key) || MayTouchSelection(stored.mac1, stored.excludedModel))
         return false;
+    heard.Heard(stored.key);
     device->second.discoveryTime = std::time(nullptr);
     observer.FillDeviceList();
     return true;
@@ -531,18 +593,16 @@ void LodestarSocketHandler::RememberStored(const Answer& answer)
 {
     ForgetStored(answer.key);
     // A test or the customer marker may decide differently another time.
-    if (answer.record.status == StatusUnreachable || answer.record.GetCustomer() == ForeignCustomer)
+    if (answer.record.status == StatusUnreachable || answer.record.GetCustomer() == ForeignCustomer
+        || answer.digest.empty())
         return;
-    std::string digest;
-    if (!DigestOf(answer.bytes.data(), answer.bytes.size(), digest))
-        return;
-    StoredAnswer& stored = storedAnswers[digest];
+    StoredAnswer& stored = storedAnswers[answer.digest];
     stored.key = answer.key;
     stored.socket = answer.socket;
     stored.epoch = answer.epoch;
     std::copy(answer.record.mac1, answer.record.mac1 + MacSize, stored.mac1);
-    stored.model = answer.record.GetModID();
-    storedDigests[answer.key] = std::move(digest);
+    stored.excludedModel = IsExcludedModel(answer.record.GetModID());
+    storedDigests[answer.key] = answer.digest;
 }
 
 void LodestarSocketHandler::ForgetStored(const wxString& key)
@@ -557,14 +617,14 @@ void LodestarSocketHandler::ForgetStored(const wxString& key)
 // Whether the answer may become the current device, as the remembered one or
 // by the automatic choice; any other discovery answer touches only its own
 // entry of the device map.
-bool LodestarSocketHandler::MayTouchSelection(const uint8_t* mac1, const wxString& model) const
+bool LodestarSocketHandler::MayTouchSelection(const uint8_t* mac1, bool excludedModel) const
 {
     wxConfigBase* config = controller.GetConfig();
     if (!config)
         return false;
     if (config->HasGroup(SelectedGroup))
         return IsRemembered(mac1);
-    return observer.IsAutoSelectOn() && !IsExcludedModel(model);
+    return observer.IsAutoSelectOn() && !excludedModel;
 }
 
 bool LodestarSocketHandler::IsRemembered(const uint8_t* mac1) const
@@ -615,8 +675,14 @@ void LodestarSocketHandler::DropTest(Answer& answer)
     answer.test.reset();
 }
 
+// The answer that may change the selection next has a slot of its own: it
+// never waits behind tests of answers that cannot go before it, however many
+// carry the remembered device's MAC.
 void LodestarSocketHandler::ScheduleTests()
 {
+    if (!sharedQueue.empty() && sharedQueue.front()->testWanted
+        && runningAnswers.size() < MaxRunningTests + UrgentTestSlots + LeadingTestSlots)
+        StartTest(*sharedQueue.front());
     while (!urgentTests.empty() && runningAnswers.size() < MaxRunningTests + UrgentTestSlots)
         StartTest(*urgentTests.front());
     while (!otherTests.empty() && runningAnswers.size() < MaxRunningTests)
@@ -653,6 +719,7 @@ void LodestarSocketHandler::Advance()
 {
     if (advancing)
         return;
+    SyncEpoch();
     std::vector<Answer*> ended;
     for (Answer* answer : runningAnswers)
         if (answer->test->IsDone())
@@ -676,6 +743,8 @@ bool LodestarSocketHandler::Run(Answer& answer)
     if (NeedsTest(answer))
         RequestTest(answer);
     const bool finished = Step(answer);
+    if (!finished)
+        Slim(answer);
     inRun = outer;
     return finished;
 }
@@ -704,10 +773,7 @@ bool LodestarSocketHandler::StepDiscovery(Answer& answer)
         [[fallthrough]];
     case Stage::StoredTest:
         if (!WaitForTest(answer, answer.key))
-        {
-            Slim(answer);
             return false;
-        }
         answer.stage = Stage::Remembered;
         [[fallthrough]];
     case Stage::Remembered:
@@ -788,6 +854,7 @@ void LodestarSocketHandler::FinishRemembered(Answer& answer)
     RestoreShareList(fresh);
     KeepLaterWrites(fresh, *answer.shown, *current);
     *current = fresh;
+    controller.currentKey = answer.key;
     observer.UpdateInfo();
     const wxString oldAddress = config->Read("/Ferry/IP", wxString());
     const wxString newAddress = controller.ReachableAddress(*current);
@@ -820,7 +887,7 @@ void LodestarSocketHandler::ChooseAutomatically(const Answer& answer)
     // Without its entry (the list was emptied meanwhile) the answer's record
     // is selected: it differs only in the address the selection chooses too.
     const auto stored = controller.allDevices.find(answer.key);
-    controller.SelectNAS(stored != controller.allDevices.end() ? stored->second : answer.record);
+    controller.SelectNAS(stored != controller.allDevices.end() ? stored->second : answer.record, answer.key);
     config->Write("/Selected/MAC1", controller.currentDevice->GetMAC1String());
     config->Write("/Selected/ModelID", controller.currentDevice->GetModID());
     config->Flush();
@@ -887,8 +954,12 @@ void LodestarSocketHandler::HandleNetworkSettings(const unsigned char* data, siz
     }
     if (tag == "NetworkSetting")
     {
-        StoreDevice(record.GetMAC1String(), record, AnswerWeight(size, record));
-        ForgetStored(record.GetMAC1String());
+        const wxString key = record.GetMAC1String();
+        if (!MakeRoom(key, 0))
+            return;
+        heard.Heard(key);
+        StoreDevice(key, record, AnswerWeight(size, record));
+        ForgetStored(key);
     }
     else if (wizardAnswer)
         observer.OnNetworkSetSucceeded(record);

@@ -40,16 +40,21 @@ class wxEventLoopSource;
 // not one each; but sockets are a limited resource, so at most
 // MaxRunningTests run at a time and the others wait for a free slot, in the
 // order they came. The remembered device's tests and the awaited
-// configuration answer's go first, with a few slots of their own.
+// configuration answer's go first, with a few slots of their own; the answer
+// that may change the selection next has one more of its own.
 //
 // At most MaxDevices devices are kept, listed or waiting, and at most
-// MaxDeviceWeight of their answers: a host that makes up device after device
-// costs bounded memory, whatever its answers hold. At a bound a new device
-// takes the place of the longest-unheard ones not found reachable (else of
-// the longest-unheard other ones), never of the current device, the
-// remembered one or the one an awaited answer comes from. Only the answers
-// whose turn may have come are looked at, so the work of a tick does not
-// grow with the answers that wait.
+// MaxDeviceWeight held for them (see HeardDevices): a host that makes up
+// device after device costs bounded memory, whatever its answers hold. At a
+// bound a new device takes the place of the longest-unheard ones heard only
+// once, else of those heard again, else of those found reachable by their
+// tests; never of the current device's own entry (the remembered device, and
+// the one settings answers are awaited from; other entries with its MAC may
+// go), of the device whose answer may change the selection and is under way,
+// or of the one whose answer is being handled. When the list is emptied, the
+// devices go with their answers. Only the answers whose turn may have come
+// are looked at, so the work of a tick does not grow with the answers that
+// wait.
 //
 // Login, network-settings, progress and wizard answers are what a window
 // waits for with a tick limit; they take effect the moment they arrive,
@@ -67,18 +72,25 @@ public:
     // lets the window draw (the socket stays readable, so the loop comes
     // back).
     static constexpr int MaxDatagramsPerWake = 64;
-    // Reachability tests under way at a time, and the slots beyond them that
+    // Reachability tests under way at a time, the slots beyond them that
     // only the remembered device's and the awaited configuration answer's
-    // tests may take.
+    // tests may take, and the one beyond those for the answer that may change
+    // the selection next.
     static constexpr size_t MaxRunningTests = 128;
     static constexpr size_t UrgentTestSlots = 8;
+    static constexpr size_t LeadingTestSlots = 1;
     // Handled answers kept for the next ones to be read into, so that in a
-    // steady stream an answer's texts reuse storage instead of allocating.
+    // steady stream an answer's texts reuse storage instead of allocating;
+    // one that may have room for more than MaxSpareWeight lets its storage go.
     static constexpr size_t MaxSpareAnswers = 64;
+    static constexpr size_t MaxSpareWeight = 16 << 10;
     // Devices kept, listed or waiting; far more than any real network holds.
     static constexpr size_t MaxDevices = 4096;
-    // The weight of the devices kept (see AnswerWeight): MaxDevices usual
-    // answers of up to 1 KB fit, while full answers cost a few tens of MB.
+    // The weight of the devices kept: every copy of their answers that is
+    // kept, in the map or waiting or being handled (see AnswerWeight).
+    // MaxDevices devices fit while their tests wait with answers of up to
+    // 512 bytes, or listed with answers of up to 1 KB; full answers cost a
+    // few tens of MB.
     static constexpr size_t MaxDeviceWeight = 4 << 20;
 
     LodestarSocketHandler(LodestarController& controller, DispatchObserver& observer);
@@ -104,11 +116,13 @@ public:
     bool HasPendingAnswers() const { return !pending.empty(); }
     size_t PendingAnswers() const { return pending.size(); }
     size_t RunningTests() const { return runningAnswers.size(); }
-    // Devices kept, listed or waiting, since the list was last emptied.
+    // Devices kept, listed or waiting, since the list was last emptied, and
+    // what is held for them.
     size_t KeptDevices() const { return heard.Size(); }
     size_t KeptWeight() const { return heard.Weight(); }
-    // What keeping an answer of this many bytes, parsed into the record,
-    // weighs: its bytes, and for each list entry the text object it takes.
+    // What keeping one copy of an answer of this many bytes, parsed into the
+    // record, weighs: its bytes, and for each list entry the text object it
+    // takes.
     static size_t AnswerWeight(size_t bytes, const NAS& record);
 
     // Without an event loop: waits up to timeoutMs for input on the sockets,
@@ -132,9 +146,17 @@ private:
     {
         unsigned char code = 0;
         unsigned char version = 0;
-        // Its datagram, until it waits for its test; and what it weighs.
-        std::vector<unsigned char> bytes;
+        // The size of its datagram and its digest (the datagram itself is
+        // not kept); what it weighs, and whether that is held for its device.
+        size_t size = 0;
+        std::string digest;
         size_t weight = 0;
+        bool held = false;
+        // Whether its record holds its content at the content's size; and
+        // the most its storage may have room for (it was read into storage
+        // that earlier answers left).
+        bool fitted = false;
+        size_t roomy = 0;
         DatagramSocket* socket = nullptr;
         // The controller's selection epoch when the answer arrived.
         unsigned epoch = 0;
@@ -171,8 +193,8 @@ private:
         // Its place among the pending answers.
         std::list<Answer>::iterator place;
 
-        // Back to a new answer's values; the records, texts and byte buffer
-        // keep their storage.
+        // Back to a new answer's values; the record's texts and lists keep
+        // their storage.
         void Clear();
     };
     using AnswerList = std::list<Answer>;
@@ -184,21 +206,26 @@ private:
         DatagramSocket* socket = nullptr;
         unsigned epoch = 0;
         uint8_t mac1[MacSize] = {};
-        wxString model;
+        bool excludedModel = false;
     };
 
     class SocketWatch;
 
     bool IsAddressedHere(const BeaconHeader& header) const;
-    bool PrepareDiscovery(Answer& answer);
-    bool PrepareConfiguration(Answer& answer);
+    // Parse the answer's datagram into it.
+    bool PrepareDiscovery(Answer& answer, const unsigned char* data);
+    bool PrepareConfiguration(Answer& answer, const unsigned char* data);
+    // What the answer just read weighs.
+    static void TakeWeight(Answer& answer);
     bool IsForeignCustomer(const NAS& record) const;
     wxString ChooseKey(NAS& record, unsigned char version) const;
 
-    bool IsRepeat(const unsigned char* data, size_t size, DatagramSocket* socket);
+    // Whether a datagram of this digest repeats a stored answer; it is then
+    // handled.
+    bool IsRepeat(const std::string& digest, DatagramSocket* socket);
     void RememberStored(const Answer& answer);
     void ForgetStored(const wxString& key);
-    bool MayTouchSelection(const uint8_t* mac1, const wxString& model) const;
+    bool MayTouchSelection(const uint8_t* mac1, bool excludedModel) const;
     bool IsRemembered(const uint8_t* mac1) const;
     bool NeedsTest(const Answer& answer) const;
     // The answer's record is tested as soon as a slot is free.
@@ -211,6 +238,8 @@ private:
     void ScheduleTests();
     // Moves a cleared spare answer, or a new one, to the end of `into`.
     void TakeSpare(AnswerList& into);
+    // Makes the answer at `place` of `from` a spare, or lets it go.
+    void Recycle(AnswerList& from, AnswerList::iterator place);
     // Moves the answer `incoming` holds to the pending ones, unless it is
     // dropped.
     void Enqueue(AnswerList& incoming);
@@ -226,16 +255,25 @@ private:
     void RunReady();
     void Advance();
     bool Run(Answer& answer);
-    // Room for the device with an answer of this weight, within both
-    // bounds: false when too few other devices may give way.
+    // Once the selection epoch moved on (the device list was emptied), the
+    // devices no longer listed go, with their answers.
+    void SyncEpoch();
+    // Room for this much more weight of the device, within both bounds:
+    // false when too few other devices may give way.
     bool MakeRoom(const wxString& key, size_t weight);
-    bool MustStay(const wxString& key, const HeardDevices::Mac& mac1) const;
+    // The device heard now, with an answer of this weight held for it;
+    // false (nothing held) when there is no room for it.
+    bool HoldAnswer(Answer& answer);
+    bool MustStay(const wxString& key, const wxString& arriving) const;
+    // The device goes, with its answers (a configuration answer among them).
     void ForgetDevice(const wxString& key);
-    void StoreDevice(const wxString& key, const NAS& record, size_t weight);
+    // The map's entry of the device, at the record's own size; null when
+    // there is no room for it.
+    NAS* StoreDevice(const wxString& key, const NAS& record, size_t weight);
     void StoreDiscovered(const Answer& answer);
-    // An answer that waits for its test keeps no more than it holds: no
-    // datagram, and its record's texts and lists at their own size, not at
-    // the size the answer it was recycled from left them.
+    // An answer that waits keeps no more than it holds: its record's texts
+    // and lists at their own size, not at the size the answer it was
+    // recycled from left them.
     static void Slim(Answer& answer);
     bool Step(Answer& answer);
     bool StepDiscovery(Answer& answer);
@@ -264,7 +302,7 @@ private:
     wxString customerMarker;
     AnswerList pending;
     AnswerList spare;
-    // The digest of the datagram a repeat is looked up by.
+    // The digest of the datagram at hand, which a repeat is looked up by.
     std::string repeatProbe;
     // The pending answers of each device key in the order they came, and
     // the shared ones in theirs.

@@ -53,10 +53,16 @@ void DeviceListCtrl::Clear()
 
 NAS* DeviceListCtrl::DeviceAt(long row) const
 {
-    if (row < 0 || static_cast<size_t>(row) >= keys.size())
+    const wxString key = KeyAt(row);
+    if (key.empty())
         return nullptr;
-    const auto found = controller.allDevices.find(keys[static_cast<size_t>(row)]);
+    const auto found = controller.allDevices.find(key);
     return found != controller.allDevices.end() ? &found->second : nullptr;
+}
+
+wxString DeviceListCtrl::KeyAt(long row) const
+{
+    return row >= 0 && static_cast<size_t>(row) < keys.size() ? keys[static_cast<size_t>(row)] : wxString();
 }
 
 wxString DeviceListCtrl::OnGetItemText(long row, long column) const

@@ -22,6 +22,8 @@ public:
 
     // The device of a row; null when it has left the map since the last fill.
     NAS* DeviceAt(long row) const;
+    // The map's key of a row's device; empty for no row.
+    wxString KeyAt(long row) const;
 
 protected:
     wxString OnGetItemText(long row, long column) const override;

@@ -117,12 +117,20 @@ void Lodestar_SeekerDlg::Rediscover()
     controller.SendDiscover();
 }
 
+// A selected device may have given way to others since the rows were
+// filled: the user is told, and the rows show the list as it is now.
 void Lodestar_SeekerDlg::ConnectSelected()
 {
-    const NAS* selectedDevice = GetSelectedDevice();
-    if (!selectedDevice)
+    if (selectedIndex == -1)
         return;
-    controller.SelectNAS(*selectedDevice);
+    const NAS* selectedDevice = GetSelectedDevice();
+    if (!selectedDevice) {
+        ShowToolMessageBox(_("The selected NAS is no longer in the list. Please select a NAS to connect."),
+                           _("Message"), wxOK | wxCENTRE, this);
+        FillDeviceList();
+        return;
+    }
+    controller.SelectNAS(*selectedDevice, deviceList->KeyAt(selectedIndex));
     mainDlg->UpdateInfo();
     Hide();
     mainDlg->Show();

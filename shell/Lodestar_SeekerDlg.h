@@ -32,7 +32,8 @@ public:
     // automatic choice ends here for good.
     void Rediscover();
 
-    // Makes the selected device the remembered one and shows it.
+    // Makes the selected device the remembered one and shows it; says so
+    // when the device has left the list since it was selected.
     void ConnectSelected();
 
     // True from construction until the first rediscover.

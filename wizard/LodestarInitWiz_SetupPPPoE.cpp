@@ -80,6 +80,7 @@ void LodestarInitWiz_SetupPPPoE::OnNext(wxCommandEvent& event)
     NAS* settings = controller.editDevice.get();
     if (!settings)
         return;
+    auto account = TextPartWriter::Origin::Typed;
     if (enableBox->GetValue()) {
         if (!CheckAccount())
             return;
@@ -87,14 +88,15 @@ void LodestarInitWiz_SetupPPPoE::OnNext(wxCommandEvent& event)
         settings->SetPPPoEUser(userField->GetValue());
         settings->SetPPPoEPassword(passwordField->GetValue());
     } else if (controller.currentDevice) {
-        // Unticked, the device's own PPPoE settings go back, also after a
-        // ticked pass put an account into the edit copy.
+        // Unticked, the device's own PPPoE settings go back as it reported
+        // them, also after a ticked pass put an account into the edit copy.
         const NAS& device = *controller.currentDevice;
         settings->pppoeEnable = device.pppoeEnable;
         settings->SetPPPoEUser(device.GetPPPoEUser());
         settings->SetPPPoEPassword(device.GetPPPoEPassword());
+        account = TextPartWriter::Origin::Reported;
     }
-    if (!controller.SendConfigNetwork(*settings)) {
+    if (!controller.SendConfigNetwork(*settings, account)) {
         Warn(_("The settings could not be sent to the device."));
         return;
     }

@@ -178,18 +178,20 @@ public:
 
 // How an answer is filled up to 4.3 KB: not at all (a device's usual answer),
 // with a field the parser skips, with one long text, with a list of empty
-// entries.
+// entries; and whether the device's second answer is a usual one.
 struct Filling
 {
     const char* name;
     std::string field;
     char fill;
+    bool thenUsual;
 };
 const Filling Fillings[] = {
-    {"usual", "", 0},
-    {"unknown_field", "PAD", 'x'},
-    {"long_text", "DEV_ID", 'x'},
-    {"long_list", "pkgInstalled", ';'},
+    {"usual", "", 0, false},
+    {"unknown_field", "PAD", 'x', false},
+    {"long_text", "DEV_ID", 'x', false},
+    {"long_list", "pkgInstalled", ';', false},
+    {"long_list_then_usual", "pkgInstalled", ';', true},
 };
 
 std::vector<uint8_t> FilledAnswer(const Filling& filling, bool waiting)
@@ -210,19 +212,21 @@ std::vector<uint8_t> FilledAnswer(const Filling& filling, bool waiting)
 }
 
 // Heap bytes the dispatch and the device map hold, per kept device and in
-// all, once 20,000 distinct devices have answered, each device once and then
-// once more: listed (Online) or waiting for their tests, with answers filled
-// in each way above.
+// all, once 20,000 distinct devices have answered, each device twice in a
+// row (the same answer, or a full one and then a usual one): listed (Online)
+// or waiting for their tests, with answers filled in each way above.
 void MemoryPerDevice(benchmark::State& state)
 {
     const size_t devices = 20000;
     const Filling& filling = Fillings[state.range(0)];
     const bool waiting = state.range(1) != 0;
     state.SetLabel(std::string(filling.name) + (waiting ? "/waiting" : "/listed"));
-    std::vector<uint8_t> datagram = FilledAnswer(filling, waiting);
+    // Filling only appends, so both answers carry the identifier at the same place.
+    std::vector<uint8_t> answers[2] = {FilledAnswer(filling, waiting),
+                                       FilledAnswer(filling.thenUsual ? Fillings[0] : filling, waiting)};
     const std::string identifier = "NAS_ID:135458@3359829";
-    const auto at = std::search(datagram.begin(), datagram.end(), identifier.begin(), identifier.end());
-    const size_t lowDigits = static_cast<size_t>(at - datagram.begin()) + identifier.size() - 6;
+    const auto at = std::search(answers[0].begin(), answers[0].end(), identifier.begin(), identifier.end());
+    const size_t lowDigits = static_cast<size_t>(at - answers[0].begin()) + identifier.size() - 6;
     char folder[] = "/tmp/discovery_bench.XXXXXX";
     const std::filesystem::path root = mkdtemp(folder);
     for (auto _ : state)
@@ -233,8 +237,8 @@ void MemoryPerDevice(benchmark::State& state)
         QuietObserver observer;
         LodestarSocketHandler handler(*controller, observer);
         const size_t before = mallinfo2().uordblks;
-        for (int round = 0; round < 2; ++round)
-            for (size_t device = 0; device < devices; ++device)
+        for (size_t device = 0; device < devices; ++device)
+            for (std::vector<uint8_t>& datagram : answers)
             {
                 // Distinct MAC1 and device identifier.
                 datagram[16] = static_cast<uint8_t>(device >> 8);
@@ -245,7 +249,7 @@ void MemoryPerDevice(benchmark::State& state)
                 handler.HandleDatagram(datagram.data(), datagram.size(), nullptr);
             }
         const size_t after = mallinfo2().uordblks;
-        state.counters["datagram_bytes"] = static_cast<double>(datagram.size());
+        state.counters["datagram_bytes"] = static_cast<double>(answers[0].size());
         state.counters["devices"] = static_cast<double>(controller->allDevices.size());
         state.counters["waiting"] = static_cast<double>(handler.PendingAnswers());
         state.counters["bytes_per_device"] = static_cast<double>(after - before) / controller->allDevices.size();

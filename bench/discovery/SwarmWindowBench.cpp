@@ -2,8 +2,9 @@
 // the test network: how long until the device list shows every device, the
 // longest time the device list's event loop stood still (timed from outside
 // by the window manager's ping), CPU time and peak memory; and under a flood
-// of made-up devices (with usual answers, then with full ones), the memory it
-// costs and how soon the remembered device is followed after it. Run it with
+// of made-up devices (with usual answers, with full ones, and with a full
+// answer and then a usual one from each), the memory it costs and how soon the
+// remembered device is followed after it. Run it with
 // bench/discovery_window.sh.
 #include "WindowPingProbe.h"
 
@@ -159,10 +160,10 @@ protected:
                     probe.Worst().count() / 1000.0, probe.Echoes(), CpuSeconds() - cpuAtStart, PeakMegabytes());
     }
 
-    // One flood of made-up devices whose answers are filled as `fill` says
-    // (see SimDevice::Flood), reported under `name`; `before` is the memory
-    // held before any flood.
-    void FloodOfMadeUp(SimDevice& sim, const char* name, const std::string& fill, long before);
+    // One flood of made-up devices whose answers are filled as `fill` says,
+    // each followed by a usual one with `thenUsual` (see SimDevice::Flood),
+    // reported under `name`; `before` is the memory held before any flood.
+    void FloodOfMadeUp(SimDevice& sim, const char* name, const std::string& fill, bool thenUsual, long before);
 
     LodestarApp& app = AppUnderTest::App();
     const size_t devices = static_cast<size_t>(EnvNumber("LODESTAR_SWARM_SIZE", 0));
@@ -227,8 +228,9 @@ TEST_F(SwarmWindow, FloodOfRepeatedAnswers)
 // A host sends one discovery answer of each of many made-up devices, all
 // unreachable; then the remembered device, silent until now, answers once.
 // First with usual answers, then with answers filled up to the packet size
-// by one long text, then by a long list; memory is given against what the
-// program held before the first flood.
+// by one long text, then by a long list, then with a full answer (a long
+// list) and right after it a usual one from each device; memory is given
+// against what the program held before the first flood.
 TEST_F(SwarmWindow, FloodOfMadeUpDevices)
 {
     SimDevice& sim = AppUnderTest::Sim().Device(0, 0);
@@ -239,20 +241,22 @@ TEST_F(SwarmWindow, FloodOfMadeUpDevices)
     struct Phase {
         const char* name;
         const char* fill;
+        bool thenUsual;
     };
-    for (const Phase& phase :
-         {Phase{"usual answers", "none"}, Phase{"long texts", "text"}, Phase{"long lists", "list"}}) {
+    for (const Phase& phase : {Phase{"usual answers", "none", false}, Phase{"long texts", "text", false},
+                               Phase{"long lists", "list", false}, Phase{"full, then usual", "list", true}}) {
         SCOPED_TRACE(phase.name);
-        FloodOfMadeUp(sim, phase.name, phase.fill, before);
+        FloodOfMadeUp(sim, phase.name, phase.fill, phase.thenUsual, before);
     }
 }
 
-void SwarmWindow::FloodOfMadeUp(SimDevice& sim, const char* name, const std::string& fill, long before)
+void SwarmWindow::FloodOfMadeUp(SimDevice& sim, const char* name, const std::string& fill, bool thenUsual,
+                                long before)
 {
     const long long fakes = EnvNumber("LODESTAR_MADE_UP_DEVICES", 60000);
     const long long seconds = EnvNumber("LODESTAR_MADE_UP_SECONDS", 12);
     // Whether the remembered device's new answer was followed.
-    const wxString hostname = wxString("genuine-") + fill;
+    const wxString hostname = wxString("genuine-") + fill + (thenUsual ? "2" : "");
     ASSERT_TRUE(sim.SetText("hostname", hostname.ToStdString(), 0));
 
     const long start = ResidentMegabytes();
@@ -260,7 +264,7 @@ void SwarmWindow::FloodOfMadeUp(SimDevice& sim, const char* name, const std::str
     probe.ResetWorst();
     const auto floodStart = Clock::now();
     ASSERT_TRUE(sim.Flood(fakes, static_cast<double>(seconds), 4,
-                          MacText(app.controller.localInterface.mac).ToStdString(), fill))
+                          MacText(app.controller.localInterface.mac).ToStdString(), fill, thenUsual))
         << sim.LastError();
     long long sent = 0;
     size_t mostKept = 0;
@@ -295,7 +299,8 @@ void SwarmWindow::FloodOfMadeUp(SimDevice& sim, const char* name, const std::str
         },
         5);
     const long after = ResidentMegabytes();
-    std::printf("made-up, %s: %lld of %lld answers sent in %.1f s, at most %zu devices kept (bound %zu), %zu now\n",
+    std::printf("made-up, %s: %lld of %lld devices answered in %.1f s, at most %zu devices listed (bound %zu), "
+                "%zu now\n",
                 name, sent, fakes, Milliseconds(floodEnd - floodStart) / 1000.0, mostKept,
                 LodestarSocketHandler::MaxDevices, app.controller.allDevices.size());
     std::printf("made-up, %s: memory %ld MB before any flood, %ld MB before this one, at most %ld MB (+%ld), "

@@ -23,9 +23,11 @@ TEST_F(Selection, ClearingForgetsTheRememberedDeviceButKeepsTheRecord)
 {
     NAS record;
     record.hostName = "kept";
-    controller->SelectNAS(record);
+    controller->SelectNAS(record, "k");
+    ASSERT_EQ(controller->currentKey, "k");
     controller->ClearSelection();
     EXPECT_EQ(controller->currentDevice, nullptr);
+    EXPECT_EQ(controller->currentKey, "") << "no entry of the map keeps its place for it";
     EXPECT_FALSE(config->HasGroup("/Selected"));
     EXPECT_EQ(controller->currentRecord.hostName, "kept");
 }

@@ -1,5 +1,6 @@
 #include "AnswerDatagram.h"
 #include "DispatchFixture.h"
+#include "HeldHeap.h"
 #include "discovery/BeaconPacket.h"
 #include "tests/support/ShippedCatalog.h"
 
@@ -730,102 +731,176 @@ TEST_F(Dispatch, ACrowdOfWaitingTestsLosesNoAnswerAndKeepsTestsBounded)
     EXPECT_EQ(Count("FillDeviceList"), crowd + 2);
 }
 
-// How a made-up device fills its answers: as usual, or up to the packet
-// size with one long text or with a list of empty entries.
-struct FloodFilling
+// The shape of a flood of made-up devices: what each of their answers
+// holds (as usual, or filled up to the packet size with one long text or a
+// list of empty entries), whether each then answers once more as usual,
+// whether they carry the current device's MAC (each with an identifier of its
+// own), what status they claim (4 is tested, 1 is not), and whether a genuine
+// device keeps repeating its answer among them.
+struct FloodShape
 {
     const char* name;
     std::string field;
     char fill;
+    bool thenUsual;
+    bool currentMac;
+    uint8_t status;
+    bool genuineRepeats;
 };
 
-void PrintTo(const FloodFilling& filling, std::ostream* out)
+void PrintTo(const FloodShape& shape, std::ostream* out)
 {
-    *out << filling.name;
+    *out << shape.name;
 }
 
-class DispatchFlood : public Dispatch, public ::testing::WithParamInterface<FloodFilling>
+class DispatchFlood : public Dispatch, public ::testing::WithParamInterface<FloodShape>
 {
 protected:
-    // A made-up device's answer, filled as the case says.
-    Bytes MadeUpAnswer(const std::string& mac) const
+    static constexpr const char* CurrentIp = "192.0.2.11";
+    static constexpr const char* MadeUpIp = "192.0.2.10";
+    const std::string reachableMac = "02:4c:10:02:00:01";
+    const std::string repeatingMac = "02:4c:10:04:00:01";
+
+    // Made-up device i: its MAC1 and identifier.
+    static std::string MadeUpMac(size_t i)
     {
-        answer::Device fake = Device(mac, "192.0.2.10");
-        fake.status = 4;
-        const FloodFilling& filling = GetParam();
-        if (filling.field.empty())
-            return Discovery(fake);
-        fake.text += "\t" + filling.field + ":";
-        const size_t room = BeaconPacket::BufferSize - Discovery(fake).size();
-        fake.text += std::string(room, filling.fill);
-        return Discovery(fake);
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "02:4c:11:%02zx:%02zx:07", (i >> 8) & 0xff, i & 0xff);
+        return mac;
+    }
+    std::string MadeUpKey(size_t i) const { return NasIdOf(MadeUpMac(i)); }
+
+    // The answers made-up device i sends, in their order.
+    std::vector<Bytes> MadeUpAnswers(size_t i) const
+    {
+        const FloodShape& shape = GetParam();
+        answer::Device fake = Device(MadeUpMac(i), MadeUpIp);
+        fake.status = shape.status;
+        if (shape.currentMac)
+        {
+            fake.mac1 = OtherMac;
+            fake.text = "MOD_ID:Avocet41\tNAS_ID:" + answer::MacPair(MadeUpKey(i));
+        }
+        std::vector<Bytes> answers;
+        if (shape.field.empty())
+            answers.push_back(Discovery(fake));
+        else
+        {
+            answer::Device full = fake;
+            full.text += "\t" + shape.field + ":";
+            full.text += std::string(BeaconPacket::BufferSize - Discovery(full).size(), shape.fill);
+            answers.push_back(Discovery(full));
+        }
+        if (shape.thenUsual)
+            answers.push_back(Discovery(fake));
+        return answers;
+    }
+
+    // What the dispatch may really hold for the devices it keeps: each byte
+    // of their weight held as a wide character at most, and each kept device
+    // (and each spare answer) at most four records' worth beyond that: the
+    // map's record, the answer under way, the one that waits, and the
+    // bookkeeping of them.
+    static size_t HeapBound(size_t keptDevices)
+    {
+        return LodestarSocketHandler::MaxDeviceWeight * sizeof(wchar_t)
+               + (keptDevices + LodestarSocketHandler::MaxSpareAnswers) * 4 * sizeof(NAS);
+    }
+
+    // After every answer: the bounds hold, as counted and in the memory the
+    // program really holds, and the devices that must stay are there.
+    void ExpectBoundsAndStayers(size_t heapAtStart, const std::string& step)
+    {
+        ASSERT_LE(handler->KeptDevices(), LodestarSocketHandler::MaxDevices) << step;
+        ASSERT_LE(handler->KeptWeight(), LodestarSocketHandler::MaxDeviceWeight) << step;
+        const size_t held = HeldHeapBytes();
+        ASSERT_LE(held - std::min(held, heapAtStart), HeapBound(handler->KeptDevices())) << step;
+        ASSERT_TRUE(Stored(NasIdOf(OtherMac))) << "the current device, " << step;
+        ASSERT_TRUE(Stored(NasIdOf(reachableMac))) << "found reachable by its test, " << step;
+        if (GetParam().genuineRepeats)
+        {
+            ASSERT_TRUE(Stored(NasIdOf(repeatingMac))) << "heard again and again, " << step;
+        }
     }
 };
 
-// A host making up device after device fills the device list up to a bound
-// and no further: with usual answers up to the number of devices, with full
-// ones up to their weight, which keeps far fewer. The longest-unheard
-// made-up devices give way, while a reachable device, the current and
-// remembered one, the one an answer is awaited from and a genuine device
-// that answers after the flood stay.
+// A host making up device after device, in each shape, keeps the device list
+// and all that is held for it within both bounds after every answer; the
+// devices that must stay, stay (the current device, and the answer of it
+// under way, one found reachable by its test, one heard again and again),
+// and a genuine device answering after the flood is listed.
 TEST_P(DispatchFlood, AFloodOfMadeUpDevicesIsBoundedAndGenuineOnesStay)
 {
+    const FloodShape& shape = GetParam();
     const size_t bound = LodestarSocketHandler::MaxDevices;
     const size_t flood = bound + 1000;
-    const auto madeUp = [](size_t i) {
-        char mac[18];
-        std::snprintf(mac, sizeof mac, "02:4c:11:%02zx:%02zx:07", (i >> 8) & 0xff, i & 0xff);
-        return std::string(mac);
-    };
-    const std::string reachableMac = "02:4c:10:02:00:01";
-    const std::string genuineMac = "02:4c:10:03:00:01";
+    // Remembered, and followed when it answered: the current device.
     Remember(OtherMac);
     const answer::Mac current = MacOf(OtherMac);
     std::copy(current.begin(), current.end(), controller->currentDevice->mac1);
-    connects.heldHosts = {"192.0.2.10", "192.0.2.11"};
-    Feed(Discovery(Device(reachableMac, "192.0.2.12")));
-    answer::Device remembered = Device(OtherMac, "192.0.2.11");
+    Feed(Discovery(Device(OtherMac, CurrentIp)));
+    ASSERT_EQ(Count("UpdateInfo"), 1u);
+    connects.results["192.0.2.12"] = {ConnectAttempt::Outcome::Connected, 0};
+    answer::Device reachable = Device(reachableMac, "192.0.2.12");
+    reachable.status = 4;
+    Feed(Discovery(reachable));
+    ASSERT_EQ(At(NasIdOf(reachableMac)).status, 1);
+    // Its next answer waits for its test through the flood, and a settings
+    // answer is awaited from it.
+    connects.heldHosts = {MadeUpIp, CurrentIp};
+    answer::Device remembered = Device(OtherMac, CurrentIp);
     remembered.status = 4;
+    remembered.hostName = "followed";
     Feed(Discovery(remembered));
     configAnswerExpected = true;
-    controller->configAnswerDevice = madeUp(0);
+    controller->configAnswerDevice = OtherMac;
+    const Bytes repeating = Discovery(Device(repeatingMac, "192.0.2.14"));
 
+    const size_t heapAtStart = HeldHeapBytes();
     for (size_t i = 0; i < flood; ++i)
     {
-        Feed(MadeUpAnswer(madeUp(i)));
-        ASSERT_LE(handler->KeptDevices(), bound) << i;
-        ASSERT_LE(handler->KeptWeight(), LodestarSocketHandler::MaxDeviceWeight) << i;
+        if (shape.genuineRepeats && i % 512 == 0)
+        {
+            Feed(repeating);
+            ASSERT_NO_FATAL_FAILURE(ExpectBoundsAndStayers(heapAtStart, "repeat before " + std::to_string(i)));
+        }
+        for (const Bytes& answer : MadeUpAnswers(i))
+        {
+            Feed(answer);
+            ASSERT_NO_FATAL_FAILURE(ExpectBoundsAndStayers(heapAtStart, "made-up " + std::to_string(i)));
+        }
     }
-    const size_t answerSize = MadeUpAnswer(madeUp(0)).size();
-    if (GetParam().field.empty())
-        EXPECT_EQ(controller->allDevices.size(), bound) << "usual answers all fit in the weight";
-    else
-        EXPECT_LE(controller->allDevices.size(), LodestarSocketHandler::MaxDeviceWeight / answerSize + 2)
-            << "full answers are kept up to their weight, beside two usual ones";
-    EXPECT_EQ(handler->KeptDevices(), controller->allDevices.size());
-    EXPECT_LE(handler->PendingAnswers(), bound);
-    EXPECT_TRUE(Stored(NasIdOf(reachableMac))) << "found reachable";
-    EXPECT_TRUE(Stored(NasIdOf(OtherMac))) << "remembered and current";
-    EXPECT_TRUE(Stored(NasIdOf(madeUp(0)))) << "its answer is awaited";
-    EXPECT_FALSE(Stored(NasIdOf(madeUp(1)))) << "the longest unheard gives way";
-    EXPECT_TRUE(Stored(NasIdOf(madeUp(flood - 1))));
+    // Answers that carry the remembered MAC wait their turn unlisted.
+    if (!shape.currentMac)
+    {
+        EXPECT_EQ(handler->KeptDevices(), controller->allDevices.size());
+        EXPECT_FALSE(Stored(MadeUpKey(1))) << "the longest unheard gives way";
+        EXPECT_TRUE(Stored(MadeUpKey(flood - 1)));
+    }
 
-    const size_t kept = controller->allDevices.size();
+    const std::string genuineMac = "02:4c:10:03:00:01";
     Feed(Discovery(Device(genuineMac, "192.0.2.13")));
     EXPECT_TRUE(Stored(NasIdOf(genuineMac))) << "a device answering after the flood is listed";
-    EXPECT_LE(controller->allDevices.size(), kept + 1);
-    EXPECT_EQ(Count("UpdateInfo"), 0u);
-    connects.heldHosts.erase("192.0.2.11");
-    connects.results["192.0.2.11"] = {ConnectAttempt::Outcome::Connected, 0};
+    EXPECT_EQ(Count("UpdateInfo"), 1u);
+    connects.heldHosts.erase(CurrentIp);
     handler->CheckTests();
-    EXPECT_EQ(Count("UpdateInfo"), 1u) << "the remembered device's answer was kept and is followed";
-    EXPECT_EQ(controller->currentDevice->status, 1);
+    EXPECT_EQ(Count("UpdateInfo"), 2u) << "the answer under way was kept and is followed";
+    EXPECT_EQ(controller->currentDevice->GetHostname(), "followed");
+    connects.heldHosts.clear();
+    handler->CheckTests();
+    Feed(answer::Settings(0x04, Device(OtherMac, CurrentIp), 2, MacOf(Mac0)));
+    EXPECT_FALSE(configAnswerExpected) << "the awaited answer is taken";
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, DispatchFlood,
-                         ::testing::Values(FloodFilling{"Usual", "", 0}, FloodFilling{"LongText", "DEV_ID", 'x'},
-                                           FloodFilling{"LongList", "pkgInstalled", ';'}),
-                         [](const ::testing::TestParamInfo<FloodFilling>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DispatchFlood,
+    ::testing::Values(FloodShape{"UsualAnswers", "", 0, false, false, 4, false},
+                      FloodShape{"LongTexts", "DEV_ID", 'x', false, false, 4, false},
+                      FloodShape{"LongLists", "pkgInstalled", ';', false, false, 4, false},
+                      FloodShape{"FullThenUsual", "pkgInstalled", ';', true, false, 4, false},
+                      FloodShape{"CopiesOfTheCurrentMac", "", 0, false, true, 4, false},
+                      FloodShape{"GenuineRepeatingAmongOnlineClaims", "", 0, false, false, 1, true}),
+    [](const ::testing::TestParamInfo<FloodShape>& info) { return info.param.name; });
 
 // Configuration answers take a queue place only while one is awaited, from
 // the device it is awaited from, and repeats of it replace one another.
@@ -858,7 +933,8 @@ TEST_F(Dispatch, ConfigurationAnswersNeitherPileUpNorQueueUnasked)
     EXPECT_TRUE(Stored(NasIdOf(DeviceMac)));
 }
 
-// Answers still waiting when the user rediscovers belong to the emptied list.
+// Answers still waiting when the user rediscovers belong to the emptied list:
+// they go with it, tests and all, and nothing of them counts any more.
 TEST_F(Dispatch, AnswersHeardBeforeARediscoverStayOutOfTheNewList)
 {
     connects.held = true;
@@ -868,6 +944,11 @@ TEST_F(Dispatch, AnswersHeardBeforeARediscoverStayOutOfTheNewList)
     Feed(Discovery(Device(OtherMac, "192.0.2.11")));
     controller->allDevices.clear();
     controller->ClearSelection();
+    handler->CheckTests();
+    EXPECT_FALSE(handler->HasPendingAnswers());
+    EXPECT_EQ(handler->RunningTests(), 0u);
+    EXPECT_EQ(handler->KeptDevices(), 0u);
+    EXPECT_EQ(handler->KeptWeight(), 0u);
     connects.held = false;
     connects.results["192.0.2.10"] = {ConnectAttempt::Outcome::Connected, 0};
     handler->CheckTests();

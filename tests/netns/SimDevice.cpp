@@ -386,11 +386,12 @@ bool SimDevice::ClearReceived()
 }
 
 bool SimDevice::Flood(long long count, double seconds, int status, const std::string& headerMac,
-                      const std::string& fill)
+                      const std::string& fill, bool thenUsual)
 {
     return Ok(Command("{\"cmd\": \"flood\", \"count\": " + std::to_string(count) + ", \"seconds\": " +
                       std::to_string(seconds) + ", \"status\": " + std::to_string(status) +
-                      ", \"header_mac\": " + Quote(headerMac) + ", \"fill\": " + Quote(fill) + "}"));
+                      ", \"header_mac\": " + Quote(headerMac) + ", \"fill\": " + Quote(fill) +
+                      ", \"then_usual\": " + (thenUsual ? "true" : "false") + "}"));
 }
 
 bool SimDevice::FloodDone(long long& sent)

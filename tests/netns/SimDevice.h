@@ -64,10 +64,11 @@ public:
     // Starts sending, over about `seconds`, one discovery answer of each of
     // `count` made-up devices (with `status`, at addresses no host holds),
     // addressed by header to the adapter of MAC `headerMac`; `fill` "text"
-    // or "list" fills each answer up to the packet size (see simdevice.py).
+    // or "list" fills each answer up to the packet size (see simdevice.py),
+    // and with `thenUsual` each device answers once more, as usual.
     bool Flood(long long count, double seconds, int status, const std::string& headerMac,
-               const std::string& fill = "none");
-    // Whether the flood has ended; `sent` says how many answers went out.
+               const std::string& fill = "none", bool thenUsual = false);
+    // Whether the flood has ended; `sent` says how many devices answered.
     bool FloodDone(long long& sent);
 
     // One raw command line and its answer line; empty on a socket failure.

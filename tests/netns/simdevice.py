@@ -18,12 +18,14 @@ object answered a line) to change the device while a test runs:
   {"cmd": "wait_received", "count": n, "timeout_ms": t}
   {"cmd": "send", "hex": "0042..."}                broadcast raw bytes
   {"cmd": "flood", "count": n, "seconds": s, "status": 4, "header_mac": M,
-   "fill": "none"|"text"|"list"}
+   "fill": "none"|"text"|"list", "then_usual": false}
                                discovery answers of n made-up devices, sent
                                in the background over about s seconds; "fill"
                                fills each up to the packet size with one long
-                               DEV_ID or a list of empty pkgInstalled entries
-  {"cmd": "flood_state"}       {"sent": k, "done": bool}
+                               DEV_ID or a list of empty pkgInstalled entries;
+                               with "then_usual" each device then answers
+                               once more, as usual
+  {"cmd": "flood_state"}       {"sent": k, "done": bool}: k devices answered
   {"cmd": "http_received", "clear": false}         HTTP requests on port 80
   {"cmd": "reset"}             settings as at start, records cleared
   {"cmd": "ftp_start", "kind": "pyftpdlib"|"vsftpd", "port": 21, "root": DIR,
@@ -780,19 +782,22 @@ class Device:
         fill = request.get("fill", "none")
         if fill not in FLOOD_FILLS:
             return {"ok": False, "error": "unknown fill %r" % fill}
+        then_usual = bool(request.get("then_usual", False))
         with self.lock:
             base = copy.deepcopy(self.personas[0].s)
         base["status"] = int(request.get("status", 4))
         self.flood_sent = 0
         self.flood_thread = threading.Thread(
-            target=self.flood, args=(base, count, seconds, header_mac, FLOOD_FILLS[fill]), daemon=True)
+            target=self.flood, args=(base, count, seconds, header_mac, FLOOD_FILLS[fill], then_usual),
+            daemon=True)
         self.flood_thread.start()
         return {"ok": True}
 
-    def flood(self, base, count, seconds, header_mac, fill):
-        """Made-up devices after the swarm's own, each answering once, at
-        addresses of the segment that no host holds (never the first
-        persona's, whose web port listens)."""
+    def flood(self, base, count, seconds, header_mac, fill, then_usual):
+        """Made-up devices after the swarm's own, each answering once (or,
+        with then_usual, once filled and once as usual), at addresses of the
+        segment that no host holds (never the first persona's, whose web port
+        listens)."""
         start = time.monotonic()
         n = len(self.personas)
         for i in range(count):
@@ -800,14 +805,17 @@ class Device:
                 n += 1
             persona = Persona(self.swarm_settings(base, n), self.key)
             n += 1
-            body = persona.discovery_fixed() + build_text(persona.discovery_text())
+            usual = persona.discovery_fixed() + build_text(persona.discovery_text())
+            bodies = [usual]
             if fill:
                 field, char = fill
-                body += b"\t" + field + b":"
-                body += char * (BUFFER_SIZE - 12 - len(body))
-            data = (struct.pack(">HBB", MAGIC, persona.s["version"] & 0xFF, ANS_DISCOVER) + header_mac
-                    + struct.pack(">H", 12 + len(body)) + body)
-            self.send_raw(data)
+                filled = usual + b"\t" + field + b":"
+                bodies = [filled + char * (BUFFER_SIZE - 12 - len(filled))]
+                if then_usual:
+                    bodies.append(usual)
+            for body in bodies:
+                self.send_raw(struct.pack(">HBB", MAGIC, persona.s["version"] & 0xFF, ANS_DISCOVER) + header_mac
+                              + struct.pack(">H", 12 + len(body)) + body)
             self.flood_sent = i + 1
             late = start + seconds * (i + 1) / count - time.monotonic()
             if late > 0:

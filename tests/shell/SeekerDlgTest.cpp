@@ -67,6 +67,29 @@ protected:
         seeker->GetDeviceList()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     }
 
+    void ClickConnect()
+    {
+        wxCommandEvent click(wxEVT_BUTTON, Lodestar_SeekerDlg::ID_Connect);
+        seeker->GetConnectButton()->GetEventHandler()->ProcessEvent(click);
+    }
+
+    // Clicks Connect and answers the message box it shows: its text and the
+    // caption the desktop shows.
+    std::pair<wxString, wxString> ClickConnectAnsweringItsBox()
+    {
+        std::pair<wxString, wxString> shown;
+        ModalAnswerer answerer;
+        answerer.Then([&](wxDialog& dialog) {
+            if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
+                shown.first = box->GetMessage();
+            shown.second = ShownTitle(dialog);
+            dialog.EndModal(wxID_OK);
+        });
+        // The generic message box announces itself twice to the modal hooks.
+        answerer.Then([](wxDialog&) {});
+        ClickConnect();
+        return shown;
+    }
 };
 
 TEST_F(SeekerDlgTest, ListsEveryDeviceWithStatusAndReachableAddress)
@@ -143,12 +166,12 @@ TEST_F(SeekerDlgTest, ConnectRemembersTheSelectedDeviceAndShowsIt)
     seeker->Show();
     seeker->FillDeviceList();
     Select("bravo");
-    wxCommandEvent click(wxEVT_BUTTON, Lodestar_SeekerDlg::ID_Connect);
-    seeker->GetConnectButton()->GetEventHandler()->ProcessEvent(click);
+    ClickConnect();
 
     ASSERT_NE(controller->currentDevice, nullptr);
     EXPECT_EQ(controller->currentDevice->GetHostname(), "bravo");
     EXPECT_NE(controller->currentDevice, &bravo);
+    EXPECT_EQ(controller->currentKey, "b") << "its entry keeps its place among answering devices";
     EXPECT_EQ(config->Read("/Selected/MAC1", wxString()), bravo.GetMAC1String());
     EXPECT_EQ(config->Read("/Selected/ModelID", wxString()), "Avocet23");
     EXPECT_FALSE(seeker->IsShown());
@@ -161,23 +184,31 @@ TEST_F(SeekerDlgTest, ConnectWithoutASelectionAsksForOne)
 {
     AddDevice("a", "alpha", "192.0.2.10", "", NAS_ONLINE);
     seeker->FillDeviceList();
-    wxString message;
-    wxString caption;
-    ModalAnswerer answerer;
-    answerer.Then([&](wxDialog& dialog) {
-        if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
-            message = box->GetMessage();
-        caption = ShownTitle(dialog);
-        dialog.EndModal(wxID_OK);
-    });
-    // The generic message box announces itself twice to the modal hooks.
-    answerer.Then([](wxDialog&) {});
-    wxCommandEvent click(wxEVT_BUTTON, Lodestar_SeekerDlg::ID_Connect);
-    seeker->GetConnectButton()->GetEventHandler()->ProcessEvent(click);
+    const auto [message, caption] = ClickConnectAnsweringItsBox();
     EXPECT_EQ(message, "Please select a NAS to connect.");
     EXPECT_EQ(caption, "Message") << "the box has a caption";
     EXPECT_EQ(config->HasGroup("/Selected"), false);
     EXPECT_FALSE(mainDlg->IsShown());
+}
+
+// The selected device gave way to others before Connect (its row still
+// shows): Connect says so, connects nothing, and the rows are drawn anew.
+TEST_F(SeekerDlgTest, ConnectToADeviceThatLeftTheListSaysSo)
+{
+    AddDevice("a", "alpha", "192.0.2.10", "", NAS_ONLINE);
+    AddDevice("b", "bravo", "192.0.2.11", "", NAS_ONLINE);
+    seeker->Show();
+    seeker->FillDeviceList();
+    Select("bravo");
+    controller->ForgetDevice("b");
+    const auto [message, caption] = ClickConnectAnsweringItsBox();
+    EXPECT_EQ(message, "The selected NAS is no longer in the list. Please select a NAS to connect.");
+    EXPECT_EQ(caption, "Message");
+    EXPECT_FALSE(config->HasGroup("/Selected"));
+    EXPECT_FALSE(mainDlg->IsShown());
+    EXPECT_TRUE(seeker->IsShown());
+    EXPECT_EQ(Rows().count("bravo"), 0u);
+    EXPECT_EQ(seeker->GetSelectedIndex(), -1);
 }
 
 TEST_F(SeekerDlgTest, RefreshForgetsEverythingAndEndsTheAutomaticChoice)

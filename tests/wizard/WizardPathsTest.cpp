@@ -91,10 +91,11 @@ protected:
         return TextFields(packet);
     }
 
-    Fields NetworkRequest() const
+    // As the page built it: with the account typed, or the device's own.
+    Fields NetworkRequest(TextPartWriter::Origin account = TextPartWriter::Origin::Typed) const
     {
         ConfigNetworkPacket packet;
-        EXPECT_TRUE(packet.Build(*controller->editDevice, LocalMac));
+        EXPECT_TRUE(packet.Build(*controller->editDevice, LocalMac, account));
         return TextFields(packet);
     }
 
@@ -192,6 +193,28 @@ TEST_F(PPPoEPathTest, UntickedAfterATickedPassSendsTheDevicesOwnSettings)
         EXPECT_EQ(request["PPPoE_ID"], c.user) << c.deviceUsesPPPoE;
         EXPECT_EQ(request.count("PPPoE_PW"), c.deviceUsesPPPoE ? 1u : 0u) << c.deviceUsesPPPoE;
     }
+}
+
+// A device may report its PPPoE account with line breaks of its own: with
+// the box unticked it goes back as it came, and the check starts.
+TEST_F(PPPoEPathTest, UntickedSendsTheDevicesOwnAccountWithItsLineBreaks)
+{
+    GiveTheDeviceItsKey();
+    NAS& device = controller->currentRecord;
+    device.pppoeEnable = 1;
+    device.SetPPPoEUser(wxString("device-isp\r\n"));
+    device.SetPPPoEPassword(wxString("device-pw\n"));
+    StartWizard();
+    ChoosePath(true);
+    std::vector<wxString> messages;
+    ModalAnswerer answerer;
+    answerer.Then(Remember(messages));
+    PassThePPPoEPage(false);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(main->checkNetPage->IsWaiting());
+    Fields request = NetworkRequest(TextPartWriter::Origin::Reported);
+    EXPECT_EQ(request["PPPoE_Enable"], "1");
+    EXPECT_EQ(request["PPPoE_ID"], "device-isp\r\n");
 }
 
 // Without the device's key the ticked pass cannot go out; unticked, the
