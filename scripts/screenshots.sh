@@ -59,7 +59,7 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lodestar-shots.XXXXXX")
 chmod 755 "$work"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_pid=""
 cleanup() {

@@ -73,6 +73,7 @@ PROTOCOL_PORT = 50127
 SMBD = "/usr/sbin/smbd"
 PDBEDIT = "/usr/bin/pdbedit"
 # How long COMMAND may take to end after a forwarded signal.
+SLOW_START = 10
 CHILD_GRACE = 10.0
 PR_SET_PDEATHSIG = 1
 
@@ -566,7 +567,8 @@ def main(argv):
     try:
         started = time.monotonic()
         network.start()
-        if args.verbose:
+        # A slow start explains a test's time-out in a busy run.
+        if args.verbose or time.monotonic() - started > SLOW_START:
             print("harness.py: network ready in %.2f s (%s)"
                   % (time.monotonic() - started, network.simdir), file=sys.stderr)
         code = run_command(args, network)

@@ -25,8 +25,11 @@ READY_SECONDS = 10.0
 
 def start_server():
     read_end, write_end = os.pipe()
+    # -noreset: by default the server resets whenever its last client leaves
+    # (a probe, or the program between two tests), and a client that connects
+    # during the reset is dropped or left waiting for good.
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp"],
+                               "-nolisten", "tcp", "-noreset"],
                               pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
