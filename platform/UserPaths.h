@@ -31,11 +31,14 @@ wxString KeptTaskFile();
 
 // Sizes that no real file of the kind reaches; a larger one is not read (it
 // counts as unreadable), since reading it whole would hold the start. A
-// settings file holds a few dozen entries. A queue file holds some 220
-// bytes a job (50,000 jobs take 11 MB), up to a few kilobytes where paths
-// are long: tens of thousands of jobs fit with room to spare.
+// settings file holds a few dozen entries. A queue file is the program's
+// own, so its limit lies beyond any queue the program can hold: some 220
+// bytes a job on disk (50,000 jobs take 11 MB, more where paths are long)
+// against some 3 KB a job in memory. A photo library of a few hundred
+// thousand files dropped at once writes tens of megabytes; a file of 256 MB
+// would stand for a million jobs or more, and some 3 GB held for them.
 constexpr uint64_t SettingsFileLimit = uint64_t(1) << 20;
-constexpr uint64_t QueueFileLimit = uint64_t(64) << 20;
+constexpr uint64_t QueueFileLimit = uint64_t(256) << 20;
 
 // One program runs per data folder: the single-instance lock and the socket
 // by which a later start reaches the running program both belong to the

@@ -72,8 +72,10 @@ SMB_PORT = 445
 PROTOCOL_PORT = 50127
 SMBD = "/usr/sbin/smbd"
 PDBEDIT = "/usr/bin/pdbedit"
-# How long COMMAND may take to end after a forwarded signal.
+# A network start slower than this (seconds) is named: it explains a test's
+# time-out in a busy run.
 SLOW_START = 10
+# How long COMMAND may take to end after a forwarded signal.
 CHILD_GRACE = 10.0
 PR_SET_PDEATHSIG = 1
 
@@ -567,7 +569,6 @@ def main(argv):
     try:
         started = time.monotonic()
         network.start()
-        # A slow start explains a test's time-out in a busy run.
         if args.verbose or time.monotonic() - started > SLOW_START:
             print("harness.py: network ready in %.2f s (%s)"
                   % (time.monotonic() - started, network.simdir), file=sys.stderr)
