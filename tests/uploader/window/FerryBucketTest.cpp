@@ -38,13 +38,16 @@ protected:
                                 });
     }
 
+    // A test skipped for want of a display made no window, and has no
+    // windowing application to go idle.
     void TearDown() override
     {
         if (bucket)
             bucket->Destroy();
         if (jobQueueDlg)
             jobQueueDlg->Destroy();
-        wxTheApp->ProcessIdle();
+        if (bucket || jobQueueDlg)
+            wxTheApp->ProcessIdle();
         WindowTest::TearDown();
     }
 

@@ -41,11 +41,14 @@ protected:
         list = dlg->JobList();
     }
 
+    // A test skipped for want of a display made no window, and has no
+    // windowing application to go idle.
     void TearDown() override
     {
-        if (dlg)
+        if (dlg) {
             dlg->Destroy();
-        wxTheApp->ProcessIdle();
+            wxTheApp->ProcessIdle();
+        }
         WindowTest::TearDown();
     }
 
