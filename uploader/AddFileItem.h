@@ -5,6 +5,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 // carries the login and the device's share list as they stood when the drop
 // was accepted, so the add-file thread reads nothing the GUI thread writes.
 struct AddFileItem {
+    // The drop list's name for the drop, never reused in a run; 0 until it
+    // joins a list. Not stored: a stored drop is known by what it holds.
+    uint64_t id = 0;
     wxArrayString paths;  // the dropped names, in drop order
     wxString share;       // the share chosen for a drop that held a folder
     bool dirChosen = false;

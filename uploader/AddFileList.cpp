@@ -1,13 +1,16 @@
 #include "uploader/AddFileList.h"
 
-void AddFileList::Append(AddFileItem item)
+uint64_t AddFileList::Append(AddFileItem item)
 {
+    uint64_t id = 0;
     {
         std::lock_guard<std::mutex> held(AddFileListLock);
+        id = item.id = ++lastId;
         items.push_back(std::move(item));
     }
     arrived.notify_all();
     Changed();
+    return id;
 }
 
 std::optional<AddFileItem> AddFileList::CopyFirst(std::chrono::milliseconds limit)

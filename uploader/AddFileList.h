@@ -3,6 +3,7 @@
 #include "uploader/AddFileItem.h"
 
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -17,7 +18,8 @@
 // routed completely, so what an exit cuts short is still here to be kept.
 class AddFileList {
 public:
-    void Append(AddFileItem item);
+    // Gives the drop its id and returns it.
+    uint64_t Append(AddFileItem item);
 
     // A copy of the first drop, waiting for one up to the limit or until
     // Wake; none when the time is up or someone woke the waiter.
@@ -46,6 +48,7 @@ private:
     std::mutex routing;
     std::condition_variable arrived;
     std::deque<AddFileItem> items;
+    uint64_t lastId = 0;
     bool wakeRequested = false;
     std::function<void()> changeListener;
 };

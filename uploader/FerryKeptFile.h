@@ -2,45 +2,77 @@
 
 #include "uploader/AddFileItem.h"
 #include "uploader/FerryDeletion.h"
+#include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryTaskFile.h"
 
 #include <wx/string.h>
 
 #include <memory>
-#include <unordered_set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
-// A kept file (see FerryKeptQueue) whose jobs the queue has taken back. It
-// goes at the first write of the queue that reaches the task file, whichever
-// write that is. Until then each write that cannot reach the task file puts
-// into the kept file what the queue holds beyond the task file on disk: a
-// kill loses no kept job, and a kept job finished or removed meanwhile is
-// not taken back again by the next start, which reads both files. Once the
-// queue holds nothing beyond the task file, the kept file goes, which needs
-// no room on the disk.
+// The kept file beside a task file that can be read (see FerryKeptQueue),
+// kept in step with the writes of the queue. A write that reaches the task
+// file makes it what the task file holds, and the kept file goes. While the
+// task file cannot be written, each write of the queue puts into the kept
+// file everything by which the queue differs from the task file on disk:
+// the jobs, drops and deletions beyond it, and what became of its own jobs,
+// drops and deletions. So a kill loses no job, and the next start, which
+// reads both files, takes back no job that finished or was removed and
+// routes no file of a drop twice, however many runs could not write the
+// task file. Where nothing differs the kept file goes, which needs no room
+// on the disk.
 class FerryKeptFile {
 public:
-    // What the task file holds, as the queue took it in: its jobs (known by
-    // their stored forms, which each job keeps for good), drops and
-    // pending deletions.
-    FerryKeptFile(const wxString& path, const std::vector<FerryTaskFile::StoredJob>& taskFileJobs,
-                  std::vector<AddFileItem> taskFileDrops, std::vector<FerryDeletion> taskFileDeletions);
+    // What the task file on disk holds, as the queue took it in: its jobs
+    // by their stored forms, which each job keeps for good (a form that no
+    // job of the queue holds stands for a job that finished); its drops as
+    // they stand there, each with the id of the drop list's drop that
+    // stands for it (0 for one routed completely); its deletions, each with
+    // the queue's id of it (0 for one done).
+    struct TaskFileItems {
+        std::vector<FerryTaskFile::StoredJob> jobs;
+        std::vector<AddFileItem> drops;
+        std::vector<FerryDeletion> deletions;
+    };
 
-    // After a write of the queue (these jobs, drops and deletions) to the
-    // task file. True once the kept file is gone.
-    bool Settle(bool taskFileWritten, const std::vector<FerryTaskFile::StoredJob>& jobs,
+    FerryKeptFile(const wxString& path, TaskFileItems taskFile);
+
+    // After a write of the queue (these jobs, drops and deletions, as the
+    // queue copied them for the task file).
+    void Settle(bool taskFileWritten, const std::vector<FerryTaskFile::StoredJob>& jobs,
                 const std::vector<AddFileItem>& drops, const std::vector<FerryDeletion>& deletions);
     // A finished upload's name goes to the kept file too: the job may be on
-    // disk there alone.
-    bool AppendStoredAs(const wxString& upload, const wxString& storedAs) const;
+    // disk there alone. Where it reached no task file, the kept file is
+    // made for it, so that it is on disk before the server renames the file.
+    bool AppendStoredAs(const wxString& upload, const wxString& storedAs, bool reachedTaskFile) const;
 
 private:
+    struct TaskFileJob {
+        size_t order = 0;
+        wxString storedAs;
+    };
+
+    void Hold(const std::vector<FerryTaskFile::StoredJob>& jobs, const std::vector<AddFileItem>& drops,
+              std::vector<FerryDeletion> deletions);
+    // The kept file's text; empty where the queue holds what the task file
+    // holds.
+    std::string Difference(const std::vector<FerryTaskFile::StoredJob>& jobs, const std::vector<AddFileItem>& drops,
+                           const std::vector<FerryDeletion>& deletions) const;
+    void JobsDifference(const std::vector<FerryTaskFile::StoredJob>& jobs, std::vector<FerryTaskFile::StoredJob>& beyond,
+                        std::vector<const FerryTaskFile::StoredForm*>& finished, std::string& renamed) const;
+    std::vector<AddFileItem> NewDrops(const std::vector<AddFileItem>& drops) const;
+    std::vector<FerryPendingDrops::Progress> DropsMoved(const std::vector<AddFileItem>& drops) const;
+    // The deletions beyond the task file, and the task file's deletions done.
+    void DeletionsDifference(const std::vector<FerryDeletion>& deletions, std::vector<FerryDeletion>& added,
+                             std::vector<FerryDeletion>& done) const;
     bool Remove() const;
 
     const wxString path;
-    // Held here, so that no later job's form takes the place of one that
-    // went.
-    std::unordered_set<std::shared_ptr<const FerryTaskFile::StoredForm>> taskFileJobs;
-    const std::vector<AddFileItem> taskFileDrops;
-    const std::vector<FerryDeletion> taskFileDeletions;
+    // The task file's jobs, held here so that no later job's form takes the
+    // place of one that went.
+    std::unordered_map<std::shared_ptr<const FerryTaskFile::StoredForm>, TaskFileJob> taskFileJobs;
+    std::vector<AddFileItem> taskFileDrops;
+    std::vector<FerryDeletion> taskFileDeletions;
 };

@@ -9,22 +9,22 @@
 
 namespace FerryPendingDeletions {
 
-std::string Format(const std::vector<FerryDeletion>& deletions)
+std::string Format(const std::vector<FerryDeletion>& deletions, const std::string& group)
 {
     std::string text;
     for (size_t i = 0; i < deletions.size(); ++i) {
         const FerryDeletion& deletion = deletions[i];
-        text += "[Delete-" + std::to_string(i) + "]\n";
+        text += "[" + group + std::to_string(i) + "]\n";
         text += deletion.login.StoredEntries();
         text += StoredEntry("Path", deletion.path);
     }
     return text;
 }
 
-std::vector<FerryDeletion> Read(const IniGroups& file)
+std::vector<FerryDeletion> Read(const IniGroups& file, const std::string& group)
 {
     std::vector<FerryDeletion> deletions;
-    for (const IniGroups::Entries* entries : file.Numbered("Delete-")) {
+    for (const IniGroups::Entries* entries : file.Numbered(group)) {
         FerryDeletion deletion;
         deletion.login = FerryLogin::FromStoredEntries(*entries);
         const auto path = entries->find("path");

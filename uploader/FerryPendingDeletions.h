@@ -13,10 +13,12 @@
 // knows only the jobs' groups passes them by.
 namespace FerryPendingDeletions {
 
-std::string Format(const std::vector<FerryDeletion>& deletions);
+// The groups are "[<group>N]"; the kept file also names deletions done
+// with groups of another name.
+std::string Format(const std::vector<FerryDeletion>& deletions, const std::string& group = "Delete-");
 // Only a path that ends in a hidden upload name this program makes is
 // read, whatever the file says: no other file is ever deleted.
-std::vector<FerryDeletion> Read(const IniGroups& file);
+std::vector<FerryDeletion> Read(const IniGroups& file, const std::string& group = "Delete-");
 // A missing or unreadable file gives none.
 std::vector<FerryDeletion> Load(const wxString& path);
 

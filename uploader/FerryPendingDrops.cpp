@@ -25,9 +25,9 @@ void AppendShareList(std::string& text, const std::vector<wxString>& shareList)
         text += StoredEntry("ShareList-" + std::to_string(i), shareList[i]);
 }
 
-void AppendDrop(std::string& text, size_t number, const AddFileItem& drop)
+void AppendDrop(std::string& text, const std::string& group, const AddFileItem& drop)
 {
-    text += "[Drop-" + std::to_string(number) + "]\n";
+    text += "[" + group + "]\n";
     text += std::string("DirChosen=") + (drop.dirChosen ? "1" : "0") + "\n";
     text += StoredEntry("Share", drop.share);
     text += drop.login.StoredEntries();
@@ -87,12 +87,15 @@ std::string ProgressBytes(const std::string& stored, const wxString& readable)
     return bytes;
 }
 
+std::string ValueOf(const IniGroups::Entries& entries, const std::string& key)
+{
+    const auto found = entries.find(key);
+    return found == entries.end() ? std::string() : found->second;
+}
+
 AddFileItem ReadDrop(const IniGroups::Entries& entries)
 {
-    const auto value = [&entries](const std::string& key) {
-        const auto found = entries.find(key);
-        return found == entries.end() ? std::string() : found->second;
-    };
+    const auto value = [&entries](const std::string& key) { return ValueOf(entries, key); };
     AddFileItem drop;
     drop.dirChosen = StoredNumber(value("dirchosen")) != 0;
     drop.share = StoredText(value("share"));
@@ -118,9 +121,41 @@ std::string Format(const std::vector<AddFileItem>& drops)
     size_t number = 0;
     for (const AddFileItem& drop : drops) {
         if (drop.routedPaths < drop.paths.size())
-            AppendDrop(text, number++, drop);
+            AppendDrop(text, "Drop-" + std::to_string(number++), drop);
     }
     return text;
+}
+
+std::string FormatProgress(const std::vector<Progress>& progress)
+{
+    std::string text;
+    for (size_t i = 0; i < progress.size(); ++i) {
+        const Progress& moved = progress[i];
+        AppendDrop(text, "Routed-" + std::to_string(i), moved.drop);
+        text += "RoutedNames=" + std::to_string(moved.routedPaths) + "\n";
+        if (!moved.routedUpTo.empty())
+            text += StoredEntry("RoutedUpToNow", moved.routedUpTo);
+        if (!moved.routedUpToBytes.empty())
+            text += StoredEntry("RoutedUpToBytesNow", PercentEncoded(moved.routedUpToBytes));
+    }
+    return text;
+}
+
+std::vector<Progress> ReadProgress(const IniGroups& file)
+{
+    std::vector<Progress> progress;
+    for (const IniGroups::Entries* entries : file.Numbered("Routed-")) {
+        Progress moved;
+        moved.drop = ReadDrop(*entries);
+        const long routed = StoredNumber(ValueOf(*entries, "routednames"));
+        if (moved.drop.paths.empty() || routed < 0 || static_cast<size_t>(routed) > moved.drop.paths.size())
+            continue;
+        moved.routedPaths = static_cast<size_t>(routed);
+        moved.routedUpTo = StoredText(ValueOf(*entries, "routeduptonow"));
+        moved.routedUpToBytes = ProgressBytes(ValueOf(*entries, "routeduptobytesnow"), moved.routedUpTo);
+        progress.push_back(std::move(moved));
+    }
+    return progress;
 }
 
 std::vector<AddFileItem> Read(const IniGroups& file)

@@ -20,8 +20,24 @@
 // it was written. A reader that knows only the jobs' groups passes them by.
 namespace FerryPendingDrops {
 
+// How far routing came in a drop since it was written to the task file:
+// `drop` is the drop as the task file holds it; of its names, the first
+// `routedPaths` are routed (all of them: the drop is done), and of the next
+// one the files up to routedUpTo (routedUpToBytes), as in AddFileItem.
+struct Progress {
+    AddFileItem drop;
+    size_t routedPaths = 0;
+    wxString routedUpTo;
+    std::string routedUpToBytes;
+};
+
 // The groups of what is left of these drops.
 std::string Format(const std::vector<AddFileItem>& drops);
+// The kept file's groups "[Routed-N]": each drop's keys as the task file
+// holds them, with RoutedNames, RoutedUpToNow and RoutedUpToBytesNow.
+std::string FormatProgress(const std::vector<Progress>& progress);
+// Only a progress within the drop's names is read.
+std::vector<Progress> ReadProgress(const IniGroups& file);
 // The drops a task file holds, in order, each to be routed from its start
 // but for a half-routed folder's files up to RoutedUpTo.
 std::vector<AddFileItem> Read(const IniGroups& file);

@@ -94,22 +94,6 @@ FerryTask ReadTask(const IniGroups::Entries& entries)
     return job;
 }
 
-// Names chosen since the file was last written come after its groups.
-void ApplyRenamed(const IniGroups& file, std::vector<FerryTask>& jobs)
-{
-    const IniGroups::Entries* renamed = file.Find("Renamed");
-    if (!renamed)
-        return;
-    for (FerryTask& job : jobs) {
-        if (job.upload.empty())
-            continue;
-        const auto found = renamed->find(FerryRemoteName::UploadToken(job.upload).ToStdString());
-        const wxString name = found == renamed->end() ? wxString() : StoredText(found->second);
-        if (FerryRemoteName::IsPlainName(name))
-            job.storedAs = name;
-    }
-}
-
 std::string ReadWholeFile(const wxString& path)
 {
     wxFile file;
@@ -141,6 +125,7 @@ std::shared_ptr<const StoredForm> MakeStoredForm(const FerryTask& job)
     form->tail += "Port=" + std::to_string(job.port) + "\n";
     if (!job.upload.empty())
         form->tail += StoredEntry("Upload", job.upload);
+    form->upload = job.upload;
     return form;
 }
 
@@ -188,20 +173,56 @@ bool Save(const wxString& path, const std::vector<FerryTask>& jobs)
 
 // Not synced: a killed program loses nothing the kernel holds, and after a
 // power cut the worst is one file sent again under another name.
-bool AppendStoredAs(const wxString& path, const wxString& upload, const wxString& storedAs)
+bool AppendStoredAs(const wxString& path, const wxString& upload, const wxString& storedAs, bool create)
 {
-    const int fd = open(path.fn_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = open(path.fn_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
     if (fd < 0)
         return false;
-    std::string text = "\n[Renamed]\n" + FerryRemoteName::UploadToken(upload).ToStdString() + "=";
-    text += IniGroups::Escape(StoredBytes(storedAs)) + "\n";
-    const bool written = WriteAll(fd, text);
+    const bool written = WriteAll(fd, "\n[Renamed]\n" + RenamedEntry(upload, storedAs));
     return close(fd) == 0 && written;
+}
+
+std::string RenamedEntry(const wxString& upload, const wxString& storedAs)
+{
+    return FerryRemoteName::UploadToken(upload).ToStdString() + "=" + IniGroups::Escape(StoredBytes(storedAs)) + "\n";
+}
+
+// Names chosen since the file was last written come after its groups.
+void ApplyRenamed(const IniGroups& file, std::vector<FerryTask>& jobs)
+{
+    const IniGroups::Entries* renamed = file.Find("Renamed");
+    if (!renamed)
+        return;
+    for (FerryTask& job : jobs) {
+        if (job.upload.empty())
+            continue;
+        const auto found = renamed->find(FerryRemoteName::UploadToken(job.upload).ToStdString());
+        const wxString name = found == renamed->end() ? wxString() : StoredText(found->second);
+        if (FerryRemoteName::IsPlainName(name))
+            job.storedAs = name;
+    }
+}
+
+std::string FormatNamed(const std::string& group, const StoredForm& form)
+{
+    return "[" + group + "]\n" + form.head + form.tail;
+}
+
+std::vector<FerryTask> ReadNamed(const IniGroups& file, const std::string& group)
+{
+    std::vector<FerryTask> jobs;
+    for (const IniGroups::Entries* entries : file.Numbered(group))
+        jobs.push_back(ReadTask(*entries));
+    return jobs;
 }
 
 std::vector<FerryTask> Load(const wxString& path)
 {
-    const IniGroups file = IniGroups::Parse(ReadWholeFile(path));
+    return Read(IniGroups::Parse(ReadWholeFile(path)));
+}
+
+std::vector<FerryTask> Read(const IniGroups& file)
+{
     const long count = TaskCount(file);
     std::vector<FerryTask> jobs;
     jobs.reserve(static_cast<size_t>(count));

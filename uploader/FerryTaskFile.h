@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uploader/FerryTask.h"
+#include "uploader/IniGroups.h"
 
 #include <wx/string.h>
 
@@ -31,6 +32,7 @@ namespace FerryTaskFile {
 struct StoredForm {
     std::string head;  // FileName, Account, Password, Destination
     std::string tail;  // MAC, Port, Upload
+    wxString upload;
 };
 std::shared_ptr<const StoredForm> MakeStoredForm(const FerryTask& job);
 
@@ -54,12 +56,25 @@ bool Save(const wxString& path, const std::vector<StoredJob>& jobs);
 bool Save(const wxString& path, const std::vector<FerryTask>& jobs);
 
 // Adds the StoredAs of the job that uploads under `upload` to the end of the
-// file; false when the file is not there (the job is not stored either).
-bool AppendStoredAs(const wxString& path, const wxString& upload, const wxString& storedAs);
+// file; false when the file is not there (the job is not stored either),
+// unless `create` makes it.
+bool AppendStoredAs(const wxString& path, const wxString& upload, const wxString& storedAs, bool create = false);
 
 // The stored jobs as new Queued jobs with their files' current sizes. A
 // missing or unreadable file gives none; the count is believed only as far
 // as groups are present.
 std::vector<FerryTask> Load(const wxString& path);
+std::vector<FerryTask> Read(const IniGroups& file);
+
+// One "[Renamed]" line: the StoredAs of the job that uploads under `upload`.
+std::string RenamedEntry(const wxString& upload, const wxString& storedAs);
+// Gives the jobs the names that the file's "[Renamed]" holds for them.
+void ApplyRenamed(const IniGroups& file, std::vector<FerryTask>& jobs);
+
+// A job named by its stored form alone, in a group "[<group>]" of its own:
+// how the kept file names a job of the task file.
+std::string FormatNamed(const std::string& group, const StoredForm& form);
+// The jobs of the groups "<group>0", "<group>1", ..., read as stored jobs.
+std::vector<FerryTask> ReadNamed(const IniGroups& file, const std::string& group);
 
 } // namespace FerryTaskFile

@@ -51,14 +51,13 @@ void FerryTaskSaver::KeepDrops(AddFileList& pending)
     drops = &pending;
 }
 
-void FerryTaskSaver::TakeBack(std::unique_ptr<FerryKeptFile> kept)
+void FerryTaskSaver::KeepBeside(std::unique_ptr<FerryKeptFile> kept)
 {
     std::unique_lock<std::mutex> file = queue.HoldTaskFile();
     state->kept = std::move(kept);
 }
 
-// A name appended while the kept file stands goes to both files: the job
-// is on disk in one of them.
+// A name appended goes to both files: the job is on disk in one of them.
 void FerryTaskSaver::Start()
 {
     if (thread.joinable())
@@ -72,7 +71,8 @@ void FerryTaskSaver::Start()
     queue.SetTaskFileKeeper([shared = state] { shared->Changed(true); },
                             [shared = state, file = path](const wxString& upload, const wxString& storedAs) {
                                 const bool inTaskFile = FerryTaskFile::AppendStoredAs(file, upload, storedAs);
-                                const bool inKeptFile = shared->kept && shared->kept->AppendStoredAs(upload, storedAs);
+                                const bool inKeptFile =
+                                    shared->kept && shared->kept->AppendStoredAs(upload, storedAs, inTaskFile);
                                 return inTaskFile || inKeptFile;
                             });
     if (drops)
@@ -162,8 +162,10 @@ bool FerryTaskSaver::Save()
     if (routing)
         routing.unlock();
     const bool written = FerryPendingDrops::Save(path, jobs, pending, deletions);
+    // A worker that waits for this write goes on once it is marked: by then
+    // a job that the task file could not take is on disk in the kept file.
+    if (state->kept)
+        state->kept->Settle(written, jobs, pending, deletions);
     queue.MarkStored(generation, written);
-    if (state->kept && state->kept->Settle(written, jobs, pending, deletions))
-        state->kept.reset();
     return written;
 }

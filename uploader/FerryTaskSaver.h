@@ -26,9 +26,9 @@ public:
     // The drops not yet routed are kept with the jobs, and a drop that is
     // added or finished changes the file too. Call before Start.
     void KeepDrops(AddFileList& drops);
-    // The queue took back the jobs of this kept file: the writes settle it
-    // (see FerryKeptFile). Call before Start.
-    void TakeBack(std::unique_ptr<FerryKeptFile> kept);
+    // The kept file beside the task file, which each write keeps in step
+    // with it (see FerryKeptFile). Call before Start.
+    void KeepBeside(std::unique_ptr<FerryKeptFile> kept);
     // Starts listening to the queue. Call after the stored jobs are loaded.
     void Start();
     // Writes the queue on the calling thread, while the saver's own thread

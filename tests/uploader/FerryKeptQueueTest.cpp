@@ -1,17 +1,25 @@
 // The way a kept queue comes back: only what the queue does not hold yet,
-// each held item answering for one kept item; and the kept file once taken
-// back, until a write of the queue reaches the task file.
+// each held item answering for one kept item; the kept file beside a task
+// file that cannot be written, holding how the queue differs from it; and
+// runs of the program on such a task file, one after the other.
 #include "uploader/FerryKeptQueue.h"
 
 #include "tests/support/TempDir.h"
+#include "uploader/AddFileList.h"
+#include "uploader/FerryJobQueue.h"
 #include "uploader/FerryKeptFile.h"
 #include "uploader/FerryPendingDeletions.h"
 #include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryRemoteName.h"
+#include "uploader/FerryRouter.h"
+#include "uploader/FerryTaskSaver.h"
+#include "uploader/MediaTagReader.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -75,14 +83,15 @@ TEST(FerryKeptQueue, EachHeldItemAnswersForOneKeptItem)
     EXPECT_TRUE(FerryKeptQueue::NotHeld(kept, kept).jobs.empty()) << "taken back twice";
 }
 
-// The queue took back a kept file's jobs beside those of the task file
-// (a.jpg, a drop and a deletion); since then a job, a drop and a deletion
-// were added.
+// The task file holds the job a.jpg, the drop Holiday and a deletion; the
+// queue holds besides them the jobs b.jpg and c.jpg, the drop Later and
+// another deletion.
 class FerryKeptFileTest : public ::testing::Test {
 protected:
-    static AddFileItem Drop(const wxString& path)
+    static AddFileItem Drop(const wxString& path, uint64_t id)
     {
         AddFileItem drop;
+        drop.id = id;
         drop.paths.Add(path);
         drop.paths.Add(path + "/more");
         drop.share = "public";
@@ -91,20 +100,19 @@ protected:
         return drop;
     }
 
-    static FerryDeletion Deletion(const wxString& name)
+    static FerryDeletion Deletion(const wxString& name, uint64_t id)
     {
         FerryDeletion deletion;
+        deletion.id = id;
         deletion.login.ip = "192.0.2.10";
         deletion.login.port = 21;
         deletion.path = FerryPendingDeletions::PathOf("public", FerryRemoteName::NewUploadName(name));
         return deletion;
     }
 
-    std::unique_ptr<FerryKeptFile> TakenBack() const
+    std::unique_ptr<FerryKeptFile> Beside() const
     {
-        return std::make_unique<FerryKeptFile>(kept, std::vector<FerryTaskFile::StoredJob>{jobs[0]},
-                                               std::vector<AddFileItem>{drops[0]},
-                                               std::vector<FerryDeletion>{deletions[0]});
+        return std::make_unique<FerryKeptFile>(kept, FerryKeptFile::TaskFileItems{{jobs[0]}, {drops[0]}, {deletions[0]}});
     }
 
     std::multiset<wxString> KeptNames() const
@@ -123,47 +131,235 @@ protected:
         {Job("/data/a.jpg", FerryRemoteName::NewUploadName("a.jpg")),
          Job("/data/b.jpg", FerryRemoteName::NewUploadName("b.jpg")),
          Job("/data/c.jpg", FerryRemoteName::NewUploadName("c.jpg"))});
-    const std::vector<AddFileItem> drops{Drop("/data/Holiday"), Drop("/data/Later")};
-    const std::vector<FerryDeletion> deletions{Deletion("gone.jpg"), Deletion("removed.jpg")};
+    const std::vector<AddFileItem> drops{Drop("/data/Holiday", 1), Drop("/data/Later", 2)};
+    const std::vector<FerryDeletion> deletions{Deletion("gone.jpg", 1), Deletion("removed.jpg", 2)};
 };
 
+// Once a write reaches the task file, the task file holds the queue: the
+// kept file goes, and a later write that cannot reach it keeps only what
+// changed since.
 TEST_F(FerryKeptFileTest, GoesWithTheFirstWriteThatReachesTheTaskFile)
 {
-    ASSERT_TRUE(FerryPendingDrops::Save(kept, jobs, drops, deletions));
-    std::unique_ptr<FerryKeptFile> file = TakenBack();
-    EXPECT_FALSE(file->Settle(false, jobs, drops, deletions));
+    std::unique_ptr<FerryKeptFile> file = Beside();
+    file->Settle(false, jobs, drops, deletions);
     EXPECT_TRUE(wxFileExists(kept));
-    EXPECT_TRUE(file->Settle(true, jobs, drops, deletions));
+    file->Settle(true, jobs, drops, deletions);
     EXPECT_FALSE(wxFileExists(kept));
+    file->Settle(false, jobs, drops, deletions);
+    EXPECT_FALSE(wxFileExists(kept)) << "the task file holds it all";
+    file->Settle(false, {jobs[0], jobs[1]}, drops, deletions);
+    EXPECT_EQ(FerryTaskFile::ReadNamed(IniGroups::ParseFile(kept.utf8_string()), "Finished-").size(), 1u);
 }
 
-// A kill now loses nothing the task file lacks; a kept job that is done
-// is gone from the kept file, so the next start does not take it back.
-TEST_F(FerryKeptFileTest, WhileTheTaskFileCannotBeWrittenItHoldsWhatTheQueueHoldsBeyondIt)
+// A kill now loses nothing the task file lacks, and the task file's own
+// items stay the task file's, what became of them beside them; a kept job
+// that is done is gone from the kept file, so the next start does not take
+// it back.
+TEST_F(FerryKeptFileTest, WhileTheTaskFileCannotBeWrittenItHoldsHowTheQueueDiffersFromIt)
 {
     std::ofstream(kept.utf8_string()) << "[Info]\nTask_Num=0\n";
-    std::unique_ptr<FerryKeptFile> file = TakenBack();
-    // The task file's drop, half routed, still counts as the task file's.
+    std::unique_ptr<FerryKeptFile> file = Beside();
     std::vector<AddFileItem> routing = drops;
     routing[0].routedPaths = 1;
-    EXPECT_FALSE(file->Settle(false, jobs, routing, deletions));
+    routing[0].routedUpTo = "/data/Holiday/more/x.jpg";
+    file->Settle(false, jobs, routing, deletions);
     EXPECT_EQ(KeptNames(), (std::multiset<wxString>{"b.jpg", "c.jpg"}));
     const std::vector<AddFileItem> keptDrops = FerryPendingDrops::Load(kept);
     ASSERT_EQ(keptDrops.size(), 1u);
     EXPECT_EQ(keptDrops[0].paths[0], "/data/Later");
+    const IniGroups groups = IniGroups::ParseFile(kept.utf8_string());
+    const std::vector<FerryPendingDrops::Progress> moved = FerryPendingDrops::ReadProgress(groups);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].drop.paths[0], "/data/Holiday");
+    EXPECT_EQ(moved[0].routedPaths, 1u);
+    EXPECT_EQ(moved[0].routedUpTo, "/data/Holiday/more/x.jpg");
     const std::vector<FerryDeletion> keptDeletions = FerryPendingDeletions::Load(kept);
     ASSERT_EQ(keptDeletions.size(), 1u);
     EXPECT_EQ(keptDeletions[0].path, deletions[1].path);
 
-    EXPECT_FALSE(file->Settle(false, {jobs[0], jobs[2]}, {drops[0]}, {deletions[0]}));
+    // The task file's job finished, its deletion done and its drop routed
+    // to its end; c.jpg is all the queue holds.
+    routing[0].routedPaths = 2;
+    file->Settle(false, {jobs[2]}, {routing[0]}, {});
     EXPECT_EQ(KeptNames(), std::multiset<wxString>{"c.jpg"}) << "the finished job stayed kept";
-    EXPECT_TRUE(FerryPendingDrops::Load(kept).empty());
-    EXPECT_TRUE(FerryPendingDeletions::Load(kept).empty());
+    const IniGroups after = IniGroups::ParseFile(kept.utf8_string());
+    EXPECT_TRUE(FerryPendingDrops::Read(after).empty());
+    EXPECT_TRUE(FerryPendingDeletions::Read(after).empty());
+    const std::vector<FerryTask> finished = FerryTaskFile::ReadNamed(after, "Finished-");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].upload, jobs[0].form->upload);
+    ASSERT_EQ(FerryPendingDrops::ReadProgress(after).size(), 1u);
+    EXPECT_EQ(FerryPendingDrops::ReadProgress(after)[0].routedPaths, 2u) << "routed to its end";
+    ASSERT_EQ(FerryPendingDeletions::Read(after, "Deleted-").size(), 1u);
 
-    // Nothing beyond the task file: the file goes, which takes no room on
-    // a full disk.
-    EXPECT_TRUE(file->Settle(false, {jobs[0]}, {drops[0]}, {deletions[0]}));
+    // Nothing differs from the task file: the file goes, which takes no
+    // room on a full disk.
+    file->Settle(false, {jobs[0]}, {drops[0]}, {deletions[0]});
     EXPECT_FALSE(wxFileExists(kept));
+}
+
+// Runs of the program whose task file can be read but not written: each
+// takes the queue up from the task file and the kept file, routes two
+// files of a dropped folder, sends every job but the last one routed (an
+// exit leaves it Paused), and ends with a write that does not reach the
+// task file. The first of them also removes a job of the task file and
+// does its deletion. The run after them can write the task file.
+class FerryKeptRunsTest : public ::testing::Test {
+protected:
+    class NoTags : public MediaTagReader {
+    public:
+        MediaTags Read(const wxString&) override { return {}; }
+    };
+
+    struct Run {
+        Run(const wxString& taskFile, const wxString& keptFile, const wxString& writesTo)
+            : saver(queue, writesTo, std::chrono::milliseconds(0)), router(queue, tags)
+        {
+            router.KeepProgressIn(drops);
+            saver.KeepDrops(drops);
+            FerryKeptQueue::TakenUp up = FerryKeptQueue::TakeUp(taskFile, keptFile, queue, drops);
+            saver.KeepBeside(std::move(up.kept));
+            if (up.keptRead)
+                saver.SaveNow();
+        }
+
+        // Routes the first drop until `files` more jobs are made; the names
+        // of the files routed.
+        std::vector<wxString> Route(size_t files)
+        {
+            const size_t before = queue.Count();
+            const std::optional<AddFileItem> first = drops.CopyFirst({});
+            if (first && router.AddFiles(*first, [&] { return queue.Count() >= before + files; }))
+                drops.RemoveFirst();
+            std::vector<wxString> routed;
+            for (size_t row = before; row < queue.Count(); ++row)
+                routed.push_back(queue.GetJob(row)->file.GetFullName());
+            return routed;
+        }
+
+        // Sends each queued job but the last one, as the worker would.
+        void SendAllButTheLast()
+        {
+            size_t queued = 0;
+            for (size_t row = 0; row < queue.Count(); ++row)
+                queued += queue.GetJob(row)->status == FerryTask::Queued;
+            for (; queued > 1; --queued) {
+                const auto taken = queue.TakeNextJob();
+                ASSERT_TRUE(taken);
+                queue.AddSent(taken->ticket, taken->task.size);
+                queue.FinishJob(taken->ticket, false, true);
+                queue.ReleaseJob(taken->ticket);
+            }
+        }
+
+        void Remove(const wxString& name)
+        {
+            for (size_t row = 0; row < queue.Count(); ++row) {
+                if (queue.GetJob(row)->file.GetFullName() == name) {
+                    ASSERT_EQ(queue.Remove({static_cast<int>(row)}), 1);
+                    return;
+                }
+            }
+            FAIL() << name << " is not queued";
+        }
+
+        void DoDeletions()
+        {
+            std::vector<uint64_t> done;
+            for (const FerryDeletion& deletion : queue.ClaimDeletions([](const FerryDeletion&) { return true; }))
+                done.push_back(deletion.id);
+            queue.EndDeletions(done, {});
+        }
+
+        std::multiset<wxString> Unfinished() const
+        {
+            std::multiset<wxString> names;
+            for (const FerryTask& job : queue.UnfinishedJobs())
+                names.insert(job.file.GetFullName());
+            return names;
+        }
+
+        FerryJobQueue queue;
+        AddFileList drops;
+        NoTags tags;
+        FerryTaskSaver saver;
+        FerryRouter router;
+    };
+
+    // The task file with the jobs t1.jpg and t2.jpg, the dropped folder
+    // Trip of six files and a deletion; the kept file with the job k.jpg.
+    void Prepare()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            std::filesystem::remove_all(entry.path());
+        const std::string trip = dir.Path() + "/Trip";
+        ASSERT_TRUE(wxMkdir(wxString::FromUTF8(trip)));
+        for (int i = 1; i <= 6; ++i)
+            std::ofstream(trip + "/k" + std::to_string(i) + ".bin") << "file " << i;
+        ASSERT_TRUE(wxMkdir(cannot)) << "a folder stands where the writes go";
+        AddFileItem drop;
+        drop.paths.Add(wxString::FromUTF8(trip));
+        drop.share = "public";
+        drop.dirChosen = true;
+        drop.login = {"ferry", "secret", "192.0.2.10", "00:11:22:33:44:55", 21};
+        drop.shareList = {"public,rw"};
+        FerryDeletion done;
+        done.login = drop.login;
+        done.path = FerryPendingDeletions::PathOf("public", FerryRemoteName::NewUploadName("d1.jpg"));
+        ASSERT_TRUE(FerryPendingDrops::Save(taskFile,
+                                            FerryTaskFile::StoredJobs({Local("t1.jpg"), Local("t2.jpg")}), {drop},
+                                            {done}));
+        ASSERT_TRUE(FerryTaskFile::Save(kept, std::vector<FerryTask>{Local("k.jpg")}));
+    }
+
+    FerryTask Local(const std::string& name)
+    {
+        const std::string path = dir.Path() + "/" + name;
+        std::ofstream(path) << name;
+        FerryTask job = Job(wxString::FromUTF8(path), FerryRemoteName::NewUploadName(name), "public/" + name);
+        job.account = "ferry";
+        job.ip = "192.0.2.10";
+        job.port = 21;
+        return job;
+    }
+
+    wxLogNull quiet;
+    TempDir dir{"ferry-kept-runs"};
+    const wxString taskFile = wxString::FromUTF8(dir.Path() + "/FerryTask.conf");
+    const wxString kept = wxString::FromUTF8(dir.Path() + "/FerryTask.kept.conf");
+    const wxString cannot = wxString::FromUTF8(dir.Path() + "/unwritable");
+};
+
+TEST_F(FerryKeptRunsTest, NoJobComesBackAndNoFileIsRoutedTwice)
+{
+    for (const int runs : {1, 2, 3}) {
+        SCOPED_TRACE(std::to_string(runs) + " runs that cannot write the task file");
+        Prepare();
+        std::multiset<wxString> routed;
+        std::multiset<wxString> unsent;
+        for (int run = 1; run <= runs; ++run) {
+            Run cut(taskFile, kept, cannot);
+            if (run == 1) {
+                cut.DoDeletions();
+                cut.Remove("t2.jpg");
+            }
+            for (const wxString& name : cut.Route(2))
+                routed.insert(name);
+            cut.SendAllButTheLast();
+            unsent = cut.Unfinished();
+            cut.saver.SaveNow();
+            EXPECT_TRUE(wxFileExists(kept));
+        }
+
+        Run next(taskFile, kept, taskFile);
+        EXPECT_EQ(next.Unfinished(), unsent) << "a job came back, or one was lost";
+        EXPECT_FALSE(wxFileExists(kept)) << "the merged queue reached the task file";
+        ASSERT_EQ(next.queue.PendingDeletions().size(), 1u) << "the removed job's upload, not the deletion done";
+        EXPECT_NE(next.queue.PendingDeletions()[0].path.Find(".t2.jpg"), wxNOT_FOUND);
+        for (const wxString& name : next.Route(6))
+            routed.insert(name);
+        EXPECT_EQ(routed, (std::multiset<wxString>{"k1.bin", "k2.bin", "k3.bin", "k4.bin", "k5.bin", "k6.bin"}));
+    }
 }
 
 } // namespace

@@ -69,10 +69,9 @@ void FerryUploader::Start(const wxString& keptTaskFile)
         bucket->Hide();
     // The keeper listens before the worker runs: a job waits for the task
     // file to hold its upload name before its first byte goes out.
-    size_t loaded = LoadTaskFile(taskFilePath);
-    if (!keptTaskFile.empty() && wxFileExists(keptTaskFile)
-        && FileReadProblem(keptTaskFile, UserPaths::QueueFileLimit).empty())
-        loaded += TakeBackKeptTasks(keptTaskFile);
+    const bool keptBeside =
+        !keptTaskFile.empty() && FileReadProblem(keptTaskFile, UserPaths::QueueFileLimit).empty();
+    const size_t loaded = keptBeside ? LoadBesideKeptFile(keptTaskFile) : LoadTaskFile(taskFilePath);
     saver->Start();
     remover.Start();
     if (loaded > 0)
@@ -91,23 +90,15 @@ size_t FerryUploader::LoadTaskFile(const wxString& path)
     return loaded;
 }
 
-// What the task file holds already is not taken again: a run that ended
-// before the kept file went left its jobs in both. The merged queue is
-// written at once; the kept file goes with the first write of it that
-// reaches the task file (see FerryKeptFile).
-size_t FerryUploader::TakeBackKeptTasks(const wxString& keptTaskFile)
+// The kept file beside the task file is kept in step with it from here on;
+// a queue merged from both is written at once.
+size_t FerryUploader::LoadBesideKeptFile(const wxString& keptTaskFile)
 {
-    const FerryKeptQueue::Contents held{queue.UnfinishedJobs(), drops.Pending(), queue.PendingDeletions()};
-    auto kept = std::make_unique<FerryKeptFile>(keptTaskFile, queue.StoredJobs(), held.drops, held.deletions);
-    FerryKeptQueue::Contents added = FerryKeptQueue::NotHeld(FerryKeptQueue::Load(keptTaskFile), held);
-    const size_t loaded = added.jobs.size();
-    queue.AddStoredJobs(std::move(added.jobs));
-    for (AddFileItem& drop : added.drops)
-        drops.Append(std::move(drop));
-    queue.AddDeletions(std::move(added.deletions));
-    saver->TakeBack(std::move(kept));
-    saver->SaveNow();
-    return loaded;
+    FerryKeptQueue::TakenUp up = FerryKeptQueue::TakeUp(taskFilePath, keptTaskFile, queue, drops);
+    saver->KeepBeside(std::move(up.kept));
+    if (up.keptRead)
+        saver->SaveNow();
+    return up.jobs;
 }
 
 void FerryUploader::Shutdown()

@@ -51,12 +51,14 @@ public:
 
     // Loads the stored jobs and starts the worker for them, and routes what
     // is left of drops an exit cut short; shows the drop window when an
-    // uploader login is stored. The jobs and drops of a kept task file
+    // uploader login is stored. With a kept task file beside the task file
     // (where an earlier run kept its queue while the task file could not be
-    // read) that the queue does not hold yet are taken back into the task
-    // file, and the kept file goes with the first write of the queue that
-    // reaches the task file; a kept file that cannot be read is left as it
-    // is.
+    // read, or how its queue differed from the task file while that could
+    // not be written), the task file is taken as the kept file says it
+    // became, what the kept file holds beyond it that the queue does not
+    // hold yet is taken back, and the kept file goes with the first write of
+    // the queue that reaches the task file; until then the kept file is kept
+    // in step. A kept file that cannot be read is left as it is.
     void Start(const wxString& keptTaskFile = wxString());
     // Stops the threads (an upload in progress is left Paused, to resume at
     // the next start; the rest of a drop being routed is kept) and writes
@@ -91,7 +93,7 @@ private:
     void QueueDrop(const wxArrayString& paths, const wxString& share, bool dirChosen);
     void StopAddFileThread();
     size_t LoadTaskFile(const wxString& path);
-    size_t TakeBackKeptTasks(const wxString& keptTaskFile);
+    size_t LoadBesideKeptFile(const wxString& keptTaskFile);
 
     wxConfigBase& config;
     FerryJobQueueDlg::DeviceSource currentDevice;

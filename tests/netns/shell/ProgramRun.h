@@ -17,6 +17,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -139,7 +140,43 @@ protected:
         return text.find("\"" + title + "\": (") != std::string::npos;
     }
 
+    static constexpr uid_t Nobody = 65534;
+
+    // An ordinary user's home and data folder: nobody's, made by root.
+    User OrdinaryUser()
+    {
+        User user(home);
+        user.uid = Nobody;
+        user.gid = Nobody;
+        EXPECT_EQ(mkdir(data.c_str(), 0700), 0);
+        EXPECT_EQ(chown(home.c_str(), Nobody, Nobody), 0);
+        EXPECT_EQ(chown(data.c_str(), Nobody, Nobody), 0);
+        return user;
+    }
+
+    // A file of the data folder, left by root (mode 0600) or the user's.
+    void Leave(const std::string& name, const std::string& text, bool roots)
+    {
+        const std::string path = data + "/" + name;
+        std::ofstream(path) << text;
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        if (!roots) {
+            ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0);
+        }
+    }
+
+    // Ends the program with SIGTERM: it must end with 0 within the time.
+    void Terminate(int seconds)
+    {
+        ASSERT_EQ(kill(child, SIGTERM), 0);
+        const int status = WaitForExit(child, seconds);
+        if (status != -1)
+            child = -1;
+        EXPECT_EQ(status, 0) << "the program did not end in time";
+    }
+
     TempDir homeDir{"lodestar-program-home"};
     const std::string home = homeDir.Path();
+    const std::string data = home + "/Lodestar";
     pid_t child = -1;
 };

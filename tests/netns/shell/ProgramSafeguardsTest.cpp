@@ -38,8 +38,6 @@ std::string FileText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-constexpr uid_t Nobody = 65534;
-
 // The program's windows come and go while they are listed (it starts and
 // ends); asking about one that just went is no failure.
 int IgnoreXErrors(Display*, XErrorEvent*)
@@ -107,34 +105,9 @@ protected:
             GTEST_SKIP() << "needs root to start the program as another user and leave root's files";
     }
 
-    const std::string data = home + "/Lodestar";
-
     bool DeviceChosen()
     {
         return WaitFor([&] { return Configuration().find("[Selected]") != std::string::npos; }, 20);
-    }
-
-    // An ordinary user's home and data folder: nobody's, made by root.
-    User OrdinaryUser()
-    {
-        User user(home);
-        user.uid = Nobody;
-        user.gid = Nobody;
-        EXPECT_EQ(mkdir(data.c_str(), 0700), 0);
-        EXPECT_EQ(chown(home.c_str(), Nobody, Nobody), 0);
-        EXPECT_EQ(chown(data.c_str(), Nobody, Nobody), 0);
-        return user;
-    }
-
-    // A file of the data folder, left by root (mode 0600) or the user's.
-    void Leave(const std::string& name, const std::string& text, bool roots)
-    {
-        const std::string path = data + "/" + name;
-        std::ofstream(path) << text;
-        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-        if (!roots) {
-            ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0);
-        }
     }
 
     // A second start on the running program's data folder brings that
@@ -165,16 +138,6 @@ protected:
         kill(second, SIGKILL);
         waitpid(second, nullptr, 0);
         EXPECT_TRUE(told) << "a second program ran on the same data folder";
-    }
-
-    // Ends the program with SIGTERM: it must end with 0 within the time.
-    void Terminate(int seconds)
-    {
-        ASSERT_EQ(kill(child, SIGTERM), 0);
-        const int status = WaitForExit(child, seconds);
-        if (status != -1)
-            child = -1;
-        EXPECT_EQ(status, 0) << "the program did not end in time";
     }
 
     // The program's locks refused as by a network file system: no folder is
