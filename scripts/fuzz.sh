@@ -95,6 +95,7 @@ replies = {
     "multi": b"\x02211-Features:\r\n SIZE\r\n 211 inside\r\n211 End\r\n",
     "passive": b"\x10227 Entering Passive Mode (192,0,2,20,195,80).\r\n",
     "size": b"\x00213 1234\r\n213 77 bytes\n550 No\r\n",
+    "folder": b"\x05257 \"/home/fe\"\"rry\" is current.\r\n257-\"/a\"\r\n257 end\r\n",
 }
 for name, data in replies.items():
     with open(os.path.join(out, "ftp_replies", name), "wb") as f:

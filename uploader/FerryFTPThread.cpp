@@ -112,7 +112,7 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
         return Fail(ticket);
 
     MyFTP& client = Client(ticket);
-    if (!Login(client, task) || !GoToFolder(client, task.RemoteFolder()))
+    if (!Login(client, task) || !GoToFolder(client, task))
         return Fail(ticket);
     const Earlier earlier = FindEarlierUpload(client, job, file.Version());
     if (!earlier.ok || !queue.SetSent(ticket, earlier.offset) || !file.Seek(earlier.offset))
@@ -257,6 +257,7 @@ bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
             return false;
         // The option holds for the whole login.
         client.SendCommand("OPTS UTF8 ON");
+        client.AskLoginFolder();
         FerryRemover::DeleteOnLogin(queue, client, task);
     }
     return client.IsConnected();
@@ -264,23 +265,38 @@ bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
 
 // A client that stands in the job's folder stays there; any other goes back
 // to the login folder first, then walks.
-bool FerryFTPThread::GoToFolder(MyFTP& client, const wxString& folder)
+bool FerryFTPThread::GoToFolder(MyFTP& client, const FerryTask& task)
 {
+    const wxString folder = task.RemoteFolder();
     const std::string path = folder.utf8_string();
     const std::optional<std::string> here = client.WorkingFolder();
     if (here && *here == path && !path.empty())
         return true;
-    if (here != std::string())
-    {
-        if (client.ChDir("/"))
-            client.SetWorkingFolder(std::string());
-        else if (!client.IsConnected())
-            return false;
-    }
+    if (here != std::string() && !BackToLoginFolder(client, task))
+        return false;
     if (!WalkToFolder(client, folder))
         return false;
     client.SetWorkingFolder(path);
     return true;
+}
+
+// A job's folder is relative to where the login landed, and that is "/"
+// only on servers that shut each account into its own tree: the way back
+// is the path PWD gave. Where the server named none, or refuses to go
+// there, only a new login surely stands there again; a guessed "/" could
+// put the file into another folder of the same name.
+bool FerryFTPThread::BackToLoginFolder(MyFTP& client, const FerryTask& task)
+{
+    const std::optional<std::string> login = client.LoginFolder();
+    if (login && client.ChDir(*login))
+    {
+        client.SetWorkingFolder(std::string());
+        return true;
+    }
+    if (!client.IsConnected())
+        return false;
+    client.Close();
+    return Login(client, task) && client.WorkingFolder() == std::string();
 }
 
 // Walks up from the job's folder to the nearest one that exists, then
@@ -363,7 +379,8 @@ bool FerryFTPThread::GiveFinalName(MyFTP& client, const FerryJobQueue::TakenJob&
 {
     const FerryTask& task = job.task;
     const std::string upload = task.upload.utf8_string();
-    const std::string folder = task.RemoteFolder().utf8_string();
+    // What is learnt about the folder is kept by where it is on the server.
+    const std::string folder = client.FolderKey(task.RemoteFolder().utf8_string());
     const std::string login = task.account.utf8_string() + "@" + task.ip.utf8_string() + ":" +
                               std::to_string(task.port);
     const FerryFolderNames::KnownFile own{upload, size};

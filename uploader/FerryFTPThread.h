@@ -17,15 +17,18 @@ class wxOutputStream;
 // The FTP worker: takes the queue's jobs one at a time and uploads each to
 // its device, keeping the login from one job to the next while they go to
 // the same server with the same account, and the folder while the next job
-// goes to the same one. Each job uploads under a hidden name of its own and
-// renames the file to the first free name of the destination's folder
-// ("a.jpg", "a (2).jpg", ...) once the hidden file is known to be whole:
-// every byte of the file's size went out unchanged and the server confirmed
-// them, and after a resumed transfer the server's own size of the hidden
-// file matches. So a job never writes into a file it did not begin. A stop
-// leaves the job Paused, and the next worker resumes it from the size the
-// server reports for that hidden name, as long as the local file still has
-// the size and modification time it had when that upload began.
+// goes to the same one. A job's folder is relative to the folder the login
+// lands in, which PWD names once per login; the worker goes back there by
+// that path, or by a new login where the server named none. Each job
+// uploads under a hidden name of its own and renames the file to the first
+// free name of the destination's folder ("a.jpg", "a (2).jpg", ...) once
+// the hidden file is known to be whole: every byte of the file's size went
+// out unchanged and the server confirmed them, and after a resumed
+// transfer the server's own size of the hidden file matches. So a job
+// never writes into a file it did not begin. A stop leaves the job Paused,
+// and the next worker resumes it from the size the server reports for that
+// hidden name, as long as the local file still has the size and
+// modification time it had when that upload began.
 //
 // Start and Stop belong to the GUI thread; the kept client `ftp` (owned by
 // the caller, it outlives a worker) is touched only by the running worker.
@@ -85,7 +88,8 @@ private:
                          uint64_t bytes);
     MyFTP& Client(const FerryJobQueue::Ticket& ticket);
     bool Login(MyFTP& client, const FerryTask& task);
-    bool GoToFolder(MyFTP& client, const wxString& folder);
+    bool GoToFolder(MyFTP& client, const FerryTask& task);
+    bool BackToLoginFolder(MyFTP& client, const FerryTask& task);
     bool WalkToFolder(MyFTP& client, const wxString& folder);
     Earlier FindEarlierUpload(MyFTP& client, const FerryJobQueue::TakenJob& job, const FileVersion& local);
     uint64_t ResumeOffset(MyFTP& client, int64_t remote, uint64_t size, bool& ok);

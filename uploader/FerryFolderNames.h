@@ -51,9 +51,11 @@ public:
     };
 
     // The client stands in `folder` of the login `login`, where `own` was
-    // just written. A kept listing taken before `started` that shows the
-    // name taken is taken again first, so that the choice follows what is
-    // there now.
+    // just written; `folder` names it by where it is on the server
+    // (MyFTP::FolderKey), so that nothing learnt in one folder is taken for
+    // another of the same relative name. A kept listing taken before
+    // `started` that shows the name taken is taken again first, so that the
+    // choice follows what is there now.
     Verdict Check(MyFTP& client, const std::string& login, const std::string& folder, const std::string& name,
                   const KnownFile& own, Clock::time_point started);
     // A name that is taken now: given by the worker, or refused by a rename.

@@ -6,6 +6,8 @@
 #include <wx/log.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -31,6 +33,23 @@ bool ReadByteValue(const std::string& text, size_t& at, int& value)
     while (at < text.size() && IsDigit(text[at]) && at - start < 3)
         value = value * 10 + (text[at++] - '0');
     return at > start && (at >= text.size() || !IsDigit(text[at])) && value <= 255;
+}
+
+// The quoted text that begins at `open`: a doubled quote inside stands for
+// one, a single quote closes it. Nothing when it is never closed.
+std::optional<std::string> Unquoted(const std::string& text, size_t open)
+{
+    std::string inside;
+    for (size_t at = open + 1; at < text.size(); ++at)
+    {
+        if (text[at] != '"')
+            inside += text[at];
+        else if (at + 1 < text.size() && text[at + 1] == '"')
+            inside += text[++at];
+        else
+            return inside;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -109,6 +128,28 @@ void MyFTP::Close()
     parser.Reset();
     mode = TransferMode::NONE;
     workingFolder.reset();
+    loginFolder.reset();
+}
+
+void MyFTP::AskLoginFolder()
+{
+    loginFolder.reset();
+    // PWD names the login folder only while the client still stands there.
+    if (workingFolder != std::string() || SendCommand("PWD") != '2' || lastCode != 257)
+        return;
+    // A multi-line 257 names the folder on its first line.
+    const std::string& reply = parser.Text();
+    loginFolder = ParseCurrentFolderReply(reply.substr(0, reply.find('\n')));
+}
+
+std::string MyFTP::FolderKey(const std::string& folder) const
+{
+    if (!folder.empty() && folder[0] == '/')
+        return folder;
+    const std::string base = loginFolder ? *loginFolder : std::string("~");
+    if (folder.empty())
+        return base;
+    return base.back() == '/' ? base + folder : base + '/' + folder;
 }
 
 char MyFTP::SendCommand(const std::string& command)
@@ -277,6 +318,19 @@ int64_t MyFTP::ParseSizeReply(const std::string& line)
     return at > start && (at == line.size() || line[at] == ' ') ? size : -1;
 }
 
+std::optional<std::string> MyFTP::ParseCurrentFolderReply(const std::string& line)
+{
+    if (line.compare(0, 3, "257") != 0 || (line.size() > 3 && line[3] != ' ' && line[3] != '-'))
+        return std::nullopt;
+    const size_t open = line.find('"', 3);
+    if (open == std::string::npos)
+        return std::nullopt;
+    std::optional<std::string> folder = Unquoted(line, open);
+    if (!folder || folder->empty() || (*folder)[0] != '/' || HasLineBreakOrNul(*folder))
+        return std::nullopt;
+    return folder;
+}
+
 bool MyFTP::ReadReply(std::chrono::milliseconds limit, const FTPSocket::StopCheck& stop)
 {
     parser.Reset();
@@ -342,4 +396,5 @@ void MyFTP::Drop(Error why)
     pending.clear();
     mode = TransferMode::NONE;
     workingFolder.reset();
+    loginFolder.reset();
 }

@@ -63,7 +63,7 @@ public:
         bool listRefused = false;
         bool sizeRefused = false;
         bool mlstRefused = false;
-        // By folder, relative to the login folder.
+        // By the folder stood in, as FolderKey names it.
         std::map<std::string, FolderSights> sights;
     };
 
@@ -103,11 +103,27 @@ public:
     char SendCommand(const std::string& command);
     // Any CWD makes the working folder unknown until SetWorkingFolder.
     bool ChDir(const std::string& folder);
-    // The folder the client stands in, relative to the login folder: ""
-    // right after the login; unknown (nullopt) without a connection and
-    // after any CWD, until the caller names where it stands.
+    // The folder the client stands in, as the caller named it: relative to
+    // the login folder, "" right after the login; unknown (nullopt) without
+    // a connection and after any CWD, until the caller names where it
+    // stands.
     const std::optional<std::string>& WorkingFolder() const { return workingFolder; }
     void SetWorkingFolder(const std::string& folder) { workingFolder = folder; }
+    // Asks the server (PWD) where the login landed; to be called right
+    // after the login, while the client still stands there. Relative
+    // folders are relative to that place, and only on servers that shut
+    // each account into its own tree is it "/".
+    void AskLoginFolder();
+    // The absolute path of the login folder; unknown (nullopt) without a
+    // connection, before AskLoginFolder and where the server named no
+    // absolute path.
+    const std::optional<std::string>& LoginFolder() const { return loginFolder; }
+    // Names `folder` (relative to the login folder, or absolute) by where
+    // it is on the server, so that what is learnt in one folder is never
+    // taken for another: "/home/ferry" and "Public" give
+    // "/home/ferry/Public". Where the login folder is unknown, the name
+    // begins with "~/", which no absolute path equals.
+    std::string FolderKey(const std::string& folder) const;
     Quirks& ServerQuirks() { return quirks; }
     bool MkDir(const std::string& folder);
     bool SetTransferMode(TransferMode mode);
@@ -143,6 +159,10 @@ public:
     // The size of a "213 <digits>" reply, words after the number allowed;
     // -1 when unreadable.
     static int64_t ParseSizeReply(const std::string& line);
+    // The folder that the first line of a 257 reply names between quotes
+    // ('257 "/a ""b""" is current' names /a "b"); only an absolute path,
+    // closed by its quote, without CR, LF or NUL, else nullopt.
+    static std::optional<std::string> ParseCurrentFolderReply(const std::string& line);
 
 private:
     bool Login();
@@ -163,6 +183,7 @@ private:
     int lastCode = 0;
     TransferMode mode = TransferMode::NONE;
     std::optional<std::string> workingFolder;
+    std::optional<std::string> loginFolder;
     Quirks quirks;
     Error error = Error::NoError;
     std::chrono::milliseconds timeout{60000};

@@ -1,8 +1,8 @@
 // Feeds arbitrary control-connection bytes to the FTP reply reader, as a
 // hostile server could, in pieces of varying size: every reply it calls
 // complete must carry a code of 100 to 599 and stay within its limits, and
-// the answers read out of replies (passive port, file size) must not touch
-// memory they were not given.
+// the answers read out of replies (passive port, file size, folder) must
+// not touch memory they were not given.
 #include "uploader/FTPReplyParser.h"
 #include "uploader/MyFTP.h"
 
@@ -27,6 +27,7 @@ void ReadAnswers(const FTPReplyParser& parser)
     Check(parser.LastLine().size() <= FTPReplyParser::MaxLineBytes);
     MyFTP::ParsePassivePort(parser.Text());
     MyFTP::ParseSizeReply(parser.LastLine());
+    MyFTP::ParseCurrentFolderReply(parser.Text().substr(0, parser.Text().find('\n')));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Reads arbitrary text as the task file, which anyone may edit: the reader
-// must take it without a crash, believe no count past what is there, and
-// keep every drop it reads the same through a save and a read again.
+// Reads arbitrary text as the task file (and the kept file, in its format),
+// which anyone may edit: the reader must take it without a crash, believe
+// no count past what is there, and keep every drop and every drop's
+// progress it reads the same through a save and a read again.
 #include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryTaskFile.h"
 #include "uploader/IniGroups.h"
@@ -63,5 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(again.size() == drops.size());
     for (size_t i = 0; i < drops.size(); ++i)
         Check(Same(drops[i], again[i]));
+
+    // The kept file's word on how far its drops came: never past a drop's
+    // names, and the same through a save and a read again.
+    const std::vector<FerryPendingDrops::Progress> moved = FerryPendingDrops::ReadProgress(file);
+    for (const FerryPendingDrops::Progress& progress : moved)
+        Check(progress.routedPaths <= progress.drop.paths.size());
+    const std::vector<FerryPendingDrops::Progress> movedAgain =
+        FerryPendingDrops::ReadProgress(IniGroups::Parse(FerryPendingDrops::FormatProgress(moved)));
+    Check(movedAgain.size() == moved.size());
+    for (size_t i = 0; i < moved.size(); ++i)
+        Check(Same(moved[i].drop, movedAgain[i].drop) && moved[i].routedPaths == movedAgain[i].routedPaths &&
+              moved[i].routedUpTo == movedAgain[i].routedUpTo &&
+              moved[i].routedUpToBytes == movedAgain[i].routedUpToBytes);
     return 0;
 }

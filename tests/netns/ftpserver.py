@@ -32,6 +32,11 @@ server's behaviour between uploads without a restart) may hold:
                    embedded servers do
   "listing_limit": N   a listing gives the first N names only and its final
                    reply says so ("226-Output truncated to N matches")
+  "login_folder":  "/home/ferry"  a login lands in this folder (made when
+                   missing) instead of the root, while the account still
+                   sees the whole root, as on a server that does not shut
+                   each account into its own tree; PWD names it, a '"' in
+                   it doubled
 
 The log file gets every command line received ("PASS ****" for passwords).
 """
@@ -156,6 +161,12 @@ class FaultyFTPHandler(FTPHandler):
     abstracted_fs = LimitedFS
     faults = {}
     cut_reply = None
+
+    def on_login(self, username):
+        folder = self.faults.get("login_folder")
+        if folder:
+            os.makedirs(self.fs.ftp2fs(folder), exist_ok=True)
+            self.fs.cwd = folder
 
     def ftp_NLST(self, path):
         if self.faults.get("nlst_long"):

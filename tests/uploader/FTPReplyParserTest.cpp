@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -135,6 +136,42 @@ TEST(MyFTPParseTest, SizeIsSixtyFourBitAndStrict)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.size, MyFTP::ParseSizeReply(c.line)) << c.line;
+}
+
+// The worker goes back to the folder a PWD reply names: only an absolute
+// path whose quotes close may serve, since anything else would send the
+// next file to a folder nobody named.
+TEST(MyFTPParseTest, CurrentFolderOnlyFromAClosedAbsolutePath)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string line;
+        std::optional<std::string> folder;
+    } cases[] = {
+        {R"(257 "/" is the current directory.)", "/"},
+        {R"(257 "/home/ferry" is the current directory.)", "/home/ferry"},
+        {R"(257-"/home/ferry" is the current directory.)", "/home/ferry"},
+        {R"(257 "/home/ferry")", "/home/ferry"},
+        {R"(257 "/home/fe""rry" is current.)", R"(/home/fe"rry)"},
+        {R"(257 "/a b/""c""" x)", R"(/a b/"c")"},
+        {R"(257 "/""" x)", R"(/")"},
+        {R"(257 Current: "/srv/ftp" "and more")", "/srv/ftp"},
+        {R"(257 "home/ferry" is current.)", std::nullopt},
+        {R"(257 "" is current.)", std::nullopt},
+        {R"(257 "/home/ferry is current.)", std::nullopt},
+        {R"(257 "/home/ferry"")", std::nullopt},
+        {"257 /home/ferry", std::nullopt},
+        {R"(250 "/home/ferry")", std::nullopt},
+        {R"(2570 "/home/ferry")", std::nullopt},
+        {R"(25 "/")", std::nullopt},
+        {"257", std::nullopt},
+        {"", std::nullopt},
+        {"257 \"/a\0b\""s, std::nullopt},
+        {"257 \"/a\rb\"", std::nullopt},
+        {"257 \"/a\nb\"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.folder, MyFTP::ParseCurrentFolderReply(c.line)) << c.line;
 }
 
 } // namespace

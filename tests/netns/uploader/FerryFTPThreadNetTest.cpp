@@ -819,11 +819,73 @@ TEST_F(FerryFTPThreadNetTest, JobsOfOneLoginShareTheConnection)
     EXPECT_EQ(Local(first), Remote("public/one/1.bin"));
     EXPECT_EQ(Local(second), Remote("public/two/2.bin"));
     const std::vector<std::string> heard = Commands();
-    EXPECT_TRUE(InOrder(heard, {"USER " + server->User(), "RNTO 1.bin", "CWD /", "CWD public/two", "MKD two",
-                                "RNTO 2.bin", "QUIT", "USER somebody-else"}))
+    // pyftpdlib's login lands in its root, which PWD names "/".
+    EXPECT_TRUE(InOrder(heard, {"USER " + server->User(), "PWD", "RNTO 1.bin", "CWD /", "CWD public/two",
+                                "MKD two", "RNTO 2.bin", "QUIT", "USER somebody-else"}))
         << Joined(heard);
     EXPECT_EQ(2, std::count_if(heard.begin(), heard.end(), [](const std::string& l) { return l.rfind("USER", 0) == 0; }))
         << Joined(heard);
+}
+
+// A destination is relative to the folder the login lands in, which is the
+// server's root only where each account is shut into its own tree. Here
+// the login lands in a folder below the root, and the root has folders of
+// the same names: whichever way the folders change on one login, every
+// file arrives below the login folder and the root's folders stay as they
+// were. Where the server does not say where the login landed, or does not
+// go back there, each change of folder starts from a new login rather than
+// from a guessed "/" or from wherever the client was left.
+TEST_F(FerryFTPThreadNetTest, FilesArriveBelowTheLoginFolderHoweverTheFoldersChange)
+{
+    const struct {
+        const char* what;
+        std::string loginFolder; // below the server's root
+        std::string replies;     // ftpserver.py's scripted replies
+        long logins;
+    } cases[] = {
+        {"PWD names the login folder", "/home/ferry", "{}", 1},
+        {"PWD refused: a new login at each change of folder", "/home/refused", R"({"PWD": "550 No."})", 3},
+        {"the way back refused: a new login at each change of folder", "/home/back",
+         R"({"CWD /home/back": "550 No."})", 3},
+        {"a quote in the login folder's name", "/home/fe\"rry", "{}", 1},
+    };
+    const std::string roots[] = {"Public", "Other"};
+    const std::string rootFile = RandomBytes(500, 42);
+    for (const std::string& folder : roots) {
+        std::filesystem::create_directories(server->LocalPath(folder));
+        WriteFile(server->LocalPath(folder + "/root.jpg"), rootFile);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string home = c.loginFolder.substr(1);
+        for (const std::string& folder : roots)
+            std::filesystem::create_directories(server->LocalPath(home + "/" + folder));
+        const FerryTask jobs[] = {Job("Public/n1.jpg", 3000, 1), Job("Other/n2.jpg", 4000, 2),
+                                  Job("Public/n3.jpg", 5000, 3)};
+        std::vector<uint64_t> ids;
+        for (const FerryTask& job : jobs)
+            ids.push_back(Add(job));
+        std::string quoted = c.loginFolder;
+        for (size_t at = quoted.find('"'); at != std::string::npos; at = quoted.find('"', at + 2))
+            quoted.insert(at, "\\");
+        ASSERT_TRUE(server->SetFaults(R"({"login_folder": ")" + quoted + R"(", "replies": )" + c.replies + "}"));
+        const std::vector<std::string> heard = UploadAll();
+        for (size_t i = 0; i < ids.size(); ++i) {
+            EXPECT_EQ(FerryTask::Completed, Status(ids[i])) << Joined(heard);
+            EXPECT_TRUE(Remote(home + "/" + jobs[i].destination.utf8_string()) == Local(jobs[i]))
+                << jobs[i].destination.utf8_string() << " is not below the login folder\n" << Joined(heard);
+        }
+        EXPECT_EQ(Listing(home + "/Public"), (std::vector<std::string>{"n1.jpg", "n3.jpg"}));
+        EXPECT_EQ(Listing(home + "/Other"), (std::vector<std::string>{"n2.jpg"}));
+        for (const std::string& folder : roots) {
+            EXPECT_EQ(Listing(folder), (std::vector<std::string>{"root.jpg"})) << folder << " at the root";
+            EXPECT_TRUE(Remote(folder + "/root.jpg") == rootFile) << folder << " at the root";
+        }
+        const long logins = std::count(heard.begin(), heard.end(), "USER " + server->User());
+        EXPECT_EQ(c.logins, logins) << Joined(heard);
+        EXPECT_EQ(logins, std::count(heard.begin(), heard.end(), "PWD")) << "one PWD per login\n" << Joined(heard);
+    }
+    ASSERT_TRUE(server->SetFaults("{}"));
 }
 
 TEST_F(FerryFTPThreadNetTest, StopLeavesTheJobPausedAndTheNextWorkerResumesIt)

@@ -46,11 +46,13 @@ TEST_F(VsftpdNetTest, UploadsResumesAndMakesFoldersOnOneLogin)
     EXPECT_EQ("", Remote("public/empty.bin", &exists));
     EXPECT_TRUE(exists);
     const std::vector<std::string> heard = Commands();
-    EXPECT_TRUE(InOrder(heard, {"USER anonymous", "OPTS UTF8 ON", "CWD public", "TYPE I", "PASV", "STOR " + up[0],
-                                "NLST", "RNFR " + up[0], "RNTO plain.bin", "SIZE " + up[1], "REST 70000",
-                                "STOR " + up[1], "SIZE " + up[1], "RNTO partial.bin", "CWD /", "CWD public/a/b",
-                                "CWD public/a", "CWD public", "MKD a", "CWD a", "MKD b", "CWD b", "STOR " + up[2],
-                                "RNTO deep.bin", "CWD /", "CWD public", "STOR " + up[3], "RNTO empty.bin"}))
+    // The anonymous login is shut into its own tree, whose top PWD names "/".
+    EXPECT_TRUE(InOrder(heard, {"USER anonymous", "OPTS UTF8 ON", "PWD", "CWD public", "TYPE I", "PASV",
+                                "STOR " + up[0], "NLST", "RNFR " + up[0], "RNTO plain.bin", "SIZE " + up[1],
+                                "REST 70000", "STOR " + up[1], "SIZE " + up[1], "RNTO partial.bin", "CWD /",
+                                "CWD public/a/b", "CWD public/a", "CWD public", "MKD a", "CWD a", "MKD b", "CWD b",
+                                "STOR " + up[2], "RNTO deep.bin", "CWD /", "CWD public", "STOR " + up[3],
+                                "RNTO empty.bin"}))
         << Joined(heard);
     EXPECT_EQ(1, std::count(heard.begin(), heard.end(), "USER anonymous")) << Joined(heard);
     EXPECT_EQ(2, std::count(heard.begin(), heard.end(), "CWD /")) << "the second job stays in its folder";
