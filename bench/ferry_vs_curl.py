@@ -7,10 +7,13 @@ the same vsftpd inside the test network (root needed; build/ must be built):
   one large file:        throughput in MiB/s   (goal: Ferry >= 0.95 x curl)
   many small files,
   one connection:        files per second      (goal: Ferry >= 0.8 x curl)
-                         FTP commands per file, from the server's log (goal:
-                         Ferry at most 3 more than curl: the proof that the
-                         name is free and the rename pair); on a real
-                         network each is one round trip
+                         FTP commands per file, from the server's log: from
+                         one STOR to the next, the folder's listings aside
+                         (goal: Ferry at most 3 more than curl: the proof
+                         that the name is free and the rename pair), and
+                         with the commands of the login, of the first folder
+                         and of the listings shared out over the files; on
+                         a real network each is one round trip
 
 The second upload of a run can be much slower than the first, whichever
 side it is, so the runs go in pairs: curl first, then Ferry first. The ratio
@@ -120,12 +123,16 @@ def ready_for_upload(root):
 
 
 def commands_heard(log):
-    """FTP commands in vsftpd's protocol log so far."""
+    """The FTP commands in vsftpd's protocol log so far, each by its verb."""
+    verbs = []
     try:
         with open(log, errors="replace") as source:
-            return sum(1 for line in source if "FTP command: Client" in line)
-    except OSError:
-        return 0
+            for line in source:
+                if "FTP command: Client" in line:
+                    verbs.append(line.rstrip().rsplit('"', 2)[-2].split(" ")[0].upper())
+    except (OSError, IndexError):
+        pass
+    return verbs
 
 
 # Files of the pass that counts commands: the server's protocol log slows
@@ -133,9 +140,23 @@ def commands_heard(log):
 CountedFiles = 500
 
 
+def without_listings(verbs):
+    """The commands but a folder's listings (PASV and NLST or LIST), which
+    Ferry takes every few seconds, not for each file."""
+    kept = []
+    for verb in verbs:
+        if verb in ("NLST", "LIST") and kept and kept[-1] == "PASV":
+            kept.pop()
+        elif verb not in ("NLST", "LIST"):
+            kept.append(verb)
+    return kept
+
+
 def commands_per_file(sock, ip, root, work, paths):
     """Each side's FTP commands per small file, from a pass of its own with
-    the server logging the protocol."""
+    the server logging the protocol: from one STOR to the next, listings
+    aside (what each file costs), and all of the pass's over its files (the
+    login's, the first folder's and the listings' commands shared out)."""
     log = os.path.join(work, "vsftpd.log")
     control(sock, {"cmd": "ftp_stop"})
     control(sock, {"cmd": "ftp_start", "kind": "vsftpd", "port": 21, "root": root, "log_file": log})
@@ -143,16 +164,20 @@ def commands_per_file(sock, ip, root, work, paths):
     os.makedirs(counted)
     for path in paths:
         os.link(path, os.path.join(counted, os.path.basename(path)))
-    per_file = {}
+    each, overall = {}, {}
     for side in ("curl", "ferry"):
         fresh_folder(root, side)
-        before = commands_heard(log)
+        before = len(commands_heard(log))
         if side == "curl":
             curl_many(ip, [os.path.join(counted, os.path.basename(p)) for p in paths], work)
         else:
             ferry(ip, ["--dir", counted])
-        per_file[side] = (commands_heard(log) - before) / float(len(paths))
-    return per_file
+        verbs = commands_heard(log)[before:]
+        overall[side] = len(verbs) / float(len(paths))
+        stors = [at for at, verb in enumerate(verbs) if verb == "STOR"]
+        between = without_listings(verbs[stors[0]:stors[-1]]) if len(stors) > 1 else []
+        each[side] = len(between) / float(len(stors) - 1) if len(stors) > 1 else float("nan")
+    return each, overall
 
 
 def median(values):
@@ -219,7 +244,7 @@ def inside(args):
                     ready_for_upload(root)
                     times[kind][side].append(upload(side))
                     same(root, side, checks[kind])
-        commands = commands_per_file(sock, ip, root, work, paths[:CountedFiles])
+        each, overall = commands_per_file(sock, ip, root, work, paths[:CountedFiles])
 
         figures = {kind: Figures(times[kind]) for kind in uploads}
         n = len(paths)
@@ -236,8 +261,9 @@ def inside(args):
         print("%-34s %9.0f f/s %8.0f f/s %7.2fx %s" % ("%d files of %d KiB, one login" % (n, args.file_kib),
                                                       n / many_figures.curl, n / many_figures.ferry,
                                                       many_figures.ratio, many_figures.by_position()))
-        print("%-34s %12.2f %12.2f %+7.2f" % ("FTP commands per small file", commands["curl"], commands["ferry"],
-                                               commands["ferry"] - commands["curl"]))
+        for label, commands in (("FTP commands per small file", each), ("  with the login's shared out", overall)):
+            print("%-34s %12.2f %12.2f %+7.2f" % (label, commands["curl"], commands["ferry"],
+                                                   commands["ferry"] - commands["curl"]))
         print("all runs, seconds: big curl %s ferry %s; many curl %s ferry %s" % (
             rounded(times["big"]["curl"]), rounded(times["big"]["ferry"]),
             rounded(times["many"]["curl"]), rounded(times["many"]["ferry"])))
