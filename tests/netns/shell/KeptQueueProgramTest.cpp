@@ -27,7 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t FileSize = 120000;
-const char* const TripFiles[] = {"k1.bin", "k2.bin", "k3.bin", "k4.bin", "k5.bin", "k6.bin"};
+// More than the runs that end early can send, however late they end.
+const char* const TripFiles[] = {"k1.bin", "k2.bin", "k3.bin", "k4.bin", "k5.bin",
+                                 "k6.bin", "k7.bin", "k8.bin", "k9.bin", "k10.bin"};
 
 struct EndCase {
     const char* what;
