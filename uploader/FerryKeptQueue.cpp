@@ -149,6 +149,11 @@ size_t TakeBack(const Contents& beyond, FerryJobQueue& queue, AddFileList& drops
     return loaded;
 }
 
+Contents Read(const IniGroups& file)
+{
+    return {FerryTaskFile::Read(file), FerryPendingDrops::Read(file), FerryPendingDeletions::Read(file)};
+}
+
 } // namespace
 
 TakenUp TakeUp(const wxString& taskFile, const wxString& keptFile, FerryJobQueue& queue, AddFileList& drops)
@@ -167,25 +172,22 @@ TakenUp TakeUp(const wxString& taskFile, const wxString& keptFile, FerryJobQueue
     return up;
 }
 
-bool TaskFileChanges::Empty() const
-{
-    return finishedJobs.empty() && routedDrops.empty() && doneDeletions.empty() && !renamed.Find("Renamed");
-}
-
+// One read of the file for all it holds.
 Contents Load(const wxString& path)
 {
-    return {FerryTaskFile::Load(path), FerryPendingDrops::Load(path), FerryPendingDeletions::Load(path)};
+    return Read(IniGroups::ParseFile(std::string(path.fn_str())));
 }
 
 Kept LoadKept(const wxString& path)
 {
     const IniGroups file = IniGroups::ParseFile(std::string(path.fn_str()));
     Kept kept;
-    kept.beyond = {FerryTaskFile::Read(file), FerryPendingDrops::Read(file), FerryPendingDeletions::Read(file)};
+    kept.beyond = Read(file);
     kept.changes.finishedJobs = FerryTaskFile::ReadNamed(file, FinishedGroup);
     kept.changes.routedDrops = FerryPendingDrops::ReadProgress(file);
     kept.changes.doneDeletions = FerryPendingDeletions::Read(file, DeletedGroup);
-    kept.changes.renamed = file;
+    if (const IniGroups::Entries* renamed = file.Find("Renamed"))
+        kept.changes.renamed = *renamed;
     return kept;
 }
 

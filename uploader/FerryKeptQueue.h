@@ -44,9 +44,7 @@ struct TaskFileChanges {
     std::vector<FerryTask> finishedJobs;
     std::vector<FerryPendingDrops::Progress> routedDrops;
     std::vector<FerryDeletion> doneDeletions;
-    IniGroups renamed;
-
-    bool Empty() const;
+    IniGroups::Entries renamed;
 };
 
 struct Kept {

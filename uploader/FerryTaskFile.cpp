@@ -188,24 +188,32 @@ std::string RenamedEntry(const wxString& upload, const wxString& storedAs)
 }
 
 // Names chosen since the file was last written come after its groups.
-void ApplyRenamed(const IniGroups& file, std::vector<FerryTask>& jobs)
+void ApplyRenamed(const IniGroups::Entries& renamed, std::vector<FerryTask>& jobs)
 {
-    const IniGroups::Entries* renamed = file.Find("Renamed");
-    if (!renamed)
-        return;
     for (FerryTask& job : jobs) {
         if (job.upload.empty())
             continue;
-        const auto found = renamed->find(FerryRemoteName::UploadToken(job.upload).ToStdString());
-        const wxString name = found == renamed->end() ? wxString() : StoredText(found->second);
+        const auto found = renamed.find(FerryRemoteName::UploadToken(job.upload).ToStdString());
+        const wxString name = found == renamed.end() ? wxString() : StoredText(found->second);
         if (FerryRemoteName::IsPlainName(name))
             job.storedAs = name;
     }
 }
 
+// Every line of a form starts with its key, and no value holds a line
+// break, so the password's line is left out by its key.
 std::string FormatNamed(const std::string& group, const StoredForm& form)
 {
-    return "[" + group + "]\n" + form.head + form.tail;
+    const std::string text = form.head + form.tail;
+    std::string named = "[" + group + "]\n";
+    for (size_t start = 0, end = 0; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(start, 9, "Password=") != 0)
+            named.append(text, start, end - start).append("\n");
+    }
+    return named;
 }
 
 std::vector<FerryTask> ReadNamed(const IniGroups& file, const std::string& group)
@@ -230,7 +238,8 @@ std::vector<FerryTask> Read(const IniGroups& file)
         if (const IniGroups::Entries* entries = file.Find("Task-" + std::to_string(i)))
             jobs.push_back(ReadTask(*entries));
     }
-    ApplyRenamed(file, jobs);
+    if (const IniGroups::Entries* renamed = file.Find("Renamed"))
+        ApplyRenamed(*renamed, jobs);
     return jobs;
 }
 

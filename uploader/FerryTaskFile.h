@@ -68,11 +68,13 @@ std::vector<FerryTask> Read(const IniGroups& file);
 
 // One "[Renamed]" line: the StoredAs of the job that uploads under `upload`.
 std::string RenamedEntry(const wxString& upload, const wxString& storedAs);
-// Gives the jobs the names that the file's "[Renamed]" holds for them.
-void ApplyRenamed(const IniGroups& file, std::vector<FerryTask>& jobs);
+// Gives the jobs the names that a file's "[Renamed]" group holds for them.
+void ApplyRenamed(const IniGroups::Entries& renamed, std::vector<FerryTask>& jobs);
 
 // A job named by its stored form alone, in a group "[<group>]" of its own:
-// how the kept file names a job of the task file.
+// how the kept file names a job of the task file. The password is left
+// out: it tells no job from another, and is kept in no more places than
+// the job needs.
 std::string FormatNamed(const std::string& group, const StoredForm& form);
 // The jobs of the groups "<group>0", "<group>1", ..., read as stored jobs.
 std::vector<FerryTask> ReadNamed(const IniGroups& file, const std::string& group);

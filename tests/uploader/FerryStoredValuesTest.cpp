@@ -1,6 +1,7 @@
 // Every value that the task file and the kept file (one format, one writer,
 // one reader) store comes back byte for byte, whatever it holds: each byte
 // from 1 to 255, and the format's own escapes and marks.
+#include "uploader/FerryKeptFile.h"
 #include "uploader/FerryKeptQueue.h"
 #include "uploader/FerryPendingDeletions.h"
 #include "uploader/FerryPendingDrops.h"
@@ -165,6 +166,59 @@ TEST_F(FerryStoredValuesTest, EveryKindOfValueReadsBackByteForByte)
     EXPECT_EQ(Bytes(back.job.upload), Bytes(older.job.upload));
     EXPECT_EQ(Bytes(back.deletion.path), Bytes(older.deletion.path));
     EXPECT_EQ(Bytes(back.job.storedAs), Bytes(renamed));
+}
+
+// What the kept file says became of the task file's own items, written by
+// the kept file's writer and read by its reader: a job finished, a job
+// renamed, a drop moved on and a deletion done.
+TEST_F(FerryStoredValuesTest, WhatTheKeptFileSaysOfTheTaskFileReadsBackByteForByte)
+{
+    const Stored written = EveryKind();
+    FerryTask renamedJob = written.job;
+    renamedJob.upload = FerryRemoteName::NewUploadName("b" + EveryCharacter());
+    renamedJob.storedAs.clear();
+    std::vector<FerryTaskFile::StoredJob> onDisk = FerryTaskFile::StoredJobs({written.job, renamedJob});
+    AddFileItem drop = written.drop;
+    drop.id = 1;
+    FerryDeletion deletion = written.deletion;
+    deletion.id = 1;
+    FerryKeptFile kept(File(), {onDisk, {drop}, {deletion}});
+
+    FerryTaskFile::StoredJob renamedNow = onDisk[1];
+    renamedNow.storedAs = RemoteStep();
+    AddFileItem moved = drop;
+    const std::string further = "/drop/further/" + EveryByte();
+    moved.routedUpTo = ReadableText(further);
+    moved.routedUpToBytes = further;
+    kept.Settle(false, {renamedNow}, {moved}, {});
+
+    const FerryKeptQueue::Kept read = FerryKeptQueue::LoadKept(File());
+    ASSERT_EQ(read.changes.finishedJobs.size(), 1u);
+    const FerryTask& finished = read.changes.finishedJobs[0];
+    EXPECT_EQ(Bytes(finished.file.GetFullPath()), Bytes(written.job.file.GetFullPath()));
+    EXPECT_EQ(finished.diskPath, written.job.diskPath);
+    EXPECT_EQ(Bytes(finished.destination), Bytes(written.job.destination));
+    EXPECT_EQ(Bytes(finished.upload), Bytes(written.job.upload));
+    EXPECT_TRUE(finished.password.empty()) << "a finished job's password is kept nowhere";
+
+    ASSERT_EQ(read.changes.routedDrops.size(), 1u);
+    const FerryPendingDrops::Progress& progress = read.changes.routedDrops[0];
+    ASSERT_EQ(progress.drop.paths.size(), 1u);
+    EXPECT_EQ(Bytes(progress.drop.paths[0]), Bytes(written.drop.paths[0]));
+    EXPECT_EQ(progress.drop.routedUpToBytes, written.drop.routedUpToBytes);
+    EXPECT_EQ(Bytes(progress.drop.share), Bytes(written.drop.share));
+    EXPECT_EQ(Bytes(progress.drop.login.password), Bytes(written.drop.login.password));
+    EXPECT_EQ(progress.routedPaths, 0u);
+    EXPECT_EQ(Bytes(progress.routedUpTo), Bytes(moved.routedUpTo));
+    EXPECT_EQ(progress.routedUpToBytes, further);
+
+    ASSERT_EQ(read.changes.doneDeletions.size(), 1u);
+    EXPECT_EQ(Bytes(read.changes.doneDeletions[0].path), Bytes(written.deletion.path));
+    EXPECT_EQ(Bytes(read.changes.doneDeletions[0].login.account), Bytes(written.deletion.login.account));
+
+    std::vector<FerryTask> jobs{renamedJob};
+    FerryTaskFile::ApplyRenamed(read.changes.renamed, jobs);
+    EXPECT_EQ(Bytes(jobs[0].storedAs), Bytes(RemoteStep()));
 }
 
 } // namespace
