@@ -112,11 +112,34 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
         return Fail(ticket);
 
     MyFTP& client = Client(ticket);
-    if (!Login(client, task) || !GoToFolder(client, task))
+    std::optional<int> done = UploadOnLogin(client, job, file, true);
+    if (!done)
+    {
+        wxLogMessage("%s: the kept login to %s was lost before this job; logging in again",
+                     task.file.GetFullPath(), task.ip);
+        client.Close();
+        done = UploadOnLogin(client, job, file, false);
+    }
+    return done.value_or(-1);
+}
+
+// Nothing (nullopt) where the job may start again on a new login: a kept
+// login whose connection was gone before anything of the job was answered.
+std::optional<int> FerryFTPThread::UploadOnLogin(MyFTP& client, const FerryJobQueue::TakenJob& job,
+                                                 UploadSource& file, bool mayLoginAgain)
+{
+    const FerryJobQueue::Ticket& ticket = job.ticket;
+    const FerryTask& task = job.task;
+    bool kept = false;
+    if (!Login(client, task, &kept))
         return Fail(ticket);
+    const std::optional<uint64_t> keptFrom =
+        kept && mayLoginAgain ? std::optional<uint64_t>(client.RepliesRead()) : std::nullopt;
+    if (!GoToFolder(client, task))
+        return FailUnlessLost(client, ticket, keptFrom);
     const Earlier earlier = FindEarlierUpload(client, job, file.Version());
     if (!earlier.ok || !queue.SetSent(ticket, earlier.offset) || !file.Seek(earlier.offset))
-        return Fail(ticket);
+        return FailUnlessLost(client, ticket, keptFrom);
     if (earlier.done)
         return Finish(job, true, true);
     if (earlier.uploadWhole)
@@ -125,7 +148,7 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
     queue.MarkUploadBegun(ticket);
     const TransferEnd end = Send(client, file, job, earlier.offset);
     if (end == TransferEnd::NoStream)
-        return Fail(ticket);
+        return FailUnlessLost(client, ticket, keptFrom);
     if (end == TransferEnd::Changed)
     {
         LogProblem(task, "The file changed while it was being uploaded.");
@@ -137,6 +160,20 @@ int FerryFTPThread::UploadJob(const FerryJobQueue::TakenJob& job)
     }
     return Finish(job, end == TransferEnd::AllSent && Proceed(ticket) && GiveFinalName(client, job, file.Size()),
                   end != TransferEnd::ShortWrites);
+}
+
+// A kept login may have died while it waited (the device restarted, the
+// link dropped): where the job's first command found the connection gone,
+// no command of the job was answered, so nothing of it changed on the
+// server and a new login may take it up from the start. Anything else,
+// or a job stopped, paused or removed meanwhile, fails as before.
+std::optional<int> FerryFTPThread::FailUnlessLost(const MyFTP& client, const FerryJobQueue::Ticket& ticket,
+                                                  std::optional<uint64_t> keptFrom)
+{
+    if (keptFrom && *keptFrom == client.RepliesRead() && !client.IsConnected() &&
+        client.GetError() == MyFTP::Error::ConnectionError && Proceed(ticket))
+        return std::nullopt;
+    return Fail(ticket);
 }
 
 int FerryFTPThread::Finish(const FerryJobQueue::TakenJob& job, bool accepted, bool keepAllowed)
@@ -240,7 +277,7 @@ MyFTP& FerryFTPThread::Client(const FerryJobQueue::Ticket& ticket)
     return *ftp;
 }
 
-bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
+bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task, bool* kept)
 {
     // The job actually taken decides whether the kept login serves it: the
     // next job looked at when it was kept may have changed since. A kept
@@ -260,6 +297,8 @@ bool FerryFTPThread::Login(MyFTP& client, const FerryTask& task)
         client.AskLoginFolder();
         FerryRemover::DeleteOnLogin(queue, client, task);
     }
+    else if (kept)
+        *kept = true;
     return client.IsConnected();
 }
 

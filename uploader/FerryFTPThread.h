@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 class MyFTP;
 class UploadSource;
@@ -17,8 +18,9 @@ class wxOutputStream;
 // The FTP worker: takes the queue's jobs one at a time and uploads each to
 // its device, keeping the login from one job to the next while they go to
 // the same server with the same account, and the folder while the next job
-// goes to the same one. A job's folder is relative to the folder the login
-// lands in, which PWD names once per login; the worker goes back there by
+// goes to the same one; a kept login that died meanwhile, seen when the
+// job's first command gets no reply, is replaced once by a new login. A
+// job's folder is relative to the folder the login lands in, which PWD names once per login; the worker goes back there by
 // that path, or by a new login where the server named none. Each job
 // uploads under a hidden name of its own and renames the file to the first
 // free name of the destination's folder ("a.jpg", "a (2).jpg", ...) once
@@ -87,7 +89,12 @@ private:
     TransferEnd Transfer(UploadSource& file, wxOutputStream& out, const FerryJobQueue::Ticket& ticket,
                          uint64_t bytes);
     MyFTP& Client(const FerryJobQueue::Ticket& ticket);
-    bool Login(MyFTP& client, const FerryTask& task);
+    std::optional<int> UploadOnLogin(MyFTP& client, const FerryJobQueue::TakenJob& job, UploadSource& file,
+                                     bool mayLoginAgain);
+    std::optional<int> FailUnlessLost(const MyFTP& client, const FerryJobQueue::Ticket& ticket,
+                                      std::optional<uint64_t> keptFrom);
+    // `kept` (where given) tells whether a kept login serves the job.
+    bool Login(MyFTP& client, const FerryTask& task, bool* kept = nullptr);
     bool GoToFolder(MyFTP& client, const FerryTask& task);
     bool BackToLoginFolder(MyFTP& client, const FerryTask& task);
     bool WalkToFolder(MyFTP& client, const wxString& folder);

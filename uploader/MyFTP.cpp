@@ -36,8 +36,9 @@ bool ReadByteValue(const std::string& text, size_t& at, int& value)
 }
 
 // The quoted text that begins at `open`: a doubled quote inside stands for
-// one, a single quote closes it. Nothing when it is never closed.
-std::optional<std::string> Unquoted(const std::string& text, size_t open)
+// one, a single quote closes it. Nothing when it is never closed; `end`
+// gets the place after the closing quote.
+std::optional<std::string> Unquoted(const std::string& text, size_t open, size_t& end)
 {
     std::string inside;
     for (size_t at = open + 1; at < text.size(); ++at)
@@ -47,7 +48,10 @@ std::optional<std::string> Unquoted(const std::string& text, size_t open)
         else if (at + 1 < text.size() && text[at + 1] == '"')
             inside += text[++at];
         else
+        {
+            end = at + 1;
             return inside;
+        }
     }
     return std::nullopt;
 }
@@ -325,8 +329,14 @@ std::optional<std::string> MyFTP::ParseCurrentFolderReply(const std::string& lin
     const size_t open = line.find('"', 3);
     if (open == std::string::npos)
         return std::nullopt;
-    std::optional<std::string> folder = Unquoted(line, open);
-    if (!folder || folder->empty() || (*folder)[0] != '/' || HasLineBreakOrNul(*folder))
+    // Some servers do not double a quote inside the path: '257 "/home/"ferry"
+    // is current' would read as "/home/". A path is certain only where its
+    // closing quote ends a word and no later quote could close a longer one.
+    size_t end = 0;
+    std::optional<std::string> folder = Unquoted(line, open, end);
+    if (!folder || (end < line.size() && line[end] != ' ') || line.find('"', end) != std::string::npos)
+        return std::nullopt;
+    if (folder->empty() || (*folder)[0] != '/' || HasLineBreakOrNul(*folder))
         return std::nullopt;
     return folder;
 }
@@ -357,6 +367,7 @@ bool MyFTP::ReadReply(std::chrono::milliseconds limit, const FTPSocket::StopChec
     }
     lastCode = parser.Code();
     lastResult = parser.LastLine();
+    ++repliesRead;
     return true;
 }
 

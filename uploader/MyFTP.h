@@ -146,6 +146,10 @@ public:
     const std::string& GetLastReply() const { return parser.Text(); }
     int GetLastCode() const { return lastCode; }
     Error GetError() const { return error; }
+    // How many replies this client has read, on any connection: a count
+    // that has not moved since a mark means no command sent since got an
+    // answer.
+    uint64_t RepliesRead() const { return repliesRead; }
 
     // For the upload stream: the transfer's final reply, read also while a
     // stop is pending (for at most `limit`), so that the conversation stays
@@ -160,8 +164,11 @@ public:
     // -1 when unreadable.
     static int64_t ParseSizeReply(const std::string& line);
     // The folder that the first line of a 257 reply names between quotes
-    // ('257 "/a ""b""" is current' names /a "b"); only an absolute path,
-    // closed by its quote, without CR, LF or NUL, else nullopt.
+    // ('257 "/a ""b""" is current' names /a "b"); only an absolute path
+    // without CR, LF or NUL, whose closing quote stands before a space or
+    // the line's end with no quote after it, else nullopt: a server that
+    // does not double a quote inside the path makes any other reading a
+    // guess.
     static std::optional<std::string> ParseCurrentFolderReply(const std::string& line);
 
 private:
@@ -186,6 +193,7 @@ private:
     std::optional<std::string> loginFolder;
     Quirks quirks;
     Error error = Error::NoError;
+    uint64_t repliesRead = 0;
     std::chrono::milliseconds timeout{60000};
     FTPSocket::StopCheck stopCheck;
     CommandLog commandLog;

@@ -37,6 +37,10 @@ server's behaviour between uploads without a restart) may hold:
                    sees the whole root, as on a server that does not shut
                    each account into its own tree; PWD names it, a '"' in
                    it doubled
+  "reset_after_rename": true  the control connection that renamed a file
+                   is reset (RST) on the next command it sends, which is
+                   not run: a kept login that died between two files, as
+                   when the device restarts
 
 The log file gets every command line received ("PASS ****" for passwords).
 """
@@ -168,6 +172,12 @@ class FaultyFTPHandler(FTPHandler):
             os.makedirs(self.fs.ftp2fs(folder), exist_ok=True)
             self.fs.cwd = folder
 
+    def ftp_RNTO(self, path):
+        renamed = FTPHandler.ftp_RNTO(self, path)
+        if renamed and self.faults.get("reset_after_rename"):
+            self.reset_next = True
+        return renamed
+
     def ftp_NLST(self, path):
         if self.faults.get("nlst_long"):
             return self.ftp_LIST(path)
@@ -176,6 +186,10 @@ class FaultyFTPHandler(FTPHandler):
     def pre_process_command(self, line, cmd, arg):
         Log.add("PASS ****" if cmd == "PASS" else line)
         self.faults = Faults.read()
+        if getattr(self, "reset_next", False):
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.close()
+            return
         if cmd in self.faults.get("silent", []):
             return
         replies = self.faults.get("replies", {})

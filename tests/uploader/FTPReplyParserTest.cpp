@@ -139,9 +139,9 @@ TEST(MyFTPParseTest, SizeIsSixtyFourBitAndStrict)
 }
 
 // The worker goes back to the folder a PWD reply names: only an absolute
-// path whose quotes close may serve, since anything else would send the
+// path read with certainty may serve, since anything else would send the
 // next file to a folder nobody named.
-TEST(MyFTPParseTest, CurrentFolderOnlyFromAClosedAbsolutePath)
+TEST(MyFTPParseTest, CurrentFolderOnlyFromAPathReadWithCertainty)
 {
     using namespace std::string_literals;
     const struct {
@@ -155,7 +155,14 @@ TEST(MyFTPParseTest, CurrentFolderOnlyFromAClosedAbsolutePath)
         {R"(257 "/home/fe""rry" is current.)", R"(/home/fe"rry)"},
         {R"(257 "/a b/""c""" x)", R"(/a b/"c")"},
         {R"(257 "/""" x)", R"(/")"},
-        {R"(257 Current: "/srv/ftp" "and more")", "/srv/ftp"},
+        {R"(257 Current: "/srv/ftp" and more)", "/srv/ftp"},
+        {R"(257 "/home/ferry"x is current.)", std::nullopt},
+        // Quotes not doubled, as some servers send them: no reading is sure.
+        {R"(257 "/home/"ferry" is your current location)", std::nullopt},
+        {R"(257 "/home/"ferry")", std::nullopt},
+        {R"(257 "/a" b" is current.)", std::nullopt},
+        {R"(257 Current: "/srv/ftp" "and more")", std::nullopt},
+        {R"(257 "/srv/ftp" is "current")", std::nullopt},
         {R"(257 "home/ferry" is current.)", std::nullopt},
         {R"(257 "" is current.)", std::nullopt},
         {R"(257 "/home/ferry is current.)", std::nullopt},

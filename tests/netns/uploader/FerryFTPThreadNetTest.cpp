@@ -848,8 +848,13 @@ TEST_F(FerryFTPThreadNetTest, FilesArriveBelowTheLoginFolderHoweverTheFoldersCha
         {"the way back refused: a new login at each change of folder", "/home/back",
          R"({"CWD /home/back": "550 No."})", 3},
         {"a quote in the login folder's name", "/home/fe\"rry", "{}", 1},
+        // As one widely used server answers: read as "/home/", it would
+        // send the files into /home/Public and /home/Other.
+        {"PWD without its quote doubled: a new login at each change of folder", "/home/\"ferry",
+         R"({"PWD": "257 \"/home/\"ferry\" is your current location"})", 3},
     };
-    const std::string roots[] = {"Public", "Other"};
+    // Folders of the same names elsewhere, which no job names.
+    const std::string roots[] = {"Public", "Other", "home/Public", "home/Other"};
     const std::string rootFile = RandomBytes(500, 42);
     for (const std::string& folder : roots) {
         std::filesystem::create_directories(server->LocalPath(folder));
@@ -886,6 +891,33 @@ TEST_F(FerryFTPThreadNetTest, FilesArriveBelowTheLoginFolderHoweverTheFoldersCha
         EXPECT_EQ(logins, std::count(heard.begin(), heard.end(), "PWD")) << "one PWD per login\n" << Joined(heard);
     }
     ASSERT_TRUE(server->SetFaults("{}"));
+}
+
+// A kept login can die between two files (the device restarts, the link
+// drops), which shows only when the next job's first command gets no
+// reply. The job then logs in again and goes on, whether it stays in the
+// folder or changes it: none is left in Error, and every file arrives once,
+// where its job named.
+TEST_F(FerryFTPThreadNetTest, KeptLoginLostBetweenFilesIsReplacedAndTheJobGoesOn)
+{
+    const FerryTask jobs[] = {Job("Public/r1.jpg", 3000, 1), Job("Public/r2.jpg", 4000, 2),
+                              Job("Other/r3.jpg", 5000, 3), Job("Public/r4.jpg", 6000, 4)};
+    for (const char* share : {"Public", "Other"})
+        std::filesystem::create_directories(server->LocalPath(share));
+    std::vector<uint64_t> ids;
+    for (const FerryTask& job : jobs)
+        ids.push_back(Add(job));
+    ASSERT_TRUE(server->SetFaults(R"({"reset_after_rename": true})"));
+    const std::vector<std::string> heard = UploadAll();
+    ASSERT_TRUE(server->SetFaults("{}"));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(FerryTask::Completed, Status(ids[i])) << jobs[i].destination.utf8_string() << "\n" << Joined(heard);
+        EXPECT_TRUE(Remote(jobs[i].destination.utf8_string()) == Local(jobs[i])) << jobs[i].destination.utf8_string();
+    }
+    EXPECT_EQ(Listing("Public"), (std::vector<std::string>{"r1.jpg", "r2.jpg", "r4.jpg"}));
+    EXPECT_EQ(Listing("Other"), (std::vector<std::string>{"r3.jpg"}));
+    EXPECT_EQ(4, std::count(heard.begin(), heard.end(), "USER " + server->User())) << "one login per job\n"
+                                                                                    << Joined(heard);
 }
 
 TEST_F(FerryFTPThreadNetTest, StopLeavesTheJobPausedAndTheNextWorkerResumesIt)
