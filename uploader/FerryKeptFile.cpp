@@ -14,7 +14,7 @@
 
 FerryKeptFile::FerryKeptFile(const wxString& keptPath, TaskFileItems taskFile) : path(keptPath)
 {
-    Hold(taskFile.jobs, taskFile.drops, std::move(taskFile.deletions));
+    Hold(taskFile.jobs, taskFile.drops, std::move(taskFile.deletions), taskFile.uploadsGiven);
 }
 
 void FerryKeptFile::Settle(bool taskFileWritten, const std::vector<FerryTaskFile::StoredJob>& jobs,
@@ -39,11 +39,14 @@ bool FerryKeptFile::AppendStoredAs(const wxString& upload, const wxString& store
 
 // A drop routed completely is no longer in the task file.
 void FerryKeptFile::Hold(const std::vector<FerryTaskFile::StoredJob>& jobs, const std::vector<AddFileItem>& drops,
-                         std::vector<FerryDeletion> deletions)
+                         std::vector<FerryDeletion> deletions,
+                         const std::unordered_set<const FerryTaskFile::StoredForm*>& uploadsGiven)
 {
     taskFileJobs.clear();
-    for (size_t order = 0; order < jobs.size(); ++order)
-        taskFileJobs[jobs[order].form] = {order, jobs[order].storedAs};
+    for (size_t order = 0; order < jobs.size(); ++order) {
+        const FerryTaskFile::StoredJob& job = jobs[order];
+        taskFileJobs[job.form] = {order, job.storedAs, job.ip, uploadsGiven.count(job.form.get()) == 0};
+    }
     taskFileDrops.clear();
     std::copy_if(drops.begin(), drops.end(), std::back_inserter(taskFileDrops),
                  [](const AddFileItem& drop) { return drop.routedPaths < drop.paths.size(); });
@@ -55,7 +58,7 @@ std::string FerryKeptFile::Difference(const std::vector<FerryTaskFile::StoredJob
                                       const std::vector<FerryDeletion>& deletions) const
 {
     std::vector<FerryTaskFile::StoredJob> beyond;
-    std::vector<const FerryTaskFile::StoredForm*> finished;
+    std::vector<FerryKeptQueue::FinishedForm> finished;
     std::string renamed;
     JobsDifference(jobs, beyond, finished, renamed);
     const std::vector<AddFileItem> newDrops = NewDrops(drops);
@@ -74,7 +77,7 @@ std::string FerryKeptFile::Difference(const std::vector<FerryTaskFile::StoredJob
 // its order; the names its other jobs got since.
 void FerryKeptFile::JobsDifference(const std::vector<FerryTaskFile::StoredJob>& jobs,
                                    std::vector<FerryTaskFile::StoredJob>& beyond,
-                                   std::vector<const FerryTaskFile::StoredForm*>& finished, std::string& renamed) const
+                                   std::vector<FerryKeptQueue::FinishedForm>& finished, std::string& renamed) const
 {
     std::unordered_set<const FerryTaskFile::StoredForm*> present;
     for (const FerryTaskFile::StoredJob& job : jobs) {
@@ -87,14 +90,14 @@ void FerryKeptFile::JobsDifference(const std::vector<FerryTaskFile::StoredJob>& 
         if (!job.storedAs.empty() && job.storedAs != held->second.storedAs)
             renamed += FerryTaskFile::RenamedEntry(job.form->upload, job.storedAs);
     }
-    std::vector<std::pair<size_t, const FerryTaskFile::StoredForm*>> gone;
+    std::vector<std::pair<size_t, FerryKeptQueue::FinishedForm>> gone;
     for (const auto& [form, held] : taskFileJobs) {
         if (present.count(form.get()) == 0)
-            gone.emplace_back(held.order, form.get());
+            gone.push_back({held.order, {form.get(), held.ip, held.uploadStored}});
     }
-    std::sort(gone.begin(), gone.end());
-    for (const auto& entry : gone)
-        finished.push_back(entry.second);
+    std::sort(gone.begin(), gone.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& entry : gone)
+        finished.push_back(std::move(entry.second));
 }
 
 std::vector<AddFileItem> FerryKeptFile::NewDrops(const std::vector<AddFileItem>& drops) const

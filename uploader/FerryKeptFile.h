@@ -2,6 +2,7 @@
 
 #include "uploader/AddFileItem.h"
 #include "uploader/FerryDeletion.h"
+#include "uploader/FerryKeptQueue.h"
 #include "uploader/FerryPendingDrops.h"
 #include "uploader/FerryTaskFile.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The kept file beside a task file that can be read (see FerryKeptQueue),
@@ -30,11 +32,15 @@ public:
     // job of the queue holds stands for a job that finished); its drops as
     // they stand there, each with the id of the drop list's drop that
     // stands for it (0 for one routed completely); its deletions, each with
-    // the queue's id of it (0 for one done).
+    // the queue's id of it (0 for one done). The jobs it holds without an
+    // upload name are among `uploadsGiven` by their forms: the queue gave
+    // each one when it took it in, and the kept file names them as the task
+    // file holds them, without it.
     struct TaskFileItems {
         std::vector<FerryTaskFile::StoredJob> jobs;
         std::vector<AddFileItem> drops;
         std::vector<FerryDeletion> deletions;
+        std::unordered_set<const FerryTaskFile::StoredForm*> uploadsGiven;
     };
 
     FerryKeptFile(const wxString& path, TaskFileItems taskFile);
@@ -49,19 +55,24 @@ public:
     bool AppendStoredAs(const wxString& upload, const wxString& storedAs, bool reachedTaskFile) const;
 
 private:
+    // A job of the task file: where it stands there, and its name, address
+    // and upload name as the task file holds them.
     struct TaskFileJob {
         size_t order = 0;
         wxString storedAs;
+        wxString ip;
+        bool uploadStored = true;
     };
 
     void Hold(const std::vector<FerryTaskFile::StoredJob>& jobs, const std::vector<AddFileItem>& drops,
-              std::vector<FerryDeletion> deletions);
+              std::vector<FerryDeletion> deletions,
+              const std::unordered_set<const FerryTaskFile::StoredForm*>& uploadsGiven = {});
     // The kept file's text; empty where the queue holds what the task file
     // holds.
     std::string Difference(const std::vector<FerryTaskFile::StoredJob>& jobs, const std::vector<AddFileItem>& drops,
                            const std::vector<FerryDeletion>& deletions) const;
     void JobsDifference(const std::vector<FerryTaskFile::StoredJob>& jobs, std::vector<FerryTaskFile::StoredJob>& beyond,
-                        std::vector<const FerryTaskFile::StoredForm*>& finished, std::string& renamed) const;
+                        std::vector<FerryKeptQueue::FinishedForm>& finished, std::string& renamed) const;
     std::vector<AddFileItem> NewDrops(const std::vector<AddFileItem>& drops) const;
     std::vector<FerryPendingDrops::Progress> DropsMoved(const std::vector<AddFileItem>& drops) const;
     // The deletions beyond the task file, and the task file's deletions done.

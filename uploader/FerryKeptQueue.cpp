@@ -51,11 +51,11 @@ std::vector<size_t> Answers(const std::vector<Kept>& kept, const std::vector<Hel
 
 // The kept items that no held item answers for, and (in `answeredOut`) the
 // others.
-template <typename Item, typename Same, typename Key>
-std::vector<Item> Missing(const std::vector<Item>& kept, const std::vector<Item>& held, Same same, Key keyOf,
-                          std::vector<Item>* answeredOut = nullptr)
+template <typename Item, typename Held, typename Same, typename Key, typename HeldKey>
+std::vector<Item> Missing(const std::vector<Item>& kept, const std::vector<Held>& held, Same same, Key keyOf,
+                          HeldKey heldKeyOf, std::vector<Item>* answeredOut = nullptr)
 {
-    const std::vector<size_t> answers = Answers(kept, held, same, keyOf, keyOf);
+    const std::vector<size_t> answers = Answers(kept, held, same, keyOf, heldKeyOf);
     std::vector<Item> missing;
     for (size_t at = 0; at < kept.size(); ++at) {
         if (answers[at] == Unanswered)
@@ -69,6 +69,11 @@ std::vector<Item> Missing(const std::vector<Item>& kept, const std::vector<Item>
 std::string JobKey(const FerryTask& job)
 {
     return job.LocalPath() + '\0' + job.destination.utf8_string();
+}
+
+std::string RecordKey(const FinishedRecord& record)
+{
+    return JobKey(record.job);
 }
 
 std::string DropKey(const AddFileItem& drop)
@@ -91,6 +96,18 @@ bool SameLogin(const FerryLogin& a, const FerryLogin& b)
     return a.account == b.account && a.ip == b.ip && a.mac == b.mac && a.port == b.port;
 }
 
+// A record written before records held "IP" names the address only
+// through its upload name: that name is made at random for one job and
+// held by no other, so the job that holds it is the one, wherever its
+// device is now. Such a record without an upload name (the program wrote
+// none) tells no address, and names only a job whose address is empty:
+// it could as well be the record of a look-alike job at another address,
+// and a job left unsent is worse than one sent twice.
+bool RecordNamesAddress(const FinishedRecord& record, const FerryTask& job)
+{
+    return record.job.ip == job.ip || (!record.namesAddress && !record.job.upload.empty());
+}
+
 // A drop as the task file holds it, its own progress there included.
 bool SameStoredDrop(const AddFileItem& drop, const FerryPendingDrops::Progress& moved)
 {
@@ -106,8 +123,20 @@ size_t TakeUpJobs(const TaskFileChanges& changes, const std::vector<FerryTask>& 
     std::vector<FerryTask> finished;
     std::vector<FerryTask> jobs = ApplyToJobs(changes, stored, finished);
     const size_t loaded = jobs.size();
+    std::vector<bool> uploadStored;
+    uploadStored.reserve(loaded);
+    for (const FerryTask& job : jobs)
+        uploadStored.push_back(!job.upload.empty());
     queue.AddStoredJobs(std::move(jobs));
     onDisk.jobs = queue.StoredJobs();
+    // The queue holds them last, in their order; each of them the task file
+    // holds without an upload name got one now, which a record of it must
+    // not name.
+    const size_t first = onDisk.jobs.size() - loaded;
+    for (size_t at = 0; at < loaded; ++at) {
+        if (!uploadStored[at])
+            onDisk.uploadsGiven.insert(onDisk.jobs[first + at].form.get());
+    }
     for (FerryTaskFile::StoredJob& job : FerryTaskFile::StoredJobs(finished))
         onDisk.jobs.push_back(std::move(job));
     return loaded;
@@ -183,7 +212,8 @@ Kept LoadKept(const wxString& path)
     const IniGroups file = IniGroups::ParseFile(std::string(path.fn_str()));
     Kept kept;
     kept.beyond = Read(file);
-    kept.changes.finishedJobs = FerryTaskFile::ReadNamed(file, FinishedGroup);
+    for (const IniGroups::Entries* record : file.Numbered(FinishedGroup))
+        kept.changes.finishedJobs.push_back({FerryTaskFile::ReadNamed(*record), record->count("ip") > 0});
     kept.changes.routedDrops = FerryPendingDrops::ReadProgress(file);
     kept.changes.doneDeletions = FerryPendingDeletions::Read(file, DeletedGroup);
     if (const IniGroups::Entries* renamed = file.Find("Renamed"))
@@ -191,15 +221,16 @@ Kept LoadKept(const wxString& path)
     return kept;
 }
 
-std::string FormatChanges(const std::vector<const FerryTaskFile::StoredForm*>& finished,
+std::string FormatChanges(const std::vector<FinishedForm>& finished,
                           const std::vector<FerryPendingDrops::Progress>& routed,
                           const std::vector<FerryDeletion>& done, const std::string& renamedLines)
 {
     std::string text;
     for (size_t i = 0; i < finished.size(); ++i)
-        text += FerryTaskFile::FormatNamed(FinishedGroup + std::to_string(i), *finished[i]);
+        text += FerryTaskFile::FormatNamed(FinishedGroup + std::to_string(i), *finished[i].form, finished[i].ip,
+                                           finished[i].uploadStored);
     text += FerryPendingDrops::FormatProgress(routed);
-    text += FerryPendingDeletions::Format(done, DeletedGroup);
+    text += FerryPendingDeletions::FormatNamed(done, DeletedGroup);
     if (!renamedLines.empty())
         text += "[Renamed]\n" + renamedLines;
     return text;
@@ -208,7 +239,8 @@ std::string FormatChanges(const std::vector<const FerryTaskFile::StoredForm*>& f
 std::vector<FerryTask> ApplyToJobs(const TaskFileChanges& changes, std::vector<FerryTask> jobs,
                                    std::vector<FerryTask>& finished)
 {
-    std::vector<FerryTask> left = Missing(jobs, changes.finishedJobs, SameJob, JobKey, &finished);
+    const auto named = [](const FerryTask& job, const FinishedRecord& record) { return RecordNamesJob(record, job); };
+    std::vector<FerryTask> left = Missing(jobs, changes.finishedJobs, named, JobKey, RecordKey, &finished);
     FerryTaskFile::ApplyRenamed(changes.renamed, left);
     return left;
 }
@@ -238,13 +270,29 @@ std::vector<std::optional<AddFileItem>> ApplyToDrops(const TaskFileChanges& chan
 std::vector<FerryDeletion> ApplyToDeletions(const TaskFileChanges& changes, std::vector<FerryDeletion> deletions,
                                             std::vector<FerryDeletion>& done)
 {
-    return Missing(deletions, changes.doneDeletions, SameDeletion, DeletionKey, &done);
+    const auto named = [](const FerryDeletion& deletion, const FerryDeletion& record) {
+        return RecordNamesDeletion(record, deletion);
+    };
+    return Missing(deletions, changes.doneDeletions, named, DeletionKey, DeletionKey, &done);
 }
 
 bool SameJob(const FerryTask& kept, const FerryTask& held)
 {
     return (kept.upload.empty() || kept.upload == held.upload) && kept.LocalPath() == held.LocalPath()
            && kept.destination == held.destination;
+}
+
+bool RecordNamesJob(const FinishedRecord& record, const FerryTask& job)
+{
+    const FerryTask& named = record.job;
+    return named.upload == job.upload && named.LocalPath() == job.LocalPath() && named.destination == job.destination
+           && named.account == job.account && named.mac == job.mac && named.port == job.port
+           && RecordNamesAddress(record, job);
+}
+
+bool RecordNamesDeletion(const FerryDeletion& record, const FerryDeletion& deletion)
+{
+    return record.path == deletion.path && SameLogin(record.login, deletion.login);
 }
 
 bool SameDrop(const AddFileItem& kept, const AddFileItem& held)
@@ -260,8 +308,9 @@ bool SameDeletion(const FerryDeletion& kept, const FerryDeletion& held)
 
 Contents NotHeld(const Contents& kept, const Contents& held)
 {
-    return {Missing(kept.jobs, held.jobs, SameJob, JobKey), Missing(kept.drops, held.drops, SameDrop, DropKey),
-            Missing(kept.deletions, held.deletions, SameDeletion, DeletionKey)};
+    return {Missing(kept.jobs, held.jobs, SameJob, JobKey, JobKey),
+            Missing(kept.drops, held.drops, SameDrop, DropKey, DropKey),
+            Missing(kept.deletions, held.deletions, SameDeletion, DeletionKey, DeletionKey)};
 }
 
 } // namespace FerryKeptQueue

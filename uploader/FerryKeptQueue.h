@@ -36,12 +36,30 @@ struct Contents {
     std::vector<FerryDeletion> deletions;
 };
 
+// A job of the task file that finished or was removed, as the task file
+// holds it: its stored form, its address there, and whether the task file
+// holds its upload name (a job stored without one got it when the queue
+// took it in; see FerryKeptFile::TaskFileItems).
+struct FinishedForm {
+    const FerryTaskFile::StoredForm* form = nullptr;
+    wxString ip;
+    bool uploadStored = true;
+};
+
+// A "[Finished-N]" record as read: the job it names, and whether it names
+// the job's address, which records written before they held "IP" did not.
+struct FinishedRecord {
+    FerryTask job;
+    bool namesAddress = true;
+};
+
 // What became of what the task file holds: its jobs that finished or were
-// removed ("[Finished-N]", the job's stored form), its drops that routing
-// moved on ("[Routed-N]"), its deletions done ("[Deleted-N]"), and the
-// names its jobs got ("[Renamed]", as the task file appends them).
+// removed ("[Finished-N]", the job's stored form without its password, and
+// its address), its drops that routing moved on ("[Routed-N]"), its
+// deletions done ("[Deleted-N]", without their passwords), and the names
+// its jobs got ("[Renamed]", as the task file appends them).
 struct TaskFileChanges {
-    std::vector<FerryTask> finishedJobs;
+    std::vector<FinishedRecord> finishedJobs;
     std::vector<FerryPendingDrops::Progress> routedDrops;
     std::vector<FerryDeletion> doneDeletions;
     IniGroups::Entries renamed;
@@ -58,10 +76,10 @@ Contents Load(const wxString& path);
 // A kept file's queue beyond the task file and its changes to it.
 Kept LoadKept(const wxString& path);
 
-// The groups of changes to the task file: its jobs finished (by their
-// stored forms), its drops moved on, its deletions done, and the
-// "[Renamed]" lines of its jobs (FerryTaskFile::RenamedEntry).
-std::string FormatChanges(const std::vector<const FerryTaskFile::StoredForm*>& finished,
+// The groups of changes to the task file: its jobs finished (as it holds
+// them), its drops moved on, its deletions done, and the "[Renamed]" lines
+// of its jobs (FerryTaskFile::RenamedEntry).
+std::string FormatChanges(const std::vector<FinishedForm>& finished,
                           const std::vector<FerryPendingDrops::Progress>& routed,
                           const std::vector<FerryDeletion>& done, const std::string& renamedLines);
 
@@ -96,6 +114,17 @@ TakenUp TakeUp(const wxString& taskFile, const wxString& keptFile, FerryJobQueue
 bool SameJob(const FerryTask& kept, const FerryTask& held);
 bool SameDrop(const AddFileItem& kept, const AddFileItem& held);
 bool SameDeletion(const FerryDeletion& kept, const FerryDeletion& held);
+
+// Whether a record of the kept file is about this item of the task file.
+// A record names the item by every field that tells one from another but
+// the password: a job by its file, destination, upload name, account,
+// address, device and port, a deletion by its path and the same login
+// fields. Unlike the jobs taken back above, a record without an upload
+// name names only a job without one: the task file may hold look-alike
+// jobs for two accounts, and a record that named the wrong one would leave
+// a job unsent and send a finished one again.
+bool RecordNamesJob(const FinishedRecord& record, const FerryTask& job);
+bool RecordNamesDeletion(const FerryDeletion& record, const FerryDeletion& deletion);
 
 // What of `kept` is not in `held`. Each held item answers for one kept item
 // only, so a drop made twice and kept twice still counts twice.

@@ -16,15 +16,24 @@ FerryLogin FerryLogin::FromConfig(const wxConfigBase& config)
     return login;
 }
 
+namespace {
+
+std::string AddressEntries(const FerryLogin& login)
+{
+    return StoredEntry("IP", login.ip) + StoredEntry("MAC", login.mac) + "Port=" + std::to_string(login.port) + "\n";
+}
+
+} // namespace
+
 std::string FerryLogin::StoredEntries() const
 {
-    std::string text;
-    text += StoredEntry("Account", account);
-    text += StoredEntry("Password", StoredPassword::Encode(password));
-    text += StoredEntry("IP", ip);
-    text += StoredEntry("MAC", mac);
-    text += "Port=" + std::to_string(port) + "\n";
-    return text;
+    return StoredEntry("Account", account) + StoredEntry("Password", StoredPassword::Encode(password)) +
+           AddressEntries(*this);
+}
+
+std::string FerryLogin::NamingEntries() const
+{
+    return StoredEntry("Account", account) + AddressEntries(*this);
 }
 
 FerryLogin FerryLogin::FromStoredEntries(const IniGroups::Entries& entries)

@@ -24,5 +24,8 @@ struct FerryLogin {
     // The entries of a task file's group: Account, Password in its stored
     // Base64 form, IP, MAC and Port.
     std::string StoredEntries() const;
+    // The same but for the password: they name the login, which needs no
+    // password where it is not to be used again.
+    std::string NamingEntries() const;
     static FerryLogin FromStoredEntries(const IniGroups::Entries& entries);
 };

@@ -9,16 +9,31 @@
 
 namespace FerryPendingDeletions {
 
-std::string Format(const std::vector<FerryDeletion>& deletions, const std::string& group)
+namespace {
+
+template <typename LoginEntries>
+std::string Groups(const std::vector<FerryDeletion>& deletions, const std::string& group, LoginEntries loginEntries)
 {
     std::string text;
     for (size_t i = 0; i < deletions.size(); ++i) {
         const FerryDeletion& deletion = deletions[i];
         text += "[" + group + std::to_string(i) + "]\n";
-        text += deletion.login.StoredEntries();
+        text += loginEntries(deletion.login);
         text += StoredEntry("Path", deletion.path);
     }
     return text;
+}
+
+} // namespace
+
+std::string Format(const std::vector<FerryDeletion>& deletions, const std::string& group)
+{
+    return Groups(deletions, group, [](const FerryLogin& login) { return login.StoredEntries(); });
+}
+
+std::string FormatNamed(const std::vector<FerryDeletion>& deletions, const std::string& group)
+{
+    return Groups(deletions, group, [](const FerryLogin& login) { return login.NamingEntries(); });
 }
 
 std::vector<FerryDeletion> Read(const IniGroups& file, const std::string& group)

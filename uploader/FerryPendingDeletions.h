@@ -16,6 +16,10 @@ namespace FerryPendingDeletions {
 // The groups are "[<group>N]"; the kept file also names deletions done
 // with groups of another name.
 std::string Format(const std::vector<FerryDeletion>& deletions, const std::string& group = "Delete-");
+// The deletions named without their passwords (FerryLogin::NamingEntries):
+// how the kept file names the task file's deletions done. A password tells
+// no deletion from another, and one that is done logs in no more.
+std::string FormatNamed(const std::vector<FerryDeletion>& deletions, const std::string& group);
 // Only a path that ends in a hidden upload name this program makes is
 // read, whatever the file says: no other file is ever deleted.
 std::vector<FerryDeletion> Read(const IniGroups& file, const std::string& group = "Delete-");

@@ -201,19 +201,27 @@ void ApplyRenamed(const IniGroups::Entries& renamed, std::vector<FerryTask>& job
 }
 
 // Every line of a form starts with its key, and no value holds a line
-// break, so the password's line is left out by its key.
-std::string FormatNamed(const std::string& group, const StoredForm& form)
+// break, so a line is left out by its key.
+std::string FormatNamed(const std::string& group, const StoredForm& form, const wxString& ip, bool withUpload)
 {
-    const std::string text = form.head + form.tail;
+    const std::string text = form.head + StoredEntry("IP", ip) + form.tail;
+    const auto keyed = [&text](size_t start, const std::string& key) {
+        return text.compare(start, key.size(), key) == 0;
+    };
     std::string named = "[" + group + "]\n";
     for (size_t start = 0, end = 0; start < text.size(); start = end + 1) {
         end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        if (text.compare(start, 9, "Password=") != 0)
+        if (!keyed(start, "Password=") && (withUpload || !keyed(start, "Upload=")))
             named.append(text, start, end - start).append("\n");
     }
     return named;
+}
+
+FerryTask ReadNamed(const IniGroups::Entries& group)
+{
+    return ReadTask(group);
 }
 
 std::vector<FerryTask> ReadNamed(const IniGroups& file, const std::string& group)

@@ -71,11 +71,14 @@ std::string RenamedEntry(const wxString& upload, const wxString& storedAs);
 // Gives the jobs the names that a file's "[Renamed]" group holds for them.
 void ApplyRenamed(const IniGroups::Entries& renamed, std::vector<FerryTask>& jobs);
 
-// A job named by its stored form alone, in a group "[<group>]" of its own:
-// how the kept file names a job of the task file. The password is left
-// out: it tells no job from another, and is kept in no more places than
-// the job needs.
-std::string FormatNamed(const std::string& group, const StoredForm& form);
+// A job named by its stored form and its address, in a group "[<group>]"
+// of its own: how the kept file names a job of the task file. The password
+// is left out: it tells no job from another, and is kept in no more places
+// than the job needs. So is the upload name unless `withUpload`: a job the
+// task file holds without one is named as the task file holds it.
+std::string FormatNamed(const std::string& group, const StoredForm& form, const wxString& ip, bool withUpload);
+// A named job's group, read as a stored job.
+FerryTask ReadNamed(const IniGroups::Entries& group);
 // The jobs of the groups "<group>0", "<group>1", ..., read as stored jobs.
 std::vector<FerryTask> ReadNamed(const IniGroups& file, const std::string& group);
 

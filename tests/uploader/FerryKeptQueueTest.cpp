@@ -19,8 +19,10 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace {
@@ -83,6 +85,123 @@ TEST(FerryKeptQueue, EachHeldItemAnswersForOneKeptItem)
     EXPECT_TRUE(FerryKeptQueue::NotHeld(kept, kept).jobs.empty()) << "taken back twice";
 }
 
+FerryTask LoggedIn(FerryTask job, const wxString& account, const wxString& ip, const wxString& mac, int port)
+{
+    job.account = account;
+    job.ip = ip;
+    job.mac = mac;
+    job.port = port;
+    return job;
+}
+
+// A record of the kept file names one job of the task file by every field
+// but the password; one without an upload name names only a job without
+// one, and one written before records held the address (no "IP") names a
+// job by its upload name wherever its device is, but no job without one.
+TEST(FerryKeptQueue, ARecordNamesAJobByEveryFieldButItsPassword)
+{
+    const wxString upload = FerryRemoteName::NewUploadName("a.jpg");
+    const auto ferry = [](const FerryTask& job) {
+        return LoggedIn(job, "ferry", "192.0.2.10", "00:11:22:33:44:55", 21);
+    };
+    const FerryTask named = ferry(Job("/data/a.jpg", upload));
+    const FerryTask unnamed = ferry(Job("/data/a.jpg", ""));
+    const auto record = [](const FerryTask& job, bool namesAddress = true) {
+        return FerryKeptQueue::FinishedRecord{job, namesAddress};
+    };
+    FerryTask withPassword = named;
+    withPassword.password = "secret";
+    const struct {
+        const char* what;
+        FerryKeptQueue::FinishedRecord record;
+        FerryTask job;
+        bool names;
+    } cases[] = {
+        {"the same job", record(named), named, true},
+        {"the same job without an upload name", record(unnamed), unnamed, true},
+        {"the job with its password", record(named), withPassword, true},
+        {"a record without an upload name, a job with one", record(unnamed), named, false},
+        {"a record with an upload name, a job without one", record(named), unnamed, false},
+        {"another job's upload name", record(ferry(Job("/data/a.jpg", FerryRemoteName::NewUploadName("a.jpg")))),
+         named, false},
+        {"another file", record(ferry(Job("/data/b.jpg", upload))), named, false},
+        {"another destination", record(ferry(Job("/data/a.jpg", upload, "photo/a.jpg"))), named, false},
+        {"another account", record(LoggedIn(unnamed, "guest", "192.0.2.10", "00:11:22:33:44:55", 21)), unnamed,
+         false},
+        {"another address", record(LoggedIn(unnamed, "ferry", "192.0.2.11", "00:11:22:33:44:55", 21)), unnamed,
+         false},
+        {"another device", record(LoggedIn(unnamed, "ferry", "192.0.2.10", "00:11:22:33:44:66", 21)), unnamed,
+         false},
+        {"another port", record(LoggedIn(unnamed, "ferry", "192.0.2.10", "00:11:22:33:44:55", 2121)), unnamed,
+         false},
+        {"an older record, without an address, of the job's upload name",
+         record(LoggedIn(named, "ferry", "", "00:11:22:33:44:55", 21), false), named, true},
+        {"an older record of another account", record(LoggedIn(named, "guest", "", "00:11:22:33:44:55", 21), false),
+         named, false},
+        {"an older record without an upload name",
+         record(LoggedIn(unnamed, "ferry", "", "00:11:22:33:44:55", 21), false), unnamed, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FerryKeptQueue::RecordNamesJob(c.record, c.job), c.names) << c.what;
+
+    FerryDeletion deletion;
+    deletion.login = {"ferry", "secret", "192.0.2.10", "00:11:22:33:44:55", 21};
+    deletion.path = FerryPendingDeletions::PathOf("public", upload);
+    const auto differing = [&](const std::function<void(FerryDeletion&)>& change) {
+        FerryDeletion other = deletion;
+        change(other);
+        return other;
+    };
+    const struct {
+        const char* what;
+        FerryDeletion record;
+        bool names;
+    } deletions[] = {
+        {"the same deletion", deletion, true},
+        {"without its password", differing([](FerryDeletion& d) { d.login.password.clear(); }), true},
+        {"another path", differing([](FerryDeletion& d) { d.path = "public/" + FerryRemoteName::NewUploadName("a"); }),
+         false},
+        {"another account", differing([](FerryDeletion& d) { d.login.account = "guest"; }), false},
+        {"another address", differing([](FerryDeletion& d) { d.login.ip = "192.0.2.11"; }), false},
+        {"another device", differing([](FerryDeletion& d) { d.login.mac = "00:11:22:33:44:66"; }), false},
+        {"another port", differing([](FerryDeletion& d) { d.login.port = 2121; }), false},
+    };
+    for (const auto& c : deletions)
+        EXPECT_EQ(FerryKeptQueue::RecordNamesDeletion(c.record, deletion), c.names) << c.what;
+}
+
+// A kept file written before its records held the address: a record is
+// read as one that does not name it, and so names its job by the upload
+// name alone. The task file's job without an upload name, which such a
+// record named by the name the job got when it was taken in, is sent
+// again rather than risk leaving a look-alike job of it unsent.
+TEST(FerryKeptQueue, AnOlderRecordWithoutTheAddressIsReadByItsUploadName)
+{
+    TempDir dir{"ferry-kept-older"};
+    const wxString kept = wxString::FromUTF8(dir.Path() + "/FerryTask.kept.conf");
+    const wxString upload = FerryRemoteName::NewUploadName("a.jpg");
+    const wxString given = FerryRemoteName::NewUploadName("b.jpg");
+    std::ofstream(kept.utf8_string()) << "[Finished-0]\nFileName=/data/a.jpg\nAccount=ferry\nDestination=public/a.jpg\n"
+                                         "MAC=00:11:22:33:44:55\nPort=21\nUpload=" << upload.utf8_string()
+                                      << "\n[Finished-1]\nFileName=/data/b.jpg\nAccount=ferry\n"
+                                         "Destination=public/b.jpg\nMAC=00:11:22:33:44:55\nPort=21\nUpload="
+                                      << given.utf8_string() << "\n";
+    const FerryKeptQueue::Kept read = FerryKeptQueue::LoadKept(kept);
+    ASSERT_EQ(read.changes.finishedJobs.size(), 2u);
+    EXPECT_FALSE(read.changes.finishedJobs[0].namesAddress);
+
+    const auto ferry = [](const FerryTask& job) {
+        return LoggedIn(job, "ferry", "192.0.2.10", "00:11:22:33:44:55", 21);
+    };
+    std::vector<FerryTask> finished;
+    const std::vector<FerryTask> left = FerryKeptQueue::ApplyToJobs(
+        read.changes, {ferry(Job("/data/a.jpg", upload)), ferry(Job("/data/b.jpg", "", "public/b.jpg"))}, finished);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].upload, upload);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].file.GetFullName(), "b.jpg");
+}
+
 // The task file holds the job a.jpg, the drop Holiday and a deletion; the
 // queue holds besides them the jobs b.jpg and c.jpg, the drop Later and
 // another deletion.
@@ -105,6 +224,7 @@ protected:
         FerryDeletion deletion;
         deletion.id = id;
         deletion.login.ip = "192.0.2.10";
+        deletion.login.password = "secret";
         deletion.login.port = 21;
         deletion.path = FerryPendingDeletions::PathOf("public", FerryRemoteName::NewUploadName(name));
         return deletion;
@@ -112,7 +232,8 @@ protected:
 
     std::unique_ptr<FerryKeptFile> Beside() const
     {
-        return std::make_unique<FerryKeptFile>(kept, FerryKeptFile::TaskFileItems{{jobs[0]}, {drops[0]}, {deletions[0]}});
+        return std::make_unique<FerryKeptFile>(kept,
+                                               FerryKeptFile::TaskFileItems{{jobs[0]}, {drops[0]}, {deletions[0]}, {}});
     }
 
     std::multiset<wxString> KeptNames() const
@@ -176,6 +297,7 @@ TEST_F(FerryKeptFileTest, WhileTheTaskFileCannotBeWrittenItHoldsHowTheQueueDiffe
     const std::vector<FerryDeletion> keptDeletions = FerryPendingDeletions::Load(kept);
     ASSERT_EQ(keptDeletions.size(), 1u);
     EXPECT_EQ(keptDeletions[0].path, deletions[1].path);
+    EXPECT_EQ(keptDeletions[0].login.password, "secret") << "it logs in later to delete";
 
     // The task file's job finished, its deletion done and its drop routed
     // to its end; c.jpg is all the queue holds.
@@ -190,7 +312,10 @@ TEST_F(FerryKeptFileTest, WhileTheTaskFileCannotBeWrittenItHoldsHowTheQueueDiffe
     EXPECT_EQ(finished[0].upload, jobs[0].form->upload);
     ASSERT_EQ(FerryPendingDrops::ReadProgress(after).size(), 1u);
     EXPECT_EQ(FerryPendingDrops::ReadProgress(after)[0].routedPaths, 2u) << "routed to its end";
-    ASSERT_EQ(FerryPendingDeletions::Read(after, "Deleted-").size(), 1u);
+    const std::vector<FerryDeletion> done = FerryPendingDeletions::Read(after, "Deleted-");
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].path, deletions[0].path);
+    EXPECT_TRUE(done[0].login.password.empty()) << "a deletion done logs in no more";
 
     // Nothing differs from the task file: the file goes, which takes no
     // room on a full disk.
@@ -263,10 +388,30 @@ protected:
             FAIL() << name << " is not queued";
         }
 
-        void DoDeletions()
+        // Sends the job of this row; the user paused the jobs taken before
+        // it as they began.
+        void Finish(size_t row)
+        {
+            const uint64_t wanted = queue.GetJob(row)->id;
+            for (auto taken = queue.TakeNextJob(); taken; taken = queue.TakeNextJob()) {
+                if (taken->task.id == wanted) {
+                    queue.AddSent(taken->ticket, taken->task.size);
+                    queue.FinishJob(taken->ticket, false, true);
+                    queue.ReleaseJob(taken->ticket);
+                    return;
+                }
+                queue.Pause({static_cast<int>(*queue.RowOf(taken->task.id))});
+                queue.ReleaseJob(taken->ticket);
+            }
+            FAIL() << "row " << row << " was never taken";
+        }
+
+        void DoDeletions(const std::function<bool(const FerryDeletion&)>& wanted = [](const FerryDeletion&) {
+            return true;
+        })
         {
             std::vector<uint64_t> done;
-            for (const FerryDeletion& deletion : queue.ClaimDeletions([](const FerryDeletion&) { return true; }))
+            for (const FerryDeletion& deletion : queue.ClaimDeletions(wanted))
                 done.push_back(deletion.id);
             queue.EndDeletions(done, {});
         }
@@ -323,6 +468,65 @@ protected:
         return job;
     }
 
+    // Which of two look-alike items of the task file an item is: its login,
+    // and for a job the upload name the task file gave it ("-" for none; the
+    // queue gives such a job one of its own).
+    static std::string Identity(const wxString& account, const wxString& ip, const wxString& mac, int port)
+    {
+        return (account + " " + ip + " " + mac + " " + std::to_string(port)).utf8_string();
+    }
+    static std::string Identity(const FerryTask& job, const std::vector<FerryTask>& stored)
+    {
+        const bool given = std::none_of(stored.begin(), stored.end(), [&](const FerryTask& one) {
+            return !one.upload.empty() && one.upload == job.upload;
+        });
+        return Identity(job.account, job.ip, job.mac, job.port) + " " + (given ? "-" : job.upload.utf8_string());
+    }
+    static std::string Identity(const FerryDeletion& deletion)
+    {
+        return Identity(deletion.login.account, deletion.login.ip, deletion.login.mac, deletion.login.port);
+    }
+
+    struct LookAlike {
+        const char* account;
+        const char* ip;
+        const char* mac;
+        int port;
+        bool named;
+    };
+
+    // One file to one destination, by this login, with or without an
+    // upload name.
+    FerryTask LookAlikeJob(const LookAlike& login)
+    {
+        FerryTask job = Local("same.jpg");
+        job.account = login.account;
+        job.password = "secret";
+        job.ip = login.ip;
+        job.mac = login.mac;
+        job.port = login.port;
+        if (!login.named)
+            job.upload.clear();
+        return job;
+    }
+
+    FerryDeletion Deletion(const LookAlike& login) const
+    {
+        FerryDeletion deletion;
+        deletion.login = {login.account, "secret", login.ip, login.mac, login.port};
+        deletion.path = FerryPendingDeletions::PathOf("public", doneUpload);
+        return deletion;
+    }
+
+    void Clear()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            std::filesystem::remove_all(entry.path());
+        ASSERT_TRUE(wxMkdir(cannot));
+    }
+
+    static constexpr LookAlike Ferry{"ferry", "192.0.2.10", "00:11:22:33:44:55", 21, false};
+    const wxString doneUpload = FerryRemoteName::NewUploadName("gone.jpg");
     wxLogNull quiet;
     TempDir dir{"ferry-kept-runs"};
     const wxString taskFile = wxString::FromUTF8(dir.Path() + "/FerryTask.conf");
@@ -359,6 +563,103 @@ TEST_F(FerryKeptRunsTest, NoJobComesBackAndNoFileIsRoutedTwice)
         for (const wxString& name : next.Route(6))
             routed.insert(name);
         EXPECT_EQ(routed, (std::multiset<wxString>{"k1.bin", "k2.bin", "k3.bin", "k4.bin", "k5.bin", "k6.bin"}));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The task file holds two jobs of one file to one destination that differ
+// in one field of their login, or in their upload name, one of them or
+// both stored without one (by hand, or by an older version). One of them
+// is sent in a run that cannot write the task file; every later run, one
+// that cannot write it and one that can, holds the other alone.
+TEST_F(FerryKeptRunsTest, AFinishedJobsRecordLeavesOutThatJobAlone)
+{
+    using L = LookAlike;
+    const struct {
+        const char* what;
+        LookAlike first;
+        LookAlike second;
+    } cases[] = {
+        {"two accounts, neither job named", Ferry, {"guest", Ferry.ip, Ferry.mac, Ferry.port, false}},
+        {"two addresses", Ferry, {Ferry.account, "192.0.2.11", Ferry.mac, Ferry.port, false}},
+        {"two devices", Ferry, {Ferry.account, Ferry.ip, "00:11:22:33:44:66", Ferry.port, false}},
+        {"two ports", Ferry, {Ferry.account, Ferry.ip, Ferry.mac, 2121, false}},
+        {"two accounts, one job named", Ferry, L{"guest", Ferry.ip, Ferry.mac, Ferry.port, true}},
+        {"one login, the second job named", Ferry, L{Ferry.account, Ferry.ip, Ferry.mac, Ferry.port, true}},
+        {"one login, both named", L{"ferry", Ferry.ip, Ferry.mac, Ferry.port, true},
+         L{"ferry", Ferry.ip, Ferry.mac, Ferry.port, true}},
+    };
+    for (const auto& c : cases) {
+        for (const size_t sent : {0u, 1u}) {
+            for (const int runs : {1, 2}) {
+                SCOPED_TRACE(std::string(c.what) + ", job " + std::to_string(sent) + " sent, " +
+                             std::to_string(runs) + " runs that cannot write the task file");
+                Clear();
+                const std::vector<FerryTask> stored{LookAlikeJob(c.first), LookAlikeJob(c.second)};
+                ASSERT_TRUE(FerryTaskFile::Save(taskFile, stored));
+                const std::vector<std::string> left{Identity(stored[1 - sent], stored)};
+                for (int run = 1; run <= runs; ++run) {
+                    Run cut(taskFile, kept, cannot);
+                    if (run == 1) {
+                        cut.Finish(sent);
+                    } else {
+                        ASSERT_EQ(cut.queue.UnfinishedJobs().size(), 1u);
+                        EXPECT_EQ(Identity(cut.queue.UnfinishedJobs()[0], stored), left[0]);
+                    }
+                    cut.saver.SaveNow();
+                }
+                Run next(taskFile, kept, taskFile);
+                std::vector<std::string> unfinished;
+                for (const FerryTask& job : next.queue.UnfinishedJobs())
+                    unfinished.push_back(Identity(job, stored));
+                EXPECT_EQ(unfinished, left) << "the sent job came back, or the other was lost";
+            }
+        }
+    }
+}
+
+// The same for two deletions of one upload name by look-alike logins: the
+// one done stays done, the other waits; the kept file names the one done
+// without its password.
+TEST_F(FerryKeptRunsTest, ADoneDeletionsRecordLeavesOutThatDeletionAlone)
+{
+    const struct {
+        const char* what;
+        LookAlike second;
+    } cases[] = {
+        {"two accounts", {"guest", Ferry.ip, Ferry.mac, Ferry.port, false}},
+        {"two addresses", {Ferry.account, "192.0.2.11", Ferry.mac, Ferry.port, false}},
+        {"two devices", {Ferry.account, Ferry.ip, "00:11:22:33:44:66", Ferry.port, false}},
+        {"two ports", {Ferry.account, Ferry.ip, Ferry.mac, 2121, false}},
+    };
+    for (const auto& c : cases) {
+        for (const size_t done : {0u, 1u}) {
+            SCOPED_TRACE(std::string(c.what) + ", deletion " + std::to_string(done) + " done");
+            Clear();
+            const std::vector<FerryDeletion> stored{Deletion(Ferry), Deletion(c.second)};
+            ASSERT_TRUE(FerryPendingDrops::Save(taskFile, std::vector<FerryTaskFile::StoredJob>{}, {}, stored));
+            const std::string wanted = Identity(stored[done]);
+            {
+                Run cut(taskFile, kept, cannot);
+                cut.DoDeletions([&](const FerryDeletion& deletion) { return Identity(deletion) == wanted; });
+                cut.saver.SaveNow();
+            }
+            const IniGroups keptGroups = IniGroups::ParseFile(kept.utf8_string());
+            const IniGroups::Entries* record = keptGroups.Find("Deleted-0");
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->count("password"), 0u) << "a deletion done logs in no more";
+            for (const wxString& writesTo : {cannot, taskFile}) {
+                Run next(taskFile, kept, writesTo);
+                const std::vector<FerryDeletion> pending = next.queue.PendingDeletions();
+                ASSERT_EQ(pending.size(), 1u);
+                EXPECT_EQ(Identity(pending[0]), Identity(stored[1 - done]));
+                EXPECT_EQ(pending[0].login.password, "secret");
+                next.saver.SaveNow();
+            }
+        }
     }
 }
 

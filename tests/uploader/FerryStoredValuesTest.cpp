@@ -182,7 +182,7 @@ TEST_F(FerryStoredValuesTest, WhatTheKeptFileSaysOfTheTaskFileReadsBackByteForBy
     drop.id = 1;
     FerryDeletion deletion = written.deletion;
     deletion.id = 1;
-    FerryKeptFile kept(File(), {onDisk, {drop}, {deletion}});
+    FerryKeptFile kept(File(), {onDisk, {drop}, {deletion}, {}});
 
     FerryTaskFile::StoredJob renamedNow = onDisk[1];
     renamedNow.storedAs = RemoteStep();
@@ -194,11 +194,15 @@ TEST_F(FerryStoredValuesTest, WhatTheKeptFileSaysOfTheTaskFileReadsBackByteForBy
 
     const FerryKeptQueue::Kept read = FerryKeptQueue::LoadKept(File());
     ASSERT_EQ(read.changes.finishedJobs.size(), 1u);
-    const FerryTask& finished = read.changes.finishedJobs[0];
+    const FerryTask& finished = read.changes.finishedJobs[0].job;
     EXPECT_EQ(Bytes(finished.file.GetFullPath()), Bytes(written.job.file.GetFullPath()));
     EXPECT_EQ(finished.diskPath, written.job.diskPath);
     EXPECT_EQ(Bytes(finished.destination), Bytes(written.job.destination));
     EXPECT_EQ(Bytes(finished.upload), Bytes(written.job.upload));
+    EXPECT_EQ(Bytes(finished.account), Bytes(written.job.account));
+    EXPECT_EQ(Bytes(finished.ip), Bytes(written.job.ip));
+    EXPECT_EQ(Bytes(finished.mac), Bytes(written.job.mac));
+    EXPECT_TRUE(read.changes.finishedJobs[0].namesAddress);
     EXPECT_TRUE(finished.password.empty()) << "a finished job's password is kept nowhere";
 
     ASSERT_EQ(read.changes.routedDrops.size(), 1u);
@@ -214,7 +218,11 @@ TEST_F(FerryStoredValuesTest, WhatTheKeptFileSaysOfTheTaskFileReadsBackByteForBy
 
     ASSERT_EQ(read.changes.doneDeletions.size(), 1u);
     EXPECT_EQ(Bytes(read.changes.doneDeletions[0].path), Bytes(written.deletion.path));
-    EXPECT_EQ(Bytes(read.changes.doneDeletions[0].login.account), Bytes(written.deletion.login.account));
+    const FerryLogin& doneLogin = read.changes.doneDeletions[0].login;
+    EXPECT_EQ(Bytes(doneLogin.account), Bytes(written.deletion.login.account));
+    EXPECT_EQ(Bytes(doneLogin.ip), Bytes(written.deletion.login.ip));
+    EXPECT_EQ(Bytes(doneLogin.mac), Bytes(written.deletion.login.mac));
+    EXPECT_TRUE(doneLogin.password.empty()) << "a deletion done logs in no more";
 
     std::vector<FerryTask> jobs{renamedJob};
     FerryTaskFile::ApplyRenamed(read.changes.renamed, jobs);
