@@ -56,7 +56,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& data, mode_
     const bool written = fchmod(fd, mode) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (!written || !closed || rename(temp.data(), path.c_str()) != 0) {
+        // The caller tells the user why ("no space left on device"), not
+        // how the clean-up went.
+        const int why = errno;
         unlink(temp.data());
+        errno = why;
         return false;
     }
     SyncFolder(FolderOf(path));

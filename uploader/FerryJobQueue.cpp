@@ -400,7 +400,7 @@ bool FerryJobQueue::WaitUntilStored(const Ticket& ticket, const std::function<bo
     {
         Lock held(lock);
         const Entry* entry = Current(ticket);
-        if (!entry || !saveNow || entry->generation <= savedGeneration)
+        if (!entry || !saveNow || entry->generation <= triedGeneration)
             return entry != nullptr;
         save = saveNow;
     }
@@ -408,7 +408,7 @@ bool FerryJobQueue::WaitUntilStored(const Ticket& ticket, const std::function<bo
     Lock held(lock);
     for (;;) {
         const Entry* entry = Current(ticket);
-        if (!entry || entry->generation <= savedGeneration)
+        if (!entry || entry->generation <= triedGeneration)
             return entry != nullptr;
         if (stop && stop())
             return false;
@@ -601,14 +601,15 @@ std::unique_lock<std::mutex> FerryJobQueue::HoldTaskFile() const
     return std::unique_lock<std::mutex>(fileLock);
 }
 
-// A failed write also counts as the save a waiting worker asked for: with
-// the task file unwritable the upload goes on, as it did before.
+// A write that reached no file also ends a waiting worker's wait: uploads
+// go on while the disk is full, and the keeper tells the user and tries
+// again. Only a write that reached the task file counts as on disk here.
 void FerryJobQueue::MarkStored(uint64_t generation, bool written) const
 {
     std::function<void()> deletionsReady;
     {
         Lock held(lock);
-        savedGeneration = std::max(savedGeneration, generation);
+        triedGeneration = std::max(triedGeneration, generation);
         const uint64_t before = writtenGeneration;
         if (written)
             writtenGeneration = std::max(writtenGeneration, generation);

@@ -140,9 +140,12 @@ public:
     // when the worker is being stopped, else Error. A stale ticket changes
     // nothing: the user's Pause or Remove stands.
     void FinishJob(const Ticket& ticket, bool stopping, bool accepted);
-    // Waits until the task file on disk holds the job with its upload name,
-    // so that a restart resumes what this attempt begins. False when the
-    // ticket went stale or `stop` said so first.
+    // Waits until a write of the queue that holds the job with its upload
+    // name was made, so that a restart resumes what this attempt begins.
+    // That write may have reached neither the task file nor the kept file
+    // (a full disk): the upload goes on all the same, and the keeper tells
+    // the user and tries again. False when the ticket went stale or `stop`
+    // said so first.
     bool WaitUntilStored(const Ticket& ticket, const std::function<bool()>& stop);
     // The job's upload name is about to be written to.
     void MarkUploadBegun(const Ticket& ticket);
@@ -152,8 +155,9 @@ public:
     // What the upload name holds is not worth resuming: the next attempt
     // sends the file whole.
     void ForgetUpload(const Ticket& ticket);
-    // The name the finished upload gets, on disk before the server renames
-    // the file. False for a stale ticket.
+    // The name the finished upload gets, written to the task file's keeper
+    // before the server renames the file (where no file takes it, the
+    // keeper writes the queue again). False for a stale ticket.
     bool RecordStoredAs(const Ticket& ticket, const wxString& storedAs);
 
     // The worker is done with the job it took: nothing of it goes to the
@@ -181,8 +185,8 @@ public:
     bool SaveTasks(const wxString& path) const;
     // A writer that puts more beside the jobs takes these steps as SaveTasks
     // does: the task file held from the copy of the jobs to the write, then
-    // the jobs of that copy counted as stored (which a waiting worker reads),
-    // and their deletions released when the write reached the disk.
+    // the write of that copy marked as made (which a waiting worker reads),
+    // and their deletions released when the write reached the task file.
     std::unique_lock<std::mutex> HoldTaskFile() const;
     // With `deletions`, the pending deletions are copied in the same step,
     // so a removed job is always on disk as a job or as its deletion.
@@ -265,7 +269,9 @@ private:
     // The job the worker took last and has not yet let go; 0 for none.
     uint64_t workerJob = 0;
     std::function<void()> deletionListener;
-    mutable uint64_t savedGeneration = 0;
+    // The last generation a write was made for, whether or not it reached
+    // the disk: a waiting worker goes on after it.
+    mutable uint64_t triedGeneration = 0;
     // The last generation a write really put on the disk; only such a write
     // lets a deletion go, since a file that still holds the removed job
     // would bring it back, its upload gone.

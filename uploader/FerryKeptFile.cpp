@@ -4,8 +4,6 @@
 #include "uploader/FerryKeptQueue.h"
 #include "uploader/FerryPendingDeletions.h"
 
-#include <wx/log.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,19 +15,18 @@ FerryKeptFile::FerryKeptFile(const wxString& keptPath, TaskFileItems taskFile) :
     Hold(taskFile.jobs, taskFile.drops, std::move(taskFile.deletions), taskFile.uploadsGiven);
 }
 
-void FerryKeptFile::Settle(bool taskFileWritten, const std::vector<FerryTaskFile::StoredJob>& jobs,
+bool FerryKeptFile::Settle(bool taskFileWritten, const std::vector<FerryTaskFile::StoredJob>& jobs,
                            const std::vector<AddFileItem>& drops, const std::vector<FerryDeletion>& deletions)
 {
     if (taskFileWritten) {
         Hold(jobs, drops, deletions);
         Remove();
-        return;
+        return true;
     }
     const std::string text = Difference(jobs, drops, deletions);
     if (text.empty())
-        Remove();
-    else if (!WriteFileAtomically(std::string(path.fn_str()), text))
-        wxLogError("Can't write the kept file %s", path);
+        return Remove();
+    return WriteFileAtomically(std::string(path.fn_str()), text);
 }
 
 bool FerryKeptFile::AppendStoredAs(const wxString& upload, const wxString& storedAs, bool reachedTaskFile) const

@@ -46,8 +46,11 @@ public:
     FerryKeptFile(const wxString& path, TaskFileItems taskFile);
 
     // After a write of the queue (these jobs, drops and deletions, as the
-    // queue copied them for the task file).
-    void Settle(bool taskFileWritten, const std::vector<FerryTaskFile::StoredJob>& jobs,
+    // queue copied them for the task file). True when the queue is on disk:
+    // the task file took it, or the kept file holds how it differs from the
+    // task file (or nothing differs and no kept file is left). False, with
+    // errno telling why, when neither file took it.
+    bool Settle(bool taskFileWritten, const std::vector<FerryTaskFile::StoredJob>& jobs,
                 const std::vector<AddFileItem>& drops, const std::vector<FerryDeletion>& deletions);
     // A finished upload's name goes to the kept file too: the job may be on
     // disk there alone. Where it reached no task file, the kept file is

@@ -3,6 +3,7 @@
 #include "discovery/NAS.h"
 #include "platform/FileReadProblem.h"
 #include "platform/UserPaths.h"
+#include "shell/ToolMessageBox.h"
 #include "uploader/FerryAddFileThread.h"
 #include "uploader/FerryFTPThread.h"
 #include "uploader/FerryKeptFile.h"
@@ -16,6 +17,7 @@
 
 #include <wx/config.h>
 #include <wx/filefn.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 
 FerryUploader::FerryUploader(wxWindow* parent, wxConfigBase& config, FerryJobQueueDlg::DeviceSource device,
@@ -43,6 +45,22 @@ FerryUploader::FerryUploader(wxWindow* parent, wxConfigBase& config, FerryJobQue
     router.KeepProgressIn(drops);
     saver = std::make_unique<FerryTaskSaver>(queue, taskFilePath, TaskSaveDelay);
     saver->KeepDrops(drops);
+    // Told on the saver's thread, which the window must not hold up.
+    saver->SetFailureListener([this](const wxString& folder, int error) {
+        jobQueueDlg->CallAfter([folder, error] { TellQueueNotSaved(folder, error); });
+    });
+}
+
+// Uploads go on meanwhile, and the saver tries again by itself.
+void FerryUploader::TellQueueNotSaved(const wxString& folder, int error)
+{
+    const wxString message =
+        wxString::Format(_("The upload queue cannot be saved in %s: %s. Uploads go on and Lodestar tries again "
+                           "every few seconds; if it ends before the queue is saved, files uploaded meanwhile may "
+                           "be sent again as copies."),
+                         folder, ErrorText(error));
+    wxLogWarning("%s", message);
+    ShowToolMessageBox(message, _("Warning"), wxOK | wxICON_WARNING, nullptr);
 }
 
 FerryUploader::~FerryUploader()

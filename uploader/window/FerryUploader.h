@@ -90,6 +90,9 @@ public:
     void CloseDropWindow() override;
 
 private:
+    // The queue reached neither the task file nor the kept file: the user
+    // is told where and why, and what a run that ends now costs.
+    static void TellQueueNotSaved(const wxString& folder, int error);
     void QueueDrop(const wxArrayString& paths, const wxString& share, bool dirChosen);
     void StopAddFileThread();
     size_t LoadTaskFile(const wxString& path);

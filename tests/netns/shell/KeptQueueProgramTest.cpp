@@ -1,9 +1,12 @@
-// The program itself, run as an ordinary user whose task file can be read
-// but not written (it is root's, in a folder whose sticky bit keeps the
-// user from replacing it, as an immutable file or a full disk would refuse
-// the write), with real uploads to the simulated device's FTP server: runs
-// that end while part of a dropped folder is sent, and the run after them
-// with the task file writable again, send every file once.
+// The program itself, run as an ordinary user with real uploads to the
+// simulated device's FTP server, where its queue cannot be written as it
+// would be. Where the task file can be read but not written (it is root's,
+// in a folder whose sticky bit keeps the user from replacing it, as an
+// immutable file would refuse the write), runs that end while part of a
+// dropped folder is sent, and the run after them with the task file
+// writable again, send every file once. Where the data folder is a full
+// disk, which takes neither the task file nor the kept file, the user is
+// told, and the queue is written soon after room is made.
 #include "tests/netns/SimDevices.h"
 #include "tests/netns/SimFtpServer.h"
 #include "tests/netns/shell/ProgramRun.h"
@@ -13,13 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -58,7 +66,7 @@ std::string Original(const std::string& name)
     return name.substr(0, open) + name.substr(close + 1);
 }
 
-class KeptQueueProgramTest : public ProgramRun, public testing::WithParamInterface<EndCase> {
+class KeptQueueProgram : public ProgramRun {
 protected:
     void SetUp() override
     {
@@ -112,12 +120,10 @@ protected:
         return job;
     }
 
-    // The task file: a job of its own and the dropped folder Trip, not yet
-    // routed; root's, so the user can read but not replace it. The kept
-    // file: one job that an earlier run kept there.
-    void LeaveQueue()
+    // The folder Trip, dropped and not yet routed.
+    AddFileItem TripDrop()
     {
-        ASSERT_EQ(mkdir((home + "/Trip").c_str(), 0755), 0);
+        EXPECT_EQ(mkdir((home + "/Trip").c_str(), 0755), 0);
         for (unsigned i = 0; i < std::size(TripFiles); ++i)
             MakeFile(home + "/Trip/" + TripFiles[i], 10 + i);
         AddFileItem drop;
@@ -126,13 +132,7 @@ protected:
         drop.dirChosen = true;
         drop.login = Login();
         drop.shareList = {"public,rw"};
-        taskFileText = FerryTaskFile::Format(std::vector<FerryTask>{Job("t1.bin", 1)}) +
-                       FerryPendingDrops::Format({drop});
-        Leave("FerryTask.conf", taskFileText, true);
-        ASSERT_EQ(chmod((data + "/FerryTask.conf").c_str(), 0644), 0);
-        Leave("FerryTask.kept.conf", FerryTaskFile::Format(std::vector<FerryTask>{Job("k.bin", 2)}), false);
-        ASSERT_EQ(chown(data.c_str(), 0, 0), 0);
-        ASSERT_EQ(chmod(data.c_str(), 01777), 0);
+        return drop;
     }
 
     // Every file on the server under the share, by its name as sent (copy
@@ -165,6 +165,24 @@ protected:
     SimDevices sim;
     std::unique_ptr<SimFtpServer> server;
     std::map<std::string, std::string> sent;
+};
+
+class KeptQueueProgramTest : public KeptQueueProgram, public testing::WithParamInterface<EndCase> {
+protected:
+    // The task file: a job of its own and the dropped folder Trip; root's,
+    // so the user can read but not replace it. The kept file: one job that
+    // an earlier run kept there.
+    void LeaveQueue()
+    {
+        taskFileText =
+            FerryTaskFile::Format(std::vector<FerryTask>{Job("t1.bin", 1)}) + FerryPendingDrops::Format({TripDrop()});
+        Leave("FerryTask.conf", taskFileText, true);
+        ASSERT_EQ(chmod((data + "/FerryTask.conf").c_str(), 0644), 0);
+        Leave("FerryTask.kept.conf", FerryTaskFile::Format(std::vector<FerryTask>{Job("k.bin", 2)}), false);
+        ASSERT_EQ(chown(data.c_str(), 0, 0), 0);
+        ASSERT_EQ(chmod(data.c_str(), 01777), 0);
+    }
+
     std::string taskFileText;
 };
 
@@ -222,5 +240,90 @@ const EndCase Ends[] = {
 
 INSTANTIATE_TEST_SUITE_P(Runs, KeptQueueProgramTest, testing::ValuesIn(Ends),
                          [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.what); });
+
+// The data folder is a disk of its own, small enough to fill: a tmpfs in a
+// mount namespace of the test's own, so it goes with the test.
+class FullDiskProgramTest : public KeptQueueProgram {
+protected:
+    void TearDown() override
+    {
+        KeptQueueProgram::TearDown();
+        if (mounted)
+            umount2(data.c_str(), MNT_DETACH);
+    }
+
+    void MountSmallDisk()
+    {
+        ASSERT_EQ(unshare(CLONE_NEWNS), 0);
+        ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+        ASSERT_EQ(mount("lodestar-full", data.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                        "size=1m,mode=0700,uid=65534,gid=65534"),
+                  0);
+        mounted = true;
+    }
+
+    // Root's file takes all the room there is.
+    void FillDisk()
+    {
+        const int file = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        const std::string block(65536, 'x');
+        while (write(file, block.data(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        close(file);
+    }
+
+    // What the disk holds of the queue: its jobs and drops.
+    size_t QueueOnDisk() const
+    {
+        const wxString path = wxString::FromUTF8(data + "/FerryTask.conf");
+        return FerryTaskFile::Load(path).size() + FerryPendingDrops::Load(path).size();
+    }
+
+    const std::string filler = data + "/filler";
+    bool mounted = false;
+};
+
+// The disk is full while a dropped folder is sent: uploads go on, with one
+// window to say so, and the disk keeps the drop as it was before. Once
+// there is room the queue is written by itself, so a kill then costs
+// nothing: the next start sends no file again.
+TEST_F(FullDiskProgramTest, UserIsToldAndTheQueueIsWrittenSoonAfterRoomIsMade)
+{
+    User user = OrdinaryUser();
+    user.errorLog = home + "/errors.log";
+    MountSmallDisk();
+    Leave("FerryTask.conf", FerryPendingDrops::Format({TripDrop()}), false);
+    FillDisk();
+    child = Start(user);
+    ASSERT_GT(child, 0);
+
+    EXPECT_TRUE(WaitFor([] { return WindowShown("Warning"); }, 20)) << "the user was not told";
+    EXPECT_TRUE(WaitFor([&] { return TripArrived() == std::size(TripFiles); }, 60))
+        << "uploads stopped while the disk was full";
+    // Long enough for a retry or two after the last file's write.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_EQ(WindowCount("Warning"), 1) << "told again before a write succeeded";
+    const std::string told = FileText(user.errorLog);
+    EXPECT_NE(told.find("cannot be saved in " + data + ": no space left on device"), std::string::npos) << told;
+    ASSERT_GT(QueueOnDisk(), 0u) << "the disk holds the drop as it was";
+
+    ASSERT_EQ(unlink(filler.c_str()), 0);
+    EXPECT_TRUE(WaitFor([&] { return QueueOnDisk() == 0; }, 10)) << "the queue was not written once there was room";
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    WaitForExit(child, 15);
+    child = -1;
+
+    child = Start(user);
+    ASSERT_GT(child, 0);
+    // Anything sent again would arrive meanwhile.
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    Terminate(15);
+    const std::map<std::string, int> copies = Arrived();
+    EXPECT_EQ(copies.size(), std::size(TripFiles));
+    for (const auto& [name, count] : copies)
+        EXPECT_EQ(count, 1) << name << " was sent again";
+}
 
 } // namespace

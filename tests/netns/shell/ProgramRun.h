@@ -126,18 +126,25 @@ protected:
     }
 
     // Whether a window with this title is on the screen.
-    static bool WindowShown(const std::string& title)
+    static bool WindowShown(const std::string& title) { return WindowCount(title) > 0; }
+
+    // How many windows with this title are on the screen.
+    static int WindowCount(const std::string& title)
     {
         FILE* tree = popen("xwininfo -root -tree 2>/dev/null", "r");
         if (!tree)
-            return false;
+            return 0;
         std::string text;
         char buffer[4096];
         size_t n;
         while ((n = fread(buffer, 1, sizeof buffer, tree)) > 0)
             text.append(buffer, n);
         pclose(tree);
-        return text.find("\"" + title + "\": (") != std::string::npos;
+        const std::string named = "\"" + title + "\": (";
+        int count = 0;
+        for (size_t at = text.find(named); at != std::string::npos; at = text.find(named, at + named.size()))
+            ++count;
+        return count;
     }
 
     static constexpr uid_t Nobody = 65534;
