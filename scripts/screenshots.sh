@@ -7,8 +7,9 @@
 #   every window, saved by the window_shots driver, which runs the program
 #   in its own process and opens each: main window, device list, login
 #   pop-up, the three message pop-ups, settings dialog, drive-mapping
-#   dialog, the message boxes' information and warning signs, the drop
-#   window, the share chooser and the job queue window
+#   dialog, the message boxes' information and warning signs, the
+#   uploader's warning that its queue cannot be saved, the drop window, the
+#   share chooser and the job queue window
 #
 #   scripts/screenshots.sh FOLDER [LANGUAGE...]     e.g. FOLDER fr
 #

@@ -224,14 +224,6 @@ FerryTask ReadNamed(const IniGroups::Entries& group)
     return ReadTask(group);
 }
 
-std::vector<FerryTask> ReadNamed(const IniGroups& file, const std::string& group)
-{
-    std::vector<FerryTask> jobs;
-    for (const IniGroups::Entries* entries : file.Numbered(group))
-        jobs.push_back(ReadTask(*entries));
-    return jobs;
-}
-
 std::vector<FerryTask> Load(const wxString& path)
 {
     return Read(IniGroups::Parse(ReadWholeFile(path)));

@@ -79,7 +79,5 @@ void ApplyRenamed(const IniGroups::Entries& renamed, std::vector<FerryTask>& job
 std::string FormatNamed(const std::string& group, const StoredForm& form, const wxString& ip, bool withUpload);
 // A named job's group, read as a stored job.
 FerryTask ReadNamed(const IniGroups::Entries& group);
-// The jobs of the groups "<group>0", "<group>1", ..., read as stored jobs.
-std::vector<FerryTask> ReadNamed(const IniGroups& file, const std::string& group);
 
 } // namespace FerryTaskFile

@@ -269,7 +269,7 @@ TEST_F(FerryKeptFileTest, GoesWithTheFirstWriteThatReachesTheTaskFile)
     file->Settle(false, jobs, drops, deletions);
     EXPECT_FALSE(wxFileExists(kept)) << "the task file holds it all";
     file->Settle(false, {jobs[0], jobs[1]}, drops, deletions);
-    EXPECT_EQ(FerryTaskFile::ReadNamed(IniGroups::ParseFile(kept.utf8_string()), "Finished-").size(), 1u);
+    EXPECT_EQ(FerryKeptQueue::LoadKept(kept).changes.finishedJobs.size(), 1u);
 }
 
 // A kill now loses nothing the task file lacks, and the task file's own
@@ -307,9 +307,9 @@ TEST_F(FerryKeptFileTest, WhileTheTaskFileCannotBeWrittenItHoldsHowTheQueueDiffe
     const IniGroups after = IniGroups::ParseFile(kept.utf8_string());
     EXPECT_TRUE(FerryPendingDrops::Read(after).empty());
     EXPECT_TRUE(FerryPendingDeletions::Read(after).empty());
-    const std::vector<FerryTask> finished = FerryTaskFile::ReadNamed(after, "Finished-");
+    const std::vector<FerryKeptQueue::FinishedRecord> finished = FerryKeptQueue::LoadKept(kept).changes.finishedJobs;
     ASSERT_EQ(finished.size(), 1u);
-    EXPECT_EQ(finished[0].upload, jobs[0].form->upload);
+    EXPECT_EQ(finished[0].job.upload, jobs[0].form->upload);
     ASSERT_EQ(FerryPendingDrops::ReadProgress(after).size(), 1u);
     EXPECT_EQ(FerryPendingDrops::ReadProgress(after)[0].routedPaths, 2u) << "routed to its end";
     const std::vector<FerryDeletion> done = FerryPendingDeletions::Read(after, "Deleted-");

@@ -89,10 +89,11 @@ public:
     void StopFtpThread() override;
     void CloseDropWindow() override;
 
-private:
     // The queue reached neither the task file nor the kept file: the user
     // is told where and why, and what a run that ends now costs.
     static void TellQueueNotSaved(const wxString& folder, int error);
+
+private:
     void QueueDrop(const wxArrayString& paths, const wxString& share, bool dirChosen);
     void StopAddFileThread();
     size_t LoadTaskFile(const wxString& path);

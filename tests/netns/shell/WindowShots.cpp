@@ -32,6 +32,7 @@
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <functional>
@@ -248,6 +249,9 @@ TEST_F(WindowShots, EveryWindow)
                        app.mainDlg);
     shot.Next("message-box-warning");
     CheckHostname("bad name!", app.mainDlg);
+
+    shot.Next("queue-not-saved");
+    FerryUploader::TellQueueNotSaved("/home/user/Lodestar", ENOSPC);
 
     app.uploader->ShowDropWindow();
     Save(*app.uploader->Bucket(), "drop-window");
